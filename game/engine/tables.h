@@ -12,18 +12,18 @@ inline constexpr uint32_t vector_base = 0x09F000;
 
 // ---- camera ----
 inline constexpr uint32_t camera_script_table = 0x08731A;  // 32-bit camera script per stage and area
-inline constexpr uint32_t shake_offsets = 0x0870A6;  // s16 added to y, by shake step
-inline constexpr uint32_t move_target = 0x0872C6;  // s16 x, s16 y of the scripted move
-inline constexpr uint32_t follow_y_offsets = 0x0872FA;  // s16, by player record +38 & 15
+inline constexpr uint32_t shake_offsets = 0x0870A6;        // s16 added to y, by shake step
+inline constexpr uint32_t move_target = 0x0872C6;          // s16 x, s16 y of the scripted move
+inline constexpr uint32_t follow_y_offsets = 0x0872FA;     // s16, by player record +38 & 15
 
 // ---- direction ----
 inline constexpr uint32_t octant_base = 0x089290;  // 8 halfwords
 inline constexpr uint32_t octant_sign = 0x0892A0;  // 8 signed halfwords
-inline constexpr uint32_t arctangent = 0x100A00;  // 257 bytes, by ratio 0 to 256
+inline constexpr uint32_t arctangent = 0x100A00;   // 257 bytes, by ratio 0 to 256
 inline constexpr uint32_t aim_offsets = 0x0892B0;  // 16 pairs of signed halfwords (x, y)
 
 // ---- hits ----
-inline constexpr uint32_t hit_points_table = 0x088611;  // halfwords by attack kind, at an odd address
+inline constexpr uint32_t hit_points_table = 0x088611;    // halfwords by attack kind, at an odd address
 inline constexpr uint32_t hit_reaction_table = 0x0885E9;  // bytes, row = attack kind (0-9) × 4 + column
 
 // ---- input ----
@@ -49,9 +49,9 @@ inline constexpr uint32_t demo_codes_b = 0x089030;
 inline constexpr uint32_t terrain_lists = 0x132992;  // 32-bit list per stage and area, 0 = none
 
 // ---- video_setup ----
-inline constexpr uint32_t text_patterns = 0x100F02;  // 6,144 halfwords
+inline constexpr uint32_t text_patterns = 0x100F02;    // 6,144 halfwords
 inline constexpr uint32_t area_page_words = 0x08880D;  // 8 bytes per stage and area, five areas a stage
-inline constexpr uint32_t mixer_defaults = 0x060A36;  // 40 halfwords
-inline constexpr uint32_t video_defaults = 0x060AAC;  // 71 halfwords for the registers after it
+inline constexpr uint32_t mixer_defaults = 0x060A36;   // 40 halfwords
+inline constexpr uint32_t video_defaults = 0x060AAC;   // 71 halfwords for the registers after it
 
 }  // namespace rom

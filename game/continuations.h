@@ -127,6 +127,61 @@ inline constexpr uint32_t watch_high_jump = 0x07BF03;
 inline constexpr uint32_t watch_ground_strike = 0x07BEF9;
 inline constexpr uint32_t watch_jump_back = 0x07BF0D;  // with room behind the enemy
 
+// The own states of the generic-AI types 1 to 4 that their state tables
+// name beside the shared actions. Types 1 and 4 (one routine): the jump back,
+// the ground strike, the high jump with its strike from above.
+inline constexpr uint32_t type1_set_up = 0x07BC77;
+inline constexpr uint32_t type1_jump_back = 0x07BC83;  // turns, then leaves the ground
+inline constexpr uint32_t type1_jump_back_rise = 0x07BCBD;
+inline constexpr uint32_t type1_jump_back_descent_wait = 0x07BCEB;  // no blow until the animation's frame 1
+inline constexpr uint32_t type1_jump_back_descent = 0x07BCF3;       // striking what it lands on
+inline constexpr uint32_t type1_high_jump = 0x07BD45;
+inline constexpr uint32_t type1_high_jump_rise = 0x07BD74;
+inline constexpr uint32_t type1_high_jump_fall = 0x07BDA5;  // watching below for a player
+inline constexpr uint32_t type1_high_jump_strike = 0x07BE0A;
+inline constexpr uint32_t type1_high_jump_strike_end = 0x07BE2F;  // back to the fall once it has played
+inline constexpr uint32_t type1_ground_strike = 0x07BE3B;
+inline constexpr uint32_t type1_ground_strike_wind_up = 0x07BE51;
+inline constexpr uint32_t type1_ground_strike_blow = 0x07BE5A;
+inline constexpr uint32_t type1_ground_strike_end = 0x07BE87;
+inline constexpr uint32_t type1_defeat = 0x07BE9B;
+// Type 2: the leap from its home point, the flight home and the drop onto
+// the aim point that a hit in the leap brings.
+inline constexpr uint32_t type2_set_up = 0x07D645;
+inline constexpr uint32_t type2_start = 0x07D65C;  // home point, window and facing
+inline constexpr uint32_t type2_leap_wind_up = 0x07D6B2;
+inline constexpr uint32_t type2_leap_rise = 0x07D6ED;
+inline constexpr uint32_t type2_leap_descent = 0x07D71E;
+inline constexpr uint32_t type2_return_start = 0x07D776;
+inline constexpr uint32_t type2_return = 0x07D792;
+inline constexpr uint32_t type2_drop_start = 0x07D7D8;
+inline constexpr uint32_t type2_drop = 0x07D7EE;
+inline constexpr uint32_t type2_defeat = 0x07D82C;
+// Type 3: the throw and its recovery.
+inline constexpr uint32_t type3_set_up = 0x07D9CB;
+inline constexpr uint32_t type3_start = 0x07DA04;
+inline constexpr uint32_t type3_throw = 0x07DA1D;
+inline constexpr uint32_t type3_throw_end = 0x07DA49;  // until the throw's animation has played
+inline constexpr uint32_t type3_recovery = 0x07DA64;
+inline constexpr uint32_t type3_recovery_end = 0x07DA82;
+inline constexpr uint32_t type3_defeat = 0x07DAAD;
+
+// The playfield's effect objects: the touch-triggered objects' and the
+// drifting object's state table entries, in state order, then the three
+// directions that the drifting object's ROM table names by parameter.
+inline constexpr uint32_t touch55_set_up = 0x077100;
+inline constexpr uint32_t touch55_waiting = 0x077123;
+inline constexpr uint32_t touch55_triggered = 0x077154;
+inline constexpr uint32_t touch56_set_up = 0x0771C4;
+inline constexpr uint32_t touch56_waiting = 0x0771E7;
+inline constexpr uint32_t touch56_triggered = 0x077222;
+inline constexpr uint32_t drifter_set_up = 0x077290;
+inline constexpr uint32_t drifter_coming_in = 0x077304;
+inline constexpr uint32_t drifter_crossing = 0x07730D;
+inline constexpr uint32_t drifter_stays = 0x0772D8;       // no step, where it was put
+inline constexpr uint32_t drifter_from_left = 0x0772E0;   // moving right
+inline constexpr uint32_t drifter_from_right = 0x0772EA;  // mirrored, moving left
+
 // The volley boss's state table entries.
 inline constexpr uint32_t volley_start = 0x07F47E;
 inline constexpr uint32_t volley_pose = 0x07F4A1;

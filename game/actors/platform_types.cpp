@@ -203,21 +203,21 @@ void sub_07BBC9() {
         const uint32_t t = orb_read32(rom::type1_states + 4 * orb_read8(o + object_record::state));
         if (platform_action(t)) return;
         switch (t) {
-        case 0x07BC77: goto L_07BC77;
-        case 0x07BC83: goto L_07BC83;
-        case 0x07BCBD: goto L_07BCBD;
-        case 0x07BCEB: goto L_07BCEB;
-        case 0x07BCF3: goto L_07BCF3;
-        case 0x07BD45: goto L_07BD45;
-        case 0x07BD74: goto L_07BD74;
-        case 0x07BDA5: goto L_07BDA5;
-        case 0x07BE0A: goto L_07BE0A;
-        case 0x07BE2F: goto L_07BE2F;
-        case 0x07BE3B: goto L_07BE3B;
-        case 0x07BE51: goto L_07BE51;
-        case 0x07BE5A: goto L_07BE5A;
-        case 0x07BE87: goto L_07BE87;
-        case 0x07BE9B: goto L_07BE9B;
+        case continuation::type1_set_up: goto L_07BC77;
+        case continuation::type1_jump_back: goto L_07BC83;
+        case continuation::type1_jump_back_rise: goto L_07BCBD;
+        case continuation::type1_jump_back_descent_wait: goto L_07BCEB;
+        case continuation::type1_jump_back_descent: goto L_07BCF3;
+        case continuation::type1_high_jump: goto L_07BD45;
+        case continuation::type1_high_jump_rise: goto L_07BD74;
+        case continuation::type1_high_jump_fall: goto L_07BDA5;
+        case continuation::type1_high_jump_strike: goto L_07BE0A;
+        case continuation::type1_high_jump_strike_end: goto L_07BE2F;
+        case continuation::type1_ground_strike: goto L_07BE3B;
+        case continuation::type1_ground_strike_wind_up: goto L_07BE51;
+        case continuation::type1_ground_strike_blow: goto L_07BE5A;
+        case continuation::type1_ground_strike_end: goto L_07BE87;
+        case continuation::type1_defeat: goto L_07BE9B;
         default: v60_unknown_jump(t, 0x07BBF4);
         }
     }
@@ -378,8 +378,8 @@ void sub_07BEB0() {
 
 // Watch of types 1 and 4: once its timer has run out, one of two boxes a
 // frame in turn (index R1 + probe side bit 0); a player inside sets the next
-// interval and the branch of that index: the high jump, the jump back, or the
-// ground strike when there are 144 units of room behind the enemy. A state
+// interval and the branch of that index: the high jump, the ground strike, or
+// the jump back when there are 144 units of room behind the enemy. A state
 // change ends the calling action's frame here, undrawn. In: R20, R1 low byte.
 void sub_07BEB3() {
     ROUTINE_ENTRY(0x07BEB3);
@@ -451,16 +451,16 @@ void sub_07D5BE() {
         const uint32_t t = orb_read32(rom::type2_states + 4 * orb_read8(o + object_record::state));
         if (reaction_action(t)) return;
         switch (t) {
-        case 0x07D645: goto L_07D645;
-        case 0x07D65C: goto L_07D65C;
-        case 0x07D6B2: goto L_07D6B2;
-        case 0x07D6ED: goto L_07D6ED;
-        case 0x07D71E: goto L_07D71E;
-        case 0x07D776: goto L_07D776;
-        case 0x07D792: goto L_07D792;
-        case 0x07D7D8: goto L_07D7D8;
-        case 0x07D7EE: goto L_07D7EE;
-        case 0x07D82C: goto L_07D82C;
+        case continuation::type2_set_up: goto L_07D645;
+        case continuation::type2_start: goto L_07D65C;
+        case continuation::type2_leap_wind_up: goto L_07D6B2;
+        case continuation::type2_leap_rise: goto L_07D6ED;
+        case continuation::type2_leap_descent: goto L_07D71E;
+        case continuation::type2_return_start: goto L_07D776;
+        case continuation::type2_return: goto L_07D792;
+        case continuation::type2_drop_start: goto L_07D7D8;
+        case continuation::type2_drop: goto L_07D7EE;
+        case continuation::type2_defeat: goto L_07D82C;
         default: v60_unknown_jump(t, 0x07D5FA);
         }
     }
@@ -655,13 +655,13 @@ void sub_07D95C() {
         const uint32_t t = orb_read32(rom::type3_states + 4 * orb_read8(o + object_record::state));
         if (reaction_action(t)) return;
         switch (t) {
-        case 0x07D9CB: goto L_07D9CB;
-        case 0x07DA04: goto L_07DA04;
-        case 0x07DA1D: goto L_07DA1D;
-        case 0x07DA49: goto L_07DA49;
-        case 0x07DA64: goto L_07DA64;
-        case 0x07DA82: goto L_07DA82;
-        case 0x07DAAD: goto L_07DAAD;
+        case continuation::type3_set_up: goto L_07D9CB;
+        case continuation::type3_start: goto L_07DA04;
+        case continuation::type3_throw: goto L_07DA1D;
+        case continuation::type3_throw_end: goto L_07DA49;
+        case continuation::type3_recovery: goto L_07DA64;
+        case continuation::type3_recovery_end: goto L_07DA82;
+        case continuation::type3_defeat: goto L_07DAAD;
         default: v60_unknown_jump(t, 0x07D98C);
         }
     }

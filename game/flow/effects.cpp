@@ -3,6 +3,7 @@
 // overlap on one frame of it, and one that drifts across the playfield at a
 // random speed and removes itself once it has left the screen. Each removes
 // itself at once while an area change is under way.
+#include "game/continuations.h"
 #include "game/flow/tables.h"
 #include "game/routines.h"
 #include "game/engine/vars.h"
@@ -53,9 +54,9 @@ void sub_0770E0() {
     uint32_t target = 0;
     if (test_bit(var::game_flags, game_flag::area_change)) goto L_077180;
     target = orb_read32(rom::touch55_states + 4 * load_zx8(object + object_record::state));
-    if (target == 0x077123) goto L_077123;
-    if (target == 0x077154) goto L_077154;
-    if (target != 0x077100) v60_unknown_jump(target, 0x0770F0);
+    if (target == continuation::touch55_waiting) goto L_077123;
+    if (target == continuation::touch55_triggered) goto L_077154;
+    if (target != continuation::touch55_set_up) v60_unknown_jump(target, 0x0770F0);
 
     // L_077100: set-up.
     set_up(object, 55);
@@ -105,9 +106,9 @@ void sub_0771A2() {
     uint32_t target = 0;
     if (test_bit(var::game_flags, game_flag::area_change)) goto L_077250;
     target = orb_read32(rom::touch56_states + 4 * load_zx8(object + object_record::state));
-    if (target == 0x0771E7) goto L_0771E7;
-    if (target == 0x077222) goto L_077222;
-    if (target != 0x0771C4) v60_unknown_jump(target, 0x0771B4);
+    if (target == continuation::touch56_waiting) goto L_0771E7;
+    if (target == continuation::touch56_triggered) goto L_077222;
+    if (target != continuation::touch56_set_up) v60_unknown_jump(target, 0x0771B4);
 
     // L_0771C4: set-up.
     set_up(object, 56);
@@ -161,9 +162,9 @@ void sub_077270() {
     uint32_t target = 0;
     if (test_bit(var::game_flags, game_flag::area_change)) goto L_077330;
     target = orb_read32(rom::drifter_states + 4 * load_zx8(object + object_record::state));
-    if (target == 0x077304) goto L_077304;
-    if (target == 0x07730D) goto L_07730D;
-    if (target != 0x077290) v60_unknown_jump(target, 0x077280);
+    if (target == continuation::drifter_coming_in) goto L_077304;
+    if (target == continuation::drifter_crossing) goto L_07730D;
+    if (target != continuation::drifter_set_up) v60_unknown_jump(target, 0x077280);
 
     // L_077290: set-up with a speed of 13 to 16 quarter pixels a frame.
     set_up(object, 57);
@@ -175,14 +176,14 @@ void sub_077270() {
         const uint32_t parameter = load_zx8(orb_read32(object + object_record::data_pointer));
         const uint32_t direction = orb_read32(rom::drifter_directions + 4 * parameter);
         uint32_t step = 0, offset = 0;
-        if (direction == 0x0772E0) {
+        if (direction == continuation::drifter_from_left) {
             step = speed;
             offset = 0u - 80 * speed;
-        } else if (direction == 0x0772EA) {
+        } else if (direction == continuation::drifter_from_right) {
             set_bit(object, object_flag::mirror_x);
             step = 0u - speed;
             offset = 80 * speed;
-        } else if (direction != 0x0772D8) {
+        } else if (direction != continuation::drifter_stays) {
             v60_unknown_jump(direction, 0x0772C6);
         }
         // The start lies 80 frames of travel before the creator's position.

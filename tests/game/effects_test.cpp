@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "board/machine.h"
+#include "game/continuations.h"
 #include "game/engine/vars.h"
 #include "game/flow/tables.h"
 #include "game/routines.h"
@@ -16,9 +17,18 @@ struct kind {
     uint32_t routine, table;
     uint32_t states[3];
 };
-constexpr kind k55{entry::sub_0770E0, rom::touch55_states, {0x077100, 0x077123, 0x077154}};
-constexpr kind k56{entry::sub_0771A2, rom::touch56_states, {0x0771C4, 0x0771E7, 0x077222}};
-constexpr kind k57{entry::sub_077270, rom::drifter_states, {0x077290, 0x077304, 0x07730D}};
+constexpr kind k55{
+    entry::sub_0770E0,
+    rom::touch55_states,
+    {continuation::touch55_set_up, continuation::touch55_waiting, continuation::touch55_triggered}};
+constexpr kind k56{
+    entry::sub_0771A2,
+    rom::touch56_states,
+    {continuation::touch56_set_up, continuation::touch56_waiting, continuation::touch56_triggered}};
+constexpr kind k57{
+    entry::sub_077270,
+    rom::drifter_states,
+    {continuation::drifter_set_up, continuation::drifter_coming_in, continuation::drifter_crossing}};
 
 class EffectObjects : public FlowObjectTest {
 protected:
@@ -26,9 +36,9 @@ protected:
         FlowObjectTest::SetUp();
         for (const kind& k : {k55, k56, k57})
             for (uint32_t s = 0; s < 3; ++s) plant32(k.table + 4 * s, k.states[s]);
-        plant32(rom::drifter_directions, 0x0772D8);
-        plant32(0x0772D0, 0x0772E0);
-        plant32(0x0772D4, 0x0772EA);
+        plant32(rom::drifter_directions, continuation::drifter_stays);
+        plant32(rom::drifter_directions + 4 * 1, continuation::drifter_from_left);
+        plant32(rom::drifter_directions + 4 * 2, continuation::drifter_from_right);
         plant16(rom::strike_word, 0x5123);  // kind 5, strength 0x123
         fake(sub_07AB3F /* active area */);
         fake(sub_06925A /* random */, [] { cpu.reg[0] = 0xABCDEF03; });  // speed 16
@@ -182,7 +192,7 @@ TEST_F(EffectObjects, AnUnknownStateOrDirectionEndsTheRun) {
     orb_write8(object + object_record::state, 0);
     orb_write8(kParameter, 3);
     orb_write32(object + object_record::screen_x, kParameter);
-    plant32(0x0772D8, 0x077300);
+    plant32(rom::drifter_directions + 4 * 3, 0x077300);
     EXPECT_EXIT(run(sub_077270), ::testing::ExitedWithCode(3),
                 "Jump from 0772C6 to 077300 has no translated target");
 }

@@ -35,7 +35,7 @@ protected:
 };
 
 TEST_F(PlatformTypes, TypesOneAndFourSetTheirTypeAndVariantThenRun) {
-    plant32(rom::type1_states, 0x07BC77);
+    plant32(rom::type1_states, continuation::type1_set_up);
     const struct {
         uint32_t entry;
         uint8_t type, variant;
@@ -100,11 +100,11 @@ TEST_F(PlatformTypes, TheWatchBranchesByItsIndex) {
         uint8_t state;  // 2: unchanged
     } cases[] = {
         {"high jump", continuation::watch_high_jump, 800, false, 24},
-        {"jump back", continuation::watch_ground_strike, 800, false, 19},
-        {"strike, room on the right", continuation::watch_jump_back, 1055, false, 15},
-        {"strike, no room on the right", continuation::watch_jump_back, 1056, false, 2},
-        {"strike, room on the left", continuation::watch_jump_back, 645, true, 15},
-        {"strike, no room on the left", continuation::watch_jump_back, 644, true, 2},
+        {"ground strike", continuation::watch_ground_strike, 800, false, 19},
+        {"jump back, room on the right", continuation::watch_jump_back, 1055, false, 15},
+        {"jump back, no room on the right", continuation::watch_jump_back, 1056, false, 2},
+        {"jump back, room on the left", continuation::watch_jump_back, 645, true, 15},
+        {"jump back, no room on the left", continuation::watch_jump_back, 644, true, 2},
     };
     caller(kTestEntry[4], sub_07BEB3, 0xFFFFFF02);
     touch_ = [](uint32_t, uint32_t) { return true; };
@@ -150,8 +150,8 @@ TEST_F(PlatformTypes, TheWatchWaitsForItsTimerAndAlternatesItsBoxes) {
 // The jump back turns the enemy before it leaves the ground and moves it 3 a
 // frame in its new direction.
 TEST_F(PlatformTypes, TheJumpBackTurnsThenMovesAtThree) {
-    plant32(rom::type1_states + 4 * 5, 0x07BC83);
-    plant32(rom::type1_states + 4 * 6, 0x07BCBD);
+    plant32(rom::type1_states + 4 * 5, continuation::type1_jump_back);
+    plant32(rom::type1_states + 4 * 6, continuation::type1_jump_back_rise);
     plant32(rom::jump_start_animations + 4, 0x130000);  // variant 1
     for (bool faced_right : {true, false}) {
         SCOPED_TRACE(faced_right);
@@ -176,8 +176,8 @@ TEST_F(PlatformTypes, TheJumpBackTurnsThenMovesAtThree) {
 }
 
 TEST_F(PlatformTypes, TheJumpBackDescentStrikesAndLandsInStateOne) {
-    plant32(rom::type1_states + 4 * 7, 0x07BCEB);
-    plant32(rom::type1_states + 4 * 8, 0x07BCF3);
+    plant32(rom::type1_states + 4 * 7, continuation::type1_jump_back_descent_wait);
+    plant32(rom::type1_states + 4 * 8, continuation::type1_jump_back_descent);
     plant8(rom::jump_back_strengths, 9);
     const uint32_t o = placed(entry::sub_07BBC9 /* type 1 */, 1, 7, 800, 290);
     orb_write8(o + object_record::velocity_x, 3);
@@ -248,9 +248,9 @@ TEST_F(PlatformTypes, TypeTwoWatchTakesOnlyAPlayerItMayLeapAt) {
 
 // The leap lands on the point it aimed at, wherever the player has gone.
 TEST_F(PlatformTypes, TheLeapLandsOnItsAimPoint) {
-    plant32(rom::type2_states + 4 * 15, 0x07D6B2);
-    plant32(rom::type2_states + 4 * 16, 0x07D6ED);
-    plant32(rom::type2_states + 4 * 17, 0x07D71E);
+    plant32(rom::type2_states + 4 * 15, continuation::type2_leap_wind_up);
+    plant32(rom::type2_states + 4 * 16, continuation::type2_leap_rise);
+    plant32(rom::type2_states + 4 * 17, continuation::type2_leap_descent);
     plant8(rom::landing_strengths, 4);
     const uint32_t o = placed(entry::sub_07D5BE /* type 2 */, 2, 15, 800, 300);
     orb_write16(o + pe::ai_target_x, 1000);
@@ -368,8 +368,8 @@ TEST_F(ThrownByTypeThree, AHitOnItsThrowerShrinksItAway) {
 }
 
 TEST_F(PlatformTypes, TypeThreeThrowsOnlyWithAFreeObject) {
-    plant32(rom::type3_states + 4 * 11, 0x07DA1D);
-    plant32(rom::type3_states + 4 * 12, 0x07DA49);
+    plant32(rom::type3_states + 4 * 11, continuation::type3_throw);
+    plant32(rom::type3_states + 4 * 12, continuation::type3_throw_end);
     plant32(rom::throw_animations, 0x131000);
     for (bool pool_empty : {false, true}) {
         SCOPED_TRACE(pool_empty);

@@ -131,12 +131,20 @@ void plant_endings(rom_builder& rom) {
     auto states = [&](uint32_t table, std::array<uint32_t, 3> at, const char* what) {
         for (uint32_t s = 0; s < 3; ++s) rom.put32(table + 4 * s, at[s], what);
     };
-    states(rom::touch55_states, {0x077100, 0x077123, 0x077154}, "type-55 touch object: state table");
-    states(rom::touch56_states, {0x0771C4, 0x0771E7, 0x077222}, "type-56 touch object: state table");
-    states(rom::drifter_states, {0x077290, 0x077304, 0x07730D}, "drifting object: state table");
+    states(rom::touch55_states,
+           {continuation::touch55_set_up, continuation::touch55_waiting, continuation::touch55_triggered},
+           "type-55 touch object: state table");
+    states(rom::touch56_states,
+           {continuation::touch56_set_up, continuation::touch56_waiting, continuation::touch56_triggered},
+           "type-56 touch object: state table");
+    states(rom::drifter_states,
+           {continuation::drifter_set_up, continuation::drifter_coming_in, continuation::drifter_crossing},
+           "drifting object: state table");
     // The drifter's parameter byte picks its way: 0 in from the left moving
     // right, 1 in from the right moving left (mirrored), 2 standing.
-    states(rom::drifter_directions, {0x0772E0, 0x0772EA, 0x0772D8}, "drifting object: direction table");
+    states(rom::drifter_directions,
+           {continuation::drifter_from_left, continuation::drifter_from_right, continuation::drifter_stays},
+           "drifting object: direction table");
 
     // Boxes: the touch boxes 16 pixels either side and 32 up (or 16 deep);
     // the strikes 24 pixels either side. Both strikes: kind 1, strength 40.

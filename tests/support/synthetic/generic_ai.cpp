@@ -246,26 +246,26 @@ void put_box(rom_builder& rom, uint32_t a, int8_t x, uint8_t w, int8_t d, uint8_
 // stun (29, 30), the knock-back (31, 32) and the defeat (33-36); 11-14 and
 // 23 are never entered and wait.
 void plant_types_1_and_4(rom_builder& rom, const pictures& hopper, const pictures& brawler) {
-    put_states(rom, rom::type1_states, {0x07BC77,          continuation::start_code,
-                                        entry::sub_07A50F, entry::sub_07A535,
-                                        entry::sub_07A54F, entry::sub_07A592,
-                                        entry::sub_07A5AC, entry::sub_07A5EF,
-                                        entry::sub_07A60F, entry::sub_07A637,
-                                        entry::sub_07A657, entry::sub_07A50F,
-                                        entry::sub_07A50F, entry::sub_07A50F,
-                                        entry::sub_07A50F, 0x07BC83,
-                                        0x07BCBD,          0x07BCEB,
-                                        0x07BCF3,  // jump back
-                                        0x07BE3B,          0x07BE51,
-                                        0x07BE5A,          0x07BE87,  // ground strike
-                                        entry::sub_07A50F, 0x07BD45,
-                                        0x07BD74,          0x07BDA5,
-                                        0x07BE0A,
-                                        0x07BE2F,  // high jump
-                                        entry::sub_07A68D, continuation::stun_countdown,
-                                        entry::sub_07A6B9, entry::sub_07A6CC,
-                                        0x07BE9B,          entry::sub_07A725,
-                                        entry::sub_07A72D, entry::sub_07A73B},
+    put_states(rom, rom::type1_states,
+               {// 0-10: set-up, start, the wait, the walks, the jump
+                continuation::type1_set_up, continuation::start_code, entry::sub_07A50F, entry::sub_07A535,
+                entry::sub_07A54F, entry::sub_07A592, entry::sub_07A5AC, entry::sub_07A5EF, entry::sub_07A60F,
+                entry::sub_07A637, entry::sub_07A657,
+                // 11-14: never entered
+                entry::sub_07A50F, entry::sub_07A50F, entry::sub_07A50F, entry::sub_07A50F,
+                // 15-18: jump back
+                continuation::type1_jump_back, continuation::type1_jump_back_rise,
+                continuation::type1_jump_back_descent_wait, continuation::type1_jump_back_descent,
+                // 19-22: ground strike
+                continuation::type1_ground_strike, continuation::type1_ground_strike_wind_up,
+                continuation::type1_ground_strike_blow, continuation::type1_ground_strike_end,
+                // 23: never entered; 24-28: high jump
+                entry::sub_07A50F, continuation::type1_high_jump, continuation::type1_high_jump_rise,
+                continuation::type1_high_jump_fall, continuation::type1_high_jump_strike,
+                continuation::type1_high_jump_strike_end,
+                // 29-36: stun, knock-back, defeat
+                entry::sub_07A68D, continuation::stun_countdown, entry::sub_07A6B9, entry::sub_07A6CC,
+                continuation::type1_defeat, entry::sub_07A725, entry::sub_07A72D, entry::sub_07A73B},
                "hopper and brawler state table");
     const std::array<uint8_t, 3> hits = {kT1Stun, kT1Knockback, kT1Defeat};
     rom.put_bytes(rom::type1_hit_states, hits, "hopper and brawler hit states");
@@ -296,11 +296,14 @@ void plant_types_1_and_4(rom_builder& rom, const pictures& hopper, const picture
 // defeat (3-10), the return home (11, 12) and the drop (13, 14) that a hit
 // in the leap's rise or descent brings, the leap (15-17).
 void plant_type_2(rom_builder& rom, const pictures& p) {
-    put_states(rom, rom::type2_states,
-               {0x07D645, 0x07D65C, entry::sub_07A50F, entry::sub_07A68D, continuation::stun_countdown,
-                entry::sub_07A6B9, entry::sub_07A6CC, 0x07D82C, entry::sub_07A725, entry::sub_07A72D,
-                entry::sub_07A73B, 0x07D776, 0x07D792, 0x07D7D8, 0x07D7EE, 0x07D6B2, 0x07D6ED, 0x07D71E},
-               "leaper state table");
+    put_states(
+        rom, rom::type2_states,
+        {continuation::type2_set_up, continuation::type2_start, entry::sub_07A50F, entry::sub_07A68D,
+         continuation::stun_countdown, entry::sub_07A6B9, entry::sub_07A6CC, continuation::type2_defeat,
+         entry::sub_07A725, entry::sub_07A72D, entry::sub_07A73B, continuation::type2_return_start,
+         continuation::type2_return, continuation::type2_drop_start, continuation::type2_drop,
+         continuation::type2_leap_wind_up, continuation::type2_leap_rise, continuation::type2_leap_descent},
+        "leaper state table");
     // Hit states up to state 15, in the rise (16) and in the descent (17).
     const std::array<uint8_t, 9> hits = {kT2Stun,   kT2Knockback, kT2Defeat, kT2Return, kT2Return,
                                          kT2Defeat, kT2Drop,      kT2Drop,   kT2Defeat};
@@ -328,11 +331,13 @@ void plant_type_2(rom_builder& rom, const pictures& p) {
 // Type 3: set-up (0), start (1), the wait (2), stun, knock-back and defeat
 // (3-10), the throw with its recovery (11-14).
 void plant_type_3(rom_builder& rom, block& frames, const pictures& p) {
-    put_states(rom, rom::type3_states,
-               {0x07D9CB, 0x07DA04, entry::sub_07A50F, entry::sub_07A68D, continuation::stun_countdown,
-                entry::sub_07A6B9, entry::sub_07A6CC, 0x07DAAD, entry::sub_07A725, entry::sub_07A72D,
-                entry::sub_07A73B, 0x07DA1D, 0x07DA49, 0x07DA64, 0x07DA82},
-               "thrower state table");
+    put_states(
+        rom, rom::type3_states,
+        {continuation::type3_set_up, continuation::type3_start, entry::sub_07A50F, entry::sub_07A68D,
+         continuation::stun_countdown, entry::sub_07A6B9, entry::sub_07A6CC, continuation::type3_defeat,
+         entry::sub_07A725, entry::sub_07A72D, entry::sub_07A73B, continuation::type3_throw,
+         continuation::type3_throw_end, continuation::type3_recovery, continuation::type3_recovery_end},
+        "thrower state table");
     const std::array<uint8_t, 3> hits = {kT3Stun, kT3Knockback, kT3Defeat};
     rom.put_bytes(rom::type3_hit_states, hits, "thrower hit states");
     for (uint32_t i = 0; i < 4; ++i) rom.put8(rom::type3_stun_frames + i, 8, "thrower stun frames");

@@ -42,6 +42,8 @@ constexpr int kPlaceSteps = 1024;
 
 using self::facing_right;
 using self::field;
+using self::set_state;
+using self::state;
 uint32_t character() { return orb_read8(field(pr::character)); }
 uint32_t action() { return orb_read8(field(ob::attack_kind)); }
 int16_t s16_at(uint32_t address) { return static_cast<int16_t>(orb_read16(address)); }
@@ -79,7 +81,7 @@ void sub_063EB6() {
     cmp<uint8_t>(orb_read8(var::ingame_state), flow_state::stage_cleared);
     if (eq()) {
         orb_write32(field(ob::routine), entry::sub_06389E /* stage cleared */);
-        orb_write8(field(ob::state), 0);
+        set_state(0);
         return end_frame();
     }
     test<uint32_t>(orb_read32(var::system_flags) & kFreezeBits);
@@ -97,7 +99,7 @@ void sub_063EB6() {
     if (!call(sub_063BBA, 0x063EE9, 0x063EE4)) return;
     set_bit(var::game_flags, kControllerRan);
 
-    cpu.reg[8] = load_zx8(field(ob::state));
+    cpu.reg[8] = state();
     cmp<uint8_t>(cpu.reg[8], player_state::count - 1);
     if (higher()) v60_unknown_jump(kStateTable + 3 * cpu.reg[8], 0x063F5D);
     switch (cpu.reg[8]) {
@@ -164,12 +166,12 @@ void sub_063EB6() {
 
 // ---- standing and walking ----
 L_064012:
-    orb_write8(field(ob::state), player_state::stand_check);
+    set_state(player_state::stand_check);
     cpu.reg[3] = load_sx16(field(ob::world_x));
     cpu.reg[4] = load_sx16(field(ob::world_y));
     if (!call(sub_0877D1, 0x064019, 0x064014)) return;
     if (ne()) {
-        orb_write8(field(ob::state), player_state::reentry);
+        set_state(player_state::reentry);
         return end_frame();
     }
 L_06401A:
@@ -177,18 +179,18 @@ L_06401A:
     cpu.reg[9] = load_sx16(field(ob::screen_x));
     if (static_cast<int32_t>(cpu.reg[8]) < 33 || static_cast<int32_t>(cpu.reg[8]) >= 256 ||
         static_cast<int32_t>(cpu.reg[9]) < 25 || static_cast<int32_t>(cpu.reg[9]) >= 296) {
-        orb_write8(field(ob::state), player_state::reentry);
+        set_state(player_state::reentry);
         return end_frame();
     }
     orb_write8(field(pr::idle_count), 0);
     cmp<uint16_t>(orb_read16(field(ob::energy)), 50);
-    orb_write8(field(ob::state), greater() ? player_state::standing : player_state::standing_weak);
+    set_state(greater() ? player_state::standing : player_state::standing_weak);
     return end_frame();
 
 L_06401C:
     cmp<uint16_t>(orb_read16(field(ob::energy)), 50);
     if (less_equal()) {
-        orb_write8(field(ob::state), player_state::start);
+        set_state(player_state::start);
         return end_frame();
     }
     orb_write8(field(pr::idle_count), inc<uint8_t>(orb_read8(field(pr::idle_count))));
@@ -208,7 +210,7 @@ L_06401C:
 L_064030:
     cmp<uint16_t>(orb_read16(field(ob::energy)), 50);
     if (greater()) {
-        orb_write8(field(ob::state), player_state::start);
+        set_state(player_state::start);
         return end_frame();
     }
     if (!call(sub_064D3E, 0x064037, 0x064032)) return;
@@ -218,13 +220,11 @@ L_064030:
     // or a walk step.
 L_064038:
     if ((cpu.reg[1] >> kButton1) & 1) {
-        orb_write8(field(ob::state),
-                   (cpu.reg[7] >> kButton2) & 1 ? player_state::special : player_state::attack);
+        set_state((cpu.reg[7] >> kButton2) & 1 ? player_state::special : player_state::attack);
         return end_frame();
     }
     if ((cpu.reg[1] >> kButton2) & 1) {
-        orb_write8(field(ob::state),
-                   (cpu.reg[7] >> kButton1) & 1 ? player_state::special : player_state::jump);
+        set_state((cpu.reg[7] >> kButton1) & 1 ? player_state::special : player_state::jump);
         return end_frame();
     }
     if (!call(sub_064B86, 0x06403F, 0x06403A)) return;
@@ -233,7 +233,7 @@ L_064038:
 
 // ---- jumping ----
 L_064040:
-    orb_write8(field(ob::state), player_state::jump_takeoff);
+    set_state(player_state::jump_takeoff);
     orb_write8(field(pr::long_landing), 0);
     orb_write8(field(ob::rise_speed), 28);
     cpu.reg[19] = by_character(rom::jump_anim);
@@ -246,7 +246,7 @@ L_064048:
     if (!call(sub_061FB6, 0x06405B, 0x064056)) return;
     test<uint8_t>(orb_read8(field(ob::frame_index)));
     if (eq()) return end_frame();
-    orb_write8(field(ob::state), player_state::rising);
+    set_state(player_state::rising);
     goto L_0640B2;
 
 L_06405C:
@@ -259,7 +259,7 @@ L_06405C:
     if (less()) {
         orb_write8(field(ob::rise_speed), 0);
         orb_write8(field(pr::state_timer), 6);
-        orb_write8(field(ob::state), player_state::jump_top);
+        set_state(player_state::jump_top);
     } else {
         cpu.reg[8] = sub<uint8_t>(orb_read8(field(ob::rise_speed)), 2);
         orb_write8(field(ob::rise_speed), static_cast<uint8_t>(cpu.reg[8]));
@@ -274,8 +274,7 @@ L_064070:
     if (ne()) return end_frame();
     if (!call(sub_061FB6, 0x064083, 0x06407E)) return;
     test<uint8_t>(orb_read8(field(ob::frame_duration)));
-    if (eq() && count_down8_sets_flags(field(pr::state_timer)))
-        orb_write8(field(ob::state), player_state::fall);
+    if (eq() && count_down8_sets_flags(field(pr::state_timer))) set_state(player_state::fall);
     goto L_0640B2;
 
 L_064084:
@@ -285,7 +284,7 @@ L_064084:
     if (ne()) return end_frame();
     cpu.reg[19] = by_character(rom::fall_anim);
     if (!call(sub_061F06, 0x064097, 0x064092)) return;
-    orb_write8(field(ob::state), player_state::falling);
+    set_state(player_state::falling);
     goto L_0640B2;
 
 L_064098:
@@ -299,7 +298,7 @@ L_064098:
     pop_range(0, 2);
     test<uint16_t>(orb_read16(field(ob::height)));
     if (ne()) goto L_0640B2;
-    orb_write8(field(ob::state), player_state::landing);
+    set_state(player_state::landing);
     test<uint8_t>(orb_read8(field(pr::long_landing)));
     orb_write8(field(pr::state_timer), ne() ? 16 : 6);
     cpu.reg[19] = by_character(rom::land_anim);
@@ -318,14 +317,14 @@ L_0640B4:
     if (!call(sub_064D3E, 0x0640BB, 0x0640B6)) return;
     if (ne()) return end_frame();
     if ((cpu.reg[1] >> kButton1) & 1) {
-        orb_write8(field(ob::state), player_state::attack);
+        set_state(player_state::attack);
         return end_frame();
     }
     if ((cpu.reg[1] >> kButton2) & 1) {
-        orb_write8(field(ob::state), player_state::jump);
+        set_state(player_state::jump);
         return end_frame();
     }
-    if (count_down8_sets_flags(field(pr::state_timer))) orb_write8(field(ob::state), player_state::start);
+    if (count_down8_sets_flags(field(pr::state_timer))) set_state(player_state::start);
     return end_frame();
 
 // ---- the attack chain ----
@@ -337,7 +336,7 @@ L_0640BC:
     cpu.reg[10] = rom::grab_box + 4 * character();
     if (!call(sub_08819A, 0x0640C9, 0x0640C4)) return;
     if (test_bit(cpu.reg[20], object_flag::touched)) goto L_0642C0;
-    orb_write8(field(ob::state), player_state::attack_swing);
+    set_state(player_state::attack_swing);
     orb_write8(field(pr::action_timer), 0);
     cpu.reg[19] = attack_animation();
     sub_061F06();
@@ -349,7 +348,7 @@ L_0640CA:
     if (!call(sub_061FB6, 0x0640D7, 0x0640D2)) return;
     cmp<uint8_t>(orb_read8(field(ob::frame_index)), orb_read8(rom::strike_frame + action()));
     if (ne()) return end_frame();
-    orb_write8(field(ob::state), player_state::attack_recovery);
+    set_state(player_state::attack_recovery);
     orb_write8(field(pr::buffered_buttons), 0);
     if (!call(sub_064E44, 0x0640DD, 0x0640D8)) return;
     // Chain bookkeeping: a connect raises the chain step (and rounds it off
@@ -380,11 +379,11 @@ L_0640E6:
     if (ne()) return end_frame();
     cpu.reg[8] = load_zx8(field(pr::buffered_buttons));
     if ((cpu.reg[8] >> kButton2) & 1) {
-        orb_write8(field(ob::state), player_state::jump);
+        set_state(player_state::jump);
         goto L_064040;
     }
     if ((cpu.reg[8] >> kButton1) & 1) {
-        orb_write8(field(ob::state), player_state::attack);
+        set_state(player_state::attack);
         cpu.reg[9] = load_zx16(field(ob::flags));
         if (cpu.reg[0] & kLeft) clear_bit(cpu.reg[20], object_flag::mirror_x);
         if (cpu.reg[0] & kRight) set_bit(cpu.reg[20], object_flag::mirror_x);
@@ -392,7 +391,7 @@ L_0640E6:
         if (ne()) orb_write8(field(ob::attack_kind), 4);
         goto L_0640BC;
     }
-    orb_write8(field(ob::state), player_state::start);
+    set_state(player_state::start);
     return end_frame();
 
 // ---- hurt and defeated ----
@@ -403,7 +402,7 @@ L_0640F4:
     // animation by the reaction, and a knock-back step for a strong one.
 L_0640FC:
     if (!call(sub_088F98, 0x064103, 0x0640FE)) return;
-    orb_write8(field(ob::state), inc<uint8_t>(orb_read8(field(ob::state))));
+    self::next_state_sets_flags();
     orb_write8(field(pr::buffered_buttons), 0);
     cpu.reg[8] = load_zx8(field(ob::hit_reaction));
     orb_write16(field(ob::flags), (orb_read16(field(ob::flags)) & ~(1u << object_flag::mirror_x)) |
@@ -415,7 +414,7 @@ L_0640FC:
 
     // Hurt on the ground (15) or in the air after the fall step (25).
 L_06410A:
-    cmp<uint8_t>(orb_read8(field(ob::state)), player_state::air_hurt_knock);
+    cmp<uint8_t>(state(), player_state::air_hurt_knock);
     if (eq()) {
         if (!call(sub_064E25, 0x064111, 0x06410C)) return;
     }
@@ -428,7 +427,7 @@ L_06410A:
         if (!call(sub_064DB2, 0x06411D, 0x064118)) return;
     }
     test<uint8_t>(orb_read8(field(ob::frame_index)));
-    if (ne()) orb_write8(field(ob::state), inc<uint8_t>(orb_read8(field(ob::state))));
+    if (ne()) self::next_state_sets_flags();
     set_bit(cpu.reg[20], object_flag::intangible);
     return end_frame();
 
@@ -445,7 +444,7 @@ L_06411E:
     test<uint8_t>(orb_read8(field(ob::frame_index)));
     if (ne()) return end_frame();
     clear_bit(cpu.reg[20], object_flag::intangible);
-    orb_write8(field(ob::state), player_state::start);
+    set_state(player_state::start);
     return end_frame();
 
 L_06412C:
@@ -465,12 +464,12 @@ L_064130:
     cpu.reg[19] = by_character(rom::defeat_anim);
     if (!call(sub_061F06, 0x064143, 0x06413E)) return;
     if (!call(sub_064DB9, 0x064149, 0x064144)) return;
-    orb_write8(field(ob::state), inc<uint8_t>(orb_read8(field(ob::state))));
+    self::next_state_sets_flags();
     return end_frame();
 
     // Falling down defeated (18), in the air after the fall step (29).
 L_06414A:
-    cmp<uint8_t>(orb_read8(field(ob::state)), player_state::air_defeated_knock);
+    cmp<uint8_t>(state(), player_state::air_defeated_knock);
     if (eq()) {
         if (!call(sub_064E25, 0x064151, 0x06414C)) return;
     }
@@ -484,7 +483,7 @@ L_06414A:
     }
     cmp<uint8_t>(orb_read8(field(ob::frame_index)), 3);
     if (higher()) {
-        orb_write8(field(ob::state), inc<uint8_t>(orb_read8(field(ob::state))));
+        self::next_state_sets_flags();
         orb_write8(field(pr::state_timer), 64);
     }
     set_bit(cpu.reg[20], object_flag::intangible);
@@ -506,7 +505,7 @@ L_06415E:
     if (!call(sub_062E7E, 0x064165, 0x064160)) return;
     set_bit(var::character_places_free, cpu.reg[0] & 31);
     orb_write16(field(ob::flags), 0);
-    orb_write8(field(ob::state), 0);
+    set_state(0);
     orb_write16(field(pr::timer), 1260);
     if (!call(sub_061628, 0x06416B, 0x064166)) return;
     orb_write32(field(ob::routine), entry::sub_063799 /* continue */);
@@ -518,7 +517,7 @@ L_06416C:
     if (!call(sub_064D3E, 0x064173, 0x06416E)) return;
     if (ne()) return end_frame();
     pay_energy(rom::special_cost);
-    orb_write8(field(ob::state), player_state::special + orb_read8(rom::special_state + character()));
+    set_state(player_state::special + orb_read8(rom::special_state + character()));
     cpu.reg[19] = by_character(rom::special_anim);
     if (!call(sub_061F06, 0x064179, 0x064174)) return;
     cpu.reg[0] = 14;
@@ -531,7 +530,7 @@ L_06417A:
     if (!call(sub_061FB6, 0x064187, 0x064182)) return;
     cmp<uint8_t>(orb_read8(field(ob::frame_index)), orb_read8(rom::special_strike));
     if (ne()) return end_frame();
-    orb_write8(field(ob::state), player_state::special_launch);
+    set_state(player_state::special_launch);
     cpu.reg[0] = 201;
     if (!call(sub_088F98, 0x06418D, 0x064188)) return;
     cpu.reg[10] = rom::special_strike + 1;
@@ -545,7 +544,7 @@ L_06418E:
     if (!call(sub_061FB6, 0x06419B, 0x064196)) return;
     cmp<uint8_t>(orb_read8(field(ob::frame_index)), orb_read8(rom::launch_frame + character()));
     if (ne()) return end_frame();
-    orb_write8(field(ob::state), player_state::special_end);
+    set_state(player_state::special_end);
     if (!call(sub_088C67, 0x0641A1, 0x06419C)) return;
     if (ne()) {
         orb_write8(cpu.reg[21] + ob::state, 0);
@@ -564,7 +563,7 @@ L_0641A8:
     if (ne()) return end_frame();
     if (!call(sub_061FB6, 0x0641B5, 0x0641B0)) return;
     test<uint8_t>(orb_read8(field(ob::frame_index)));
-    if (eq()) orb_write8(field(ob::state), player_state::start);
+    if (eq()) set_state(player_state::start);
     return end_frame();
 
 L_0641B6:
@@ -585,14 +584,14 @@ L_0641B8:
     }
     if (!call(sub_064E25, 0x0641CB, 0x0641C6)) return;
     cmp<uint16_t>(orb_read16(field(ob::height)), 1);
-    if (less()) orb_write8(field(ob::state), inc<uint8_t>(orb_read8(field(ob::state))));
+    if (less()) self::next_state_sets_flags();
     return end_frame();
 
 // ---- jump attack and air specials ----
 L_0641CC:
     if (!call(sub_064D47, 0x0641D3, 0x0641CE)) return;
     if (ne()) return end_frame();
-    orb_write8(field(ob::state), player_state::jump_attack_swing);
+    set_state(player_state::jump_attack_swing);
     orb_write8(field(pr::action_timer), 0);
     cpu.reg[19] = attack_animation();
     if (!call(sub_061F06, 0x0641D9, 0x0641D4)) return;
@@ -616,7 +615,7 @@ L_0641E8:
     if (!call(sub_064E25, 0x0641EF, 0x0641EA)) return;
     if (eq()) {
         orb_write8(field(pr::state_timer), 6);
-        orb_write8(field(ob::state), player_state::jump_attack_end);
+        set_state(player_state::jump_attack_end);
         return end_frame();
     }
 L_0641F0:
@@ -640,13 +639,13 @@ L_0641F8:
 L_064200:
     if (!call(sub_064D3E, 0x064207, 0x064202)) return;
     if (ne()) return end_frame();
-    orb_write8(field(ob::state), player_state::start);
+    set_state(player_state::start);
     goto L_0640DE;
 
 L_064208:
     if (!call(sub_064D47, 0x06420F, 0x06420A)) return;
     if (ne()) return end_frame();
-    orb_write8(field(ob::state), player_state::arc_swing);
+    set_state(player_state::arc_swing);
     orb_write8(field(pr::long_landing), 255);
     cpu.reg[19] = attack_animation();
     if (!call(sub_061F06, 0x064215, 0x064210)) return;
@@ -702,13 +701,13 @@ L_064234:
 L_06424E:
     if (!call(sub_064D47, 0x064255, 0x064250)) return;
     if (ne()) return end_frame();
-    orb_write8(field(ob::state), player_state::fall);
+    set_state(player_state::fall);
     goto L_0640DE;
 
 L_064256:
     if (!call(sub_064D47, 0x06425D, 0x064258)) return;
     if (ne()) return end_frame();
-    orb_write8(field(ob::state), player_state::dash);
+    set_state(player_state::dash);
     orb_write8(field(pr::long_landing), 255);
     cpu.reg[19] = attack_animation();
     if (!call(sub_061F06, 0x064263, 0x06425E)) return;
@@ -739,7 +738,7 @@ L_06426A:
 
 // ---- held by an enemy ----
 L_064278:
-    orb_write8(field(ob::state), player_state::held_squeezed);
+    set_state(player_state::held_squeezed);
     orb_write8(field(pr::buffered_buttons), 0);
     cpu.reg[10] = other(field(ob::last_attacker));
     cpu.reg[8] = load_zx8(cpu.reg[10] + ob::type);
@@ -764,7 +763,7 @@ L_064280:
     cpu.reg[8] = inc<uint8_t>(orb_read8(field(pr::hold_ticks)));
     orb_write8(field(pr::hold_ticks), static_cast<uint8_t>(cpu.reg[8]));
     if ((cpu.reg[8] & 7) == 0) {
-        orb_write8(field(ob::state), player_state::held_struggle);
+        set_state(player_state::held_struggle);
         cpu.reg[8] = sub<uint16_t>(orb_read16(field(ob::energy)), orb_read16(field(pr::hold_damage)));
         orb_write16(field(ob::energy), static_cast<uint16_t>(cpu.reg[8]));
         if (less_equal()) goto L_06429A;
@@ -802,11 +801,11 @@ L_064282:
 
 L_064290:
     if (!call(sub_06495A, 0x064297, 0x064292)) return;
-    orb_write8(field(ob::state), player_state::thrown_off);
+    set_state(player_state::thrown_off);
     return end_frame();
 
 L_064298:
-    orb_write8(field(ob::state), player_state::air_hurt);
+    set_state(player_state::air_hurt);
     orb_write8(field(ob::rise_speed), 0);
     orb_write8(field(ob::hit_reaction), facing_right() ? 5 : 4);
     cpu.reg[0] = load_zx8(rom::release_sounds + character());
@@ -816,18 +815,18 @@ L_064298:
 L_06429A:
     orb_write16(field(ob::energy), 0);
     if (!call(sub_06495A, 0x0642A1, 0x06429C)) return;
-    orb_write8(field(ob::state), player_state::hold_defeated);
+    set_state(player_state::hold_defeated);
     return end_frame();
 
 L_0642A2:
-    orb_write8(field(ob::state), player_state::air_defeated);
+    set_state(player_state::air_defeated);
     orb_write8(field(ob::rise_speed), 0);
     goto L_064130;
 
 // ---- re-entry from above ----
 L_0642A4:
     set_bit(cpu.reg[20], object_flag::intangible);
-    orb_write8(field(ob::state), player_state::reentry_takeoff);
+    set_state(player_state::reentry_takeoff);
     orb_write8(field(ob::rise_speed), 44);
     cpu.reg[19] = by_character(rom::jump_anim);
     sub_061F06();
@@ -836,7 +835,7 @@ L_0642A4:
 L_0642A6:
     if (!call(sub_061FB6, 0x0642AD, 0x0642A8)) return;
     test<uint8_t>(orb_read8(field(ob::frame_index)));
-    if (ne()) orb_write8(field(ob::state), player_state::reentry_rise);
+    if (ne()) set_state(player_state::reentry_rise);
     return end_frame();
 
 L_0642AE:
@@ -845,7 +844,7 @@ L_0642AE:
         orb_write16(field(ob::height), static_cast<uint16_t>(orb_read16(field(ob::height)) + 44));
         return end_frame();
     }
-    orb_write8(field(ob::state), player_state::reentry_drop);
+    set_state(player_state::reentry_drop);
     orb_write8(field(ob::rise_speed), 4);
     if (!call(sub_063D29, 0x0642B5, 0x0642B0)) return;
     orb_write16(field(ob::height), 896);
@@ -858,7 +857,7 @@ L_0642B6:
     orb_write16(field(ob::height), static_cast<uint16_t>(cpu.reg[9]));
     if (!less()) return end_frame();
     orb_write16(field(ob::height), 0);
-    orb_write8(field(ob::state), player_state::reentry_landing);
+    set_state(player_state::reentry_landing);
     orb_write8(field(pr::state_timer), 6);
     cpu.reg[19] = by_character(rom::land_anim);
     if (!call(sub_061F06, 0x0642BD, 0x0642B8)) return;
@@ -868,14 +867,14 @@ L_0642B6:
 
 L_0642BE:
     if (count_down8_sets_flags(field(pr::state_timer))) {
-        orb_write8(field(ob::state), player_state::start);
+        set_state(player_state::start);
         clear_bit(cpu.reg[20], object_flag::intangible);
     }
     return end_frame();
 
 // ---- grab and throw ----
 L_0642C0:
-    orb_write8(field(ob::state), player_state::grab_hold);
+    set_state(player_state::grab_hold);
     set_bit(cpu.reg[18], object_flag::held);
     orb_write8(field(pr::holding), 255);
     orb_write16(cpu.reg[18] + ob::last_attacker, static_cast<uint16_t>(cpu.reg[20]));
@@ -896,10 +895,10 @@ L_0642CE:
     if (cpu.reg[0] & kLeft) clear_bit(cpu.reg[20], object_flag::mirror_x);
     if (cpu.reg[0] & kRight) set_bit(cpu.reg[20], object_flag::mirror_x);
     if ((cpu.reg[1] >> kButton1) & 1) {
-        orb_write8(field(ob::state), player_state::throw_swing);
+        set_state(player_state::throw_swing);
         pay_energy(rom::throw_cost);
     } else if ((cpu.reg[1] >> kButton2) & 1) {
-        orb_write8(field(ob::state), player_state::jump);
+        set_state(player_state::jump);
         release_held();
     }
     return end_frame();
@@ -912,7 +911,7 @@ L_0642D6:
     if (!call(sub_061FB6, 0x0642E3, 0x0642DE)) return;
     cmp<uint8_t>(orb_read8(field(ob::frame_index)), 3);
     if (ne()) return end_frame();
-    orb_write8(field(ob::state), player_state::throw_follow);
+    set_state(player_state::throw_follow);
     cpu.reg[16] = load_zx16(rom::throw_strength + 2 * character());
     orb_write8(field(ob::attack_kind), 9);
     orb_write8(field(pr::action_timer), 0);
@@ -931,7 +930,7 @@ L_0642F6:
     if (!call(sub_061FB6, 0x0642FD, 0x0642F8)) return;
     test<uint8_t>(orb_read8(field(ob::frame_duration)));
     if (eq()) {
-        orb_write8(field(ob::state), player_state::throw_pause);
+        set_state(player_state::throw_pause);
         orb_write8(field(pr::state_timer), 10);
     }
     return end_frame();
@@ -939,11 +938,11 @@ L_0642F6:
 L_0642FE:
     if (!call(sub_064D3E, 0x064305, 0x064300)) return;
     if (ne()) return end_frame();
-    if (count_down8_sets_flags(field(pr::state_timer))) orb_write8(field(ob::state), player_state::grab_end);
+    if (count_down8_sets_flags(field(pr::state_timer))) set_state(player_state::grab_end);
     return end_frame();
 
 L_064306:
-    orb_write8(field(ob::state), player_state::start);
+    set_state(player_state::start);
     orb_write8(field(ob::attack_kind), 0);
     return end_frame();
 }
@@ -1163,11 +1162,11 @@ void sub_064D47() {
 void sub_064D4F() {
     ROUTINE_ENTRY(0x064D4F);
     if (clear_bit(cpu.reg[20], object_flag::defeated)) {
-        orb_write8(field(ob::state), static_cast<uint8_t>(cpu.reg[19]));
+        set_state(static_cast<uint8_t>(cpu.reg[19]));
         goto L_064D8C;
     }
     if (clear_bit(cpu.reg[20], object_flag::hit)) {
-        orb_write8(field(ob::state), static_cast<uint8_t>(cpu.reg[18]));
+        set_state(static_cast<uint8_t>(cpu.reg[18]));
         set_bit(cpu.reg[20], object_flag::intangible);
         orb_write8(field(pr::hurt_timer), 32);
         orb_write8(field(ob::attack_kind), 0);
@@ -1179,7 +1178,7 @@ void sub_064D4F() {
         return;
     }
     orb_write8(field(ob::attack_kind), 0);
-    orb_write8(field(ob::state), player_state::held);
+    set_state(player_state::held);
     orb_write8(field(pr::hurt_timer), 32);
 L_064D8C:
     test<uint8_t>(orb_read8(field(pr::holding)));
@@ -1226,7 +1225,7 @@ void sub_064DEC() {
         ret();
         return;
     }
-    orb_write8(field(ob::state), player_state::jump_attack);
+    set_state(player_state::jump_attack);
     orb_write8(field(ob::attack_kind), 5);
     cpu.z = 0;
     ret();
@@ -1241,7 +1240,7 @@ void sub_064E05() {
         ret();
         return;
     }
-    orb_write8(field(ob::state), orb_read8(rom::top_state + character()));
+    set_state(orb_read8(rom::top_state + character()));
     orb_write8(field(ob::attack_kind), 6);
     cpu.z = 0;
     ret();

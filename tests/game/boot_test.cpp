@@ -13,65 +13,25 @@
 #include "game/engine/states.h"
 #include "game/engine/vars.h"
 #include "runtime/guest.h"
+#include "tests/game/reset_fixture.h"
 #include "tests/support/game_harness.h"
 
 namespace {
 
-// The game from reset on a fixture program region: the vector table, the
-// interrupt controller's reset table, and stand-ins for the callees.
-class Boot : public GameRoutineTest {
+// The game from reset with every callee of the start-up and the main loop a
+// stand-in.
+class Boot : public FromReset {
 protected:
     void SetUp() override {
-        GameRoutineTest::SetUp();
-        const uint32_t handlers[] = {entry::int_vblank_start, entry::int_vblank_end, entry::int_sound,
-                                     entry::int_timer0, entry::int_timer1};
-        for (uint32_t n = 0; n < 5; ++n) plant32(0x09F100 + 4 * n, handlers[n]);
-        // Vector numbers 0-4, byte 5, mask (every source on), pending, timer counts.
-        plant_controller_table(0x060098);
-        fake_all({sub_0609F3 /* io set up */,
-                  sub_089389 /* backup data */,
-                  sub_0609D3 /* mixer set up */,
-                  sub_089674 /* fixed palettes */,
-                  sub_060978 /* sprite header */,
-                  sub_0608A8 /* layers */,
-                  sub_061077 /* bookkeeping check */,
-                  sub_060CCE /* settings */,
-                  sub_08A1F2 /* ranking tables */,
-                  sub_088F58 /* sound rings */,
-                  sub_063402 /* player records */,
-                  sub_0604CF /* player inputs */,
-                  sub_060480 /* system inputs */,
-                  sub_060148 /* mode machine */,
-                  sub_0633C0 /* player slots */,
-                  sub_062121 /* sprite list */,
-                  sub_09F6E2 /* sound hand off */,
-                  sub_060D76 /* coins */,
-                  sub_0610E1 /* bookkeeping verify */,
-                  sub_0610CF /* check value store */,
-                  sub_08973C /* fade step */,
-                  sub_0896CB /* palette drain */,
-                  sub_0609AA /* sprite list reset */,
-                  sub_060942 /* text clear */,
-                  sub_088F98 /* sound a */});
-        // The service palette continues after the block it copies.
-        fake(sub_0896F1 /* palette block */, [] { cpu.reg[27] = 0x600040; });
-    }
-
-    // Vector numbers 0-4, byte 5, mask (every source on), pending, timer counts.
-    void plant_controller_table(uint32_t at, uint8_t mask = 0) {
-        const uint8_t controller[12] = {0, 1, 2, 3, 4, 0, mask, 0x00, 50, 0, 57, 0};
-        for (uint32_t i = 0; i < 12; ++i) plant8(at + i, controller[i]);
+        FromReset::SetUp();
+        set_up_reset({});
     }
 
     // Runs the game from reset (or another entry) until `frames` frames are
     // counted; on_frame sees each counted frame first.
-    void run_frames(uint64_t frames, uint32_t entry = 0xFFFFFFF0) {
+    void run_frames(uint64_t frames, uint32_t entry = kResetEntry) {
         stop_at_ = frames;
-        cpu.psw = V60_PSW_IS;
-        cpu.reg[V60_SP] = 0;
-        cpu.pc = entry;
-        program_frame_done = frame_done;
-        program_run();
+        run_game(frame_done, entry);
         EXPECT_EQ(cpu.frames, frames);
     }
 
@@ -271,7 +231,7 @@ TEST_F(Boot, BottomOfRomEntryStartsTheSameWay) {
 // starts the game over as the guest's stack reload would: every second start
 // stands at the same native stack address instead of one game deeper.
 TEST_F(Boot, AZeroVectorRestartsTheGameWithoutNestingIt) {
-    plant32(0x09F100, 0x000000);  // vblank start
+    plant32(kInterruptVectors, 0x000000);  // vblank start
     plant_controller_table(0x000098);
     std::vector<const void*> frames;
     fake(sub_0609F3 /* io set up */, [&frames] {

@@ -19,16 +19,17 @@
 #include "game/routines.h"
 #include "runtime/guest.h"
 #include "tests/game/object_passes.h"
+#include "tests/game/reset_fixture.h"
 #include "tests/support/game_harness.h"
 
 namespace {
 
 constexpr uint32_t kPlayerCount = var::backup_primary + backup_record::player_count;
 
-class ModeMachine : public GameRoutineTest {
+class ModeMachine : public FromReset {
 protected:
     void SetUp() override {
-        GameRoutineTest::SetUp();
+        FromReset::SetUp();
         init_objects();
         // The settings' player count: 0, the cabinet's two player slots.
         orb_write8(kPlayerCount, 0);
@@ -456,33 +457,14 @@ class AttractCycle : public ModeMachine {
 protected:
     void SetUp() override {
         ModeMachine::SetUp();
-        const uint32_t handlers[] = {entry::int_vblank_start, entry::int_vblank_end, entry::int_sound,
-                                     entry::int_timer0, entry::int_timer1};
-        for (uint32_t n = 0; n < 5; ++n) plant32(0x09F100 + 4 * n, handlers[n]);
-        const uint8_t controller[12] = {0, 1, 2, 3, 4, 0, 0, 0x00, 50, 0, 57, 0};
-        for (uint32_t i = 0; i < 12; ++i) plant8(0x060098 + i, controller[i]);
-        fake_all({sub_0609F3 /* io set up */,
-                  sub_089389 /* backup data */,
-                  sub_0609D3 /* mixer set up */,
-                  sub_089674 /* fixed palettes */,
-                  sub_060978 /* sprite header */,
-                  sub_0608A8 /* layers */,
-                  sub_061077 /* bookkeeping check */,
-                  sub_060CCE /* settings */,
-                  sub_08A1F2 /* ranking tables */,
-                  sub_088F58 /* sound rings */,
-                  sub_063402 /* player records */,
-                  sub_0604CF /* player inputs */,
-                  sub_060480 /* system inputs */,
-                  sub_09F6E2 /* sound hand off */,
-                  sub_060D76 /* coins */,
-                  sub_0610E1 /* bookkeeping verify */,
-                  sub_0610CF /* check value store */,
-                  sub_0896CB /* palette drain */,
-                  sub_08AFB4 /* service enter */,
-                  sub_08B046 /* service screen */,
-                  sub_087660 /* decompress step */,
-                  sub_062121 /* sprite list */});
+        // The mode machine, the sprite list reset, the sounds and the palette
+        // block run for real; the slot runner is each test's own, the text
+        // clear keeps ModeMachine's stand-in.
+        set_up_reset({sub_060148 /* mode machine */, sub_0633C0 /* player slots */,
+                      sub_0609AA /* sprite list reset */, sub_060942 /* text clear */,
+                      sub_088F98 /* sound a */, sub_0896F1 /* palette block */});
+        fake_all({sub_08AFB4 /* service enter */, sub_08B046 /* service screen */,
+                  sub_087660 /* decompress step */});
         // Animation and listing: the objects' own fields are all that matter.
         fake_all({sub_061F06, sub_061FB6, sub_06200F, sub_062094});
         // A fade ends on its third step.
@@ -500,13 +482,9 @@ protected:
     void run_from_reset(std::function<bool()> until, uint64_t limit) {
         stop_ = std::move(until);
         limit_ = limit;
-        cpu.psw = V60_PSW_IS;
-        cpu.reg[V60_SP] = 0;
-        cpu.pc = 0xFFFFFFF0;
-        program_frame_done = [] {
+        run_game([] {
             if (stop_() || cpu.frames >= limit_) program_stop();
-        };
-        program_run();
+        });
     }
 
     static inline std::function<bool()> stop_;

@@ -7,27 +7,17 @@
 #include "game/continuations.h"
 #include "game/engine/states.h"
 #include "tests/game/dressing_fixture.h"
+#include "tests/support/synthetic/scenery.h"
 
 namespace {
+
+using synthetic::plant_passer_state_tables;
 
 class PassersBy : public DressingTest {
 protected:
     void SetUp() override {
         DressingTest::SetUp();
-        table(rom::type49_states,
-              {continuation::type49_set_up, continuation::type49_walk_in, continuation::type49_wait,
-               continuation::type49_effect, continuation::type49_leave});
-        table(rom::type49_part_states, {continuation::type49_part_set_up, continuation::type49_part_follow});
-        table(rom::type50_states, {continuation::type50_set_up, continuation::type50_wait,
-                                   continuation::type50_effect, continuation::type50_leave});
-        table(rom::type51_states,
-              {continuation::type51_set_up, continuation::type51_standing, continuation::type51_zoomed});
-        table(rom::type52_states,
-              {continuation::type52_set_up, continuation::type52_wait, continuation::type52_strike,
-               continuation::type52_finish, continuation::type52_pause, continuation::type52_leave});
-        table(rom::type53_states, {continuation::type53_set_up, continuation::type53_slow,
-                                   continuation::type53_effect, continuation::type53_leave});
-        table(rom::gun_states, {entry::sub_07288C, continuation::type53_gun_fired});
+        plant_passer_state_tables([this](uint32_t at, uint32_t entry) { plant32(at, entry); });
         for (uint32_t script : {rom::type49_script, rom::type49_part_script, rom::type50_act_script,
                                 rom::leave_script, 0x1364A0u, rom::type51_companion_script,
                                 rom::type53_script, rom::gun_script, rom::gun_shot_script})
@@ -37,14 +27,6 @@ protected:
         plant_script(rom::struck_script, 3);        // the struck object's
         plant8(rom::type49_part_data, 3);           // type 49's part: X offset 3 x 4 ...
         plant8(0x069B77, 2);                        // ... height offset (2 - 1) x 4
-    }
-
-    void table(uint32_t at, std::initializer_list<uint32_t> entries) {
-        uint32_t a = at;
-        for (uint32_t e : entries) {
-            plant32(a, e);
-            a += 4;
-        }
     }
 
     // A passer-by of the given routine at a world position, state 0.

@@ -13,6 +13,7 @@
 #include "game/operator/vars.h"
 #include "game/routines.h"
 #include "runtime/guest.h"
+#include "tests/game/reset_fixture.h"
 #include "tests/support/game_harness.h"
 
 namespace {
@@ -668,38 +669,11 @@ TEST_F(SlotChain, DemoSpawnsNoEffectAndPlacedAreasLeaveForTheirController) {
 // of boot and the main loop a stand-in. A mode machine that starts play on
 // its third pass with a press from slot 0 in free play: the idle slot's join
 // has no translated continuation, and the run ends there.
-class JoinFromReset : public GameRoutineTest {
+class JoinFromReset : public FromReset {
 protected:
     void SetUp() override {
-        GameRoutineTest::SetUp();
-        const uint32_t handlers[] = {entry::int_vblank_start, entry::int_vblank_end, entry::int_sound,
-                                     entry::int_timer0, entry::int_timer1};
-        for (uint32_t n = 0; n < 5; ++n) plant32(0x09F100 + 4 * n, handlers[n]);
-        const uint8_t controller[12] = {0, 1, 2, 3, 4, 0, 0, 0x00, 50, 0, 57, 0};
-        for (uint32_t i = 0; i < 12; ++i) plant8(0x060098 + i, controller[i]);
-        fake_all({sub_0609F3 /* io set up */,
-                  sub_089389 /* backup data */,
-                  sub_0609D3 /* mixer set up */,
-                  sub_089674 /* fixed palettes */,
-                  sub_060978 /* sprite header */,
-                  sub_0608A8 /* layers */,
-                  sub_061077 /* bookkeeping check */,
-                  sub_060CCE /* settings */,
-                  sub_08A1F2 /* ranking tables */,
-                  sub_088F58 /* sound rings */,
-                  sub_0604CF /* player inputs */,
-                  sub_060480 /* system inputs */,
-                  sub_062121 /* sprite list */,
-                  sub_09F6E2 /* sound hand off */,
-                  sub_060D76 /* coins */,
-                  sub_0610E1 /* bookkeeping verify */,
-                  sub_0610CF /* check value store */,
-                  sub_08973C /* fade step */,
-                  sub_0896CB /* palette drain */,
-                  sub_0609AA /* sprite list reset */,
-                  sub_060942 /* text clear */,
-                  sub_088F98 /* sound a */});
-        fake(sub_0896F1 /* palette block */, [] { cpu.reg[27] = 0x600040; });
+        FromReset::SetUp();
+        set_up_reset({sub_063402 /* player records */, sub_0633C0 /* player slots */});
         fake(sub_060148 /* mode machine */, [this] {
             if (++passes_ != 3) return;
             orb_write8(var::game_mode, game_mode::game);
@@ -709,13 +683,9 @@ protected:
         });
     }
     void run_from_reset() {
-        cpu.psw = V60_PSW_IS;
-        cpu.reg[V60_SP] = 0;
-        cpu.pc = 0xFFFFFFF0;
-        program_frame_done = [] {
+        run_game([] {
             if (cpu.frames >= 20) program_stop();
-        };
-        program_run();
+        });
     }
     int passes_ = 0;
 };

@@ -31,6 +31,7 @@
 #include "game/flow/tables.h"
 #include "game/routines.h"
 #include "tests/support/synthetic/data_block.h"
+#include "tests/support/synthetic/scenery.h"
 #include "tests/support/synthetic/stage_areas.h"
 #include "tests/support/synthetic_rom.h"
 
@@ -120,26 +121,10 @@ void plant_passer_scripts(rom_builder& rom) {
     }
 }
 
-// What a passer-by's state table names, companion data and part data.
+// The passers-by's state tables, companion data and part data.
 void plant_passers(rom_builder& rom) {
-    const char* what = "passer-by state tables";
-    auto table = [&](uint32_t at, std::initializer_list<uint32_t> states) {
-        for (uint32_t s : states) rom.put32(at, s, what), at += 4;
-    };
-    table(rom::type49_states,
-          {continuation::type49_set_up, continuation::type49_walk_in, continuation::type49_wait,
-           continuation::type49_effect, continuation::type49_leave});
-    table(rom::type49_part_states, {continuation::type49_part_set_up, continuation::type49_part_follow});
-    table(rom::type50_states, {continuation::type50_set_up, continuation::type50_wait,
-                               continuation::type50_effect, continuation::type50_leave});
-    table(rom::type51_states,
-          {continuation::type51_set_up, continuation::type51_standing, continuation::type51_zoomed});
-    table(rom::type52_states,
-          {continuation::type52_set_up, continuation::type52_wait, continuation::type52_strike,
-           continuation::type52_finish, continuation::type52_pause, continuation::type52_leave});
-    table(rom::type53_states, {continuation::type53_set_up, continuation::type53_slow,
-                               continuation::type53_effect, continuation::type53_leave});
-    table(rom::gun_states, {entry::sub_07288C, continuation::type53_gun_fired});
+    plant_passer_state_tables(
+        [&](uint32_t at, uint32_t entry) { rom.put32(at, entry, "passer-by state tables"); });
     // Companions right under the actors.
     for (uint32_t c :
          {rom::type49_companion, rom::type50_companion, rom::type52_companion, rom::type53_companion}) {
@@ -341,6 +326,27 @@ void plant_area(rom_builder& rom, block& b) {
 }
 
 }  // namespace
+
+// Each table lists its type's states in the order of the state numbers.
+void plant_passer_state_tables(const std::function<void(uint32_t address, uint32_t entry)>& put32) {
+    auto table = [&](uint32_t at, std::initializer_list<uint32_t> states) {
+        for (uint32_t s : states) put32(at, s), at += 4;
+    };
+    table(rom::type49_states,
+          {continuation::type49_set_up, continuation::type49_walk_in, continuation::type49_wait,
+           continuation::type49_effect, continuation::type49_leave});
+    table(rom::type49_part_states, {continuation::type49_part_set_up, continuation::type49_part_follow});
+    table(rom::type50_states, {continuation::type50_set_up, continuation::type50_wait,
+                               continuation::type50_effect, continuation::type50_leave});
+    table(rom::type51_states,
+          {continuation::type51_set_up, continuation::type51_standing, continuation::type51_zoomed});
+    table(rom::type52_states,
+          {continuation::type52_set_up, continuation::type52_wait, continuation::type52_strike,
+           continuation::type52_finish, continuation::type52_pause, continuation::type52_leave});
+    table(rom::type53_states, {continuation::type53_set_up, continuation::type53_slow,
+                               continuation::type53_effect, continuation::type53_leave});
+    table(rom::gun_states, {entry::sub_07288C, continuation::type53_gun_fired});
+}
 
 void plant_scenery(rom_builder& rom) {
     block b(rom, kData, kDataEnd, "scenery");

@@ -26,7 +26,7 @@ protected:
     // A condition code in every slot, and the test it names.
     void plant_condition(uint8_t slot, uint8_t code, uint32_t test) {
         plant8(kConditions + slot, code);
-        plant32(0x07A846 + 4 * code, test);
+        plant32(rom::ai_condition_routines + 4 * code, test);
     }
 };
 
@@ -510,7 +510,7 @@ TEST_F(TypeZero, TheStrikeHitsOnceInAnimationFrameOne) {
         if (ticks == 5) orb_write8(t + object_record::frame_duration, 0);
     };
     passes(10);
-    EXPECT_EQ(started_, std::vector<uint32_t>{0x134B02});
+    EXPECT_EQ(started_, std::vector<uint32_t>{rom::ai_type0_strike_animation});
     ASSERT_EQ(calls_of_box(entry::sub_088431 /* box hit: halfword box, hits */), 1);
     EXPECT_EQ(probes_[0].box, rom::ai_type0_boxes);
     EXPECT_EQ(probes_[0].strength, 12u);

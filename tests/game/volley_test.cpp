@@ -64,7 +64,7 @@ protected:
             plant8(rom::volley_shot_strength + t, static_cast<uint8_t>(50 + t));  // projectile strength
             plant8(rom::volley_strength + t, static_cast<uint8_t>(90 + t));       // volley 1 strength
         }
-        plant8(0x07AD6E + 7, 2);  // landing state of type 7
+        plant8(rom::ai_landing_states + 7, 2);  // landing state of type 7
         for (uint32_t i = 0; i < 8; ++i) {
             const uint32_t e = rom::volley_shots + 12 * i;
             plant32(e, 0x136000 + 16 * i);
@@ -160,7 +160,7 @@ TEST_F(VolleyTest, TurnAimsFromAboveAndAttacksInTheOctant) {
         EXPECT_EQ(y_of(enemy), 1200);
         EXPECT_EQ(ram16(enemy + 90), c.dir);
         EXPECT_EQ(flag(enemy, object_flag::mirror_x), c.mirrored);
-        EXPECT_EQ(ram32(enemy + object_record::frame), 0x135B62u);
+        EXPECT_EQ(ram32(enemy + object_record::frame), rom::volley_turn_animation);
         pass();  // the aim's timer runs out: octant and its animation
         EXPECT_EQ(state_of(enemy), 6);
         EXPECT_EQ(ram8(enemy + 92), c.octant);

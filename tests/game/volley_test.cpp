@@ -194,8 +194,8 @@ TEST_F(VolleyTest, TwoStunsBringTheVolley) {
     EXPECT_EQ(state_of(enemy), 23);
     EXPECT_EQ(ram8(enemy + 62), 0);
     EXPECT_TRUE(flag(enemy, object_flag::intangible));
-    ASSERT_EQ(tests_of(0x07F866, 1).size(), 1u);  // the box of frame index 1
-    EXPECT_EQ(tests_of(0x07F866, 1)[0].strength, 91u);
+    ASSERT_EQ(tests_of(rom::volley_boxes + 4, 1).size(), 1u);  // the box of frame index 1
+    EXPECT_EQ(tests_of(rom::volley_boxes + 4, 1)[0].strength, 91u);
     for (int i = 0; i < 8 && shots().empty(); ++i) pass();
     const auto fired = shots();
     ASSERT_EQ(fired.size(), 8u);

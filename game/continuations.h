@@ -21,6 +21,11 @@ inline constexpr uint32_t start_code = 0x07A4F5;
 // The countdown inside the generic stun action (ai_stun_countdown).
 inline constexpr uint32_t stun_countdown = 0x07A6A0;
 
+// The spawn-list generator's two passes: their loop heads, which the record
+// handlers return to (pushed as return labels).
+inline constexpr uint32_t spawn_window_loop = 0x06626C;
+inline constexpr uint32_t spawn_sweep_loop = 0x0662BB;
+
 // The passers-by (types 49 to 53): their state table entries, in state order.
 inline constexpr uint32_t type49_set_up = 0x069ABE;
 inline constexpr uint32_t type49_walk_in = 0x069B0F;

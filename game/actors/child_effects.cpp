@@ -15,6 +15,9 @@ using namespace guest;
 namespace {
 
 constexpr uint32_t kEntrySize = 16;
+// Where the guest code's state dispatches jump and the tables they index: no
+// documented address; the values are read off the guest routines, and only
+// the fatal report of an unknown state uses them.
 constexpr uint32_t kStateTable = 0x082577;
 constexpr uint32_t kStateJump = 0x082574;
 constexpr uint32_t kCommandTable = 0x08262E;

@@ -3,6 +3,7 @@
 // playfield zoom during an area change), and listed in two depth buckets so
 // that both of its fixed part sets are drawn every frame.
 #include "game/actors/common.h"
+#include "game/actors/tables.h"
 #include "game/actors/vars.h"
 #include "game/engine/vars.h"
 #include "game/routines.h"
@@ -12,7 +13,9 @@ using namespace guest;
 
 namespace {
 
-constexpr uint32_t kFixedParts = 0x13164E;  // part count, then the first part set
+// Where the guest code's state dispatches jump and the tables they index: no
+// documented address; the values are read off the guest routines, and only
+// the fatal report of an unknown state uses them.
 constexpr uint32_t kStateTable = 0x077BF2;
 constexpr uint32_t kStateJump = 0x077BEF;
 constexpr uint16_t kFirstKey = static_cast<uint16_t>(-126);
@@ -59,7 +62,7 @@ void sub_077B88() {
     orb_write16(object + object_record::owner, static_cast<uint16_t>(cpu.reg[20]));
     orb_write16(object + companion_record::x_offset_base, orb_read16(cpu.reg[10]));
     orb_write16(object + companion_record::y_offset, orb_read16(cpu.reg[10] + 2));
-    cpu.reg[10] = kFixedParts + 1;
+    cpu.reg[10] = rom::fixed_parts_a + 1;
     orb_write16(object + companion_record::source_width, orb_read16(cpu.reg[10] + 2));
     orb_write16(object + companion_record::part_width, orb_read16(cpu.reg[10] + 6));
     orb_write16(object + companion_record::part_height, orb_read16(cpu.reg[10] + 4));

@@ -39,6 +39,9 @@ constexpr uint8_t kDefeatSound = 0xF5;
 constexpr uint16_t kScreenWidth = 320;
 
 constexpr uint8_t kEntranceSound = 0xF4;
+// Where the entrance's two computed jumps lie: no documented address; the
+// values are read off the guest routine, and only the fatal report of an
+// unknown command or step uses them.
 constexpr uint32_t kCommandJump = 0x073752;
 constexpr uint32_t kStepJump = 0x07372C;
 constexpr uint16_t kSideEntry = 1220;

@@ -15,11 +15,9 @@ using namespace guest;
 
 namespace {
 
-constexpr uint32_t kStunAnimation = 0x136108;
-constexpr uint32_t kDefeatAnimation = 0x13610D;
-constexpr uint32_t kShellAnimation = 0x13613F;
-constexpr uint32_t kFlashAnimation = 0x13615C;
-constexpr uint32_t kBurstAnimation = 0x136165;
+// The tables the state dispatches index: no documented address; the values
+// are read off the guest routines, and only the fatal report of an unknown
+// state uses them.
 constexpr uint32_t kFlyerStates = 0x07C5A0;  // the flyer's jump table
 constexpr uint32_t kTurretStates = 0x07C6C8;
 constexpr uint32_t kFlashStates = 0x07C790;
@@ -106,7 +104,7 @@ L_07C614:
     return;
 L_07C630:
     set_state(path_state::stunned);
-    cpu.reg[19] = kStunAnimation;
+    cpu.reg[19] = rom::flyer_stun_animation;
     if (!call(sub_061F06, 0x07C63D, 0x07C638)) return;
 L_07C640:
     orb_write8(field(path_object::stun_timer), dec<uint8_t>(orb_read8(field(path_object::stun_timer))));
@@ -122,7 +120,7 @@ L_07C640:
     return;
 L_07C660:
     set_state(path_state::defeated);
-    cpu.reg[19] = kDefeatAnimation;
+    cpu.reg[19] = rom::flyer_defeat_animation;
     if (!call(sub_061F06, 0x07C66B, 0x07C666)) return;
     if (!call(sub_088C67, 0x07C670, 0x07C66B)) return;
     if (ne()) {
@@ -233,7 +231,7 @@ void sub_07C77C() {
     orb_write8(field(object_record::anim_mode), anim_mode::copy);
     actors::copy_position(cpu.reg[20], turret);
     orb_write16(field(object_record::flags), orb_read16(turret + object_record::flags));
-    cpu.reg[19] = kFlashAnimation;
+    cpu.reg[19] = rom::turret_flash_animation;
     if (!call(sub_061F06, 0x07C7C0, 0x07C7BB)) return;
 L_07C7C0:
     if (!call(sub_061FB6, 0x07C7C5, 0x07C7C0)) return;
@@ -278,7 +276,7 @@ void sub_07C7FD() {
             set_bit(field(object_record::flags), object_flag::mirror_x);
             orb_write8(field(path_object::path_velocity_x), 2);
         }
-        cpu.reg[19] = kShellAnimation;
+        cpu.reg[19] = rom::shell_animation;
         if (!call(sub_061F06, 0x07C850, 0x07C84B)) return;
     }
 L_07C850:
@@ -297,7 +295,7 @@ L_07C850:
         }
     }
     set_state(shell_state::burst);
-    cpu.reg[19] = kBurstAnimation;
+    cpu.reg[19] = rom::shell_burst_animation;
     if (!call(sub_061F06, 0x07C8A0, 0x07C89B)) return;
 L_07C8A0:
     if (!call(sub_061FB6, 0x07C8A5, 0x07C8A0)) return;

@@ -23,8 +23,11 @@ constexpr uint16_t k49Stop = 1136;
 // Type 50.
 constexpr uint16_t k50Camera = 4736;
 
+// The companions' branch tables below: no documented address; the values are
+// read off the guest routines, and only the fatal report of an unknown state
+// uses them.
+
 // Type 51 and its companion.
-constexpr uint32_t k51Script = 0x1364A0;
 constexpr uint32_t k51CompanionStates = 0x079679;  // branch table, 3 bytes a state
 
 // Type 52 and its partner.
@@ -258,7 +261,7 @@ L_069C56:  // state 0: set-up
     orb_write16(actor + object_record::flags, flag_mask(object_flag::alive));
     orb_write8(actor + object_record::type, 51);
     orb_write16(actor + object_record::height, static_cast<uint16_t>(-96));
-    cpu.reg[19] = k51Script;
+    cpu.reg[19] = rom::type51_animation;
     if (!call(sub_061F67, 0x069C6E, 0x069C69)) return;
     if (!call(sub_07964E, 0x069C73, 0x069C6E)) return;
     orb_write8(actor + object_record::state, perched_state::standing);

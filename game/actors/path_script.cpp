@@ -14,6 +14,8 @@ using namespace guest;
 
 namespace {
 
+// No documented address: the values are read off the guest routine, and only
+// the fatal report of an unknown mode or command uses them.
 constexpr uint32_t kModeTable = 0x07D25C;     // the step's jump table by path_mode
 constexpr uint32_t kCommandTable = 0x07D2F2;  // ... and by command word
 constexpr uint16_t kPhaseMask = 0x3FF;

@@ -17,6 +17,9 @@ using namespace guest;
 
 namespace {
 
+// The state tables here and below: no documented address; the values are read
+// off the guest routines, and only the fatal report of an unknown state uses
+// them.
 constexpr uint32_t kItemStates = 0x07CB40;
 constexpr uint8_t kCollectSound = 167;
 constexpr int16_t kLyingHeight = -96;
@@ -30,13 +33,6 @@ constexpr uint32_t kAttachmentStates = 0x07CFE0;
 constexpr uint32_t kShotStates = 0x07D050;
 constexpr uint32_t kBurstStates = 0x07D140;
 
-constexpr uint32_t kFirstBurstShots = 0x07D548;  // the type-1 row, taken at every set-up
-constexpr uint32_t kAttachmentY = 0x07D5A0;
-
-constexpr uint32_t kCarrierAnimation = 0x1366D0;
-constexpr uint32_t kAttachmentAnimation = 0x1366D9;
-constexpr uint32_t kSideBurstAnimation = 0x1366E8;
-constexpr uint32_t kShotAnimation = 0x1366FB;
 constexpr uint16_t kCarrierEnergy = 7;
 constexpr uint16_t kCarrierScore = 30;
 constexpr uint8_t kItemCarrier = 3;
@@ -301,10 +297,11 @@ void sub_07CE30() {
     }
     if (!call(sub_07D203, 0x07CE7D, 0x07CE78)) return;
     orb_write16(field(path_object::side_probe_timers), 0);
-    orb_write8(field(path_object::shot_burst), orb_read8(kFirstBurstShots + actors::rank_tier()));
+    orb_write8(field(path_object::shot_burst),
+               orb_read8(rom::carrier_type1_burst_shots + actors::rank_tier()));
     orb_write16(field(object_record::energy), kCarrierEnergy);
     orb_write16(field(object_record::score_value), kCarrierScore);
-    cpu.reg[19] = kCarrierAnimation;
+    cpu.reg[19] = rom::carrier_animation;
     if (!call(sub_061F06, 0x07CE9D, 0x07CE98)) return;
     if (!call(sub_088C67, 0x07CEA2, 0x07CE9D)) return;
     if (ne()) {
@@ -403,10 +400,10 @@ void sub_07CFC2() {
     set_state(child_state::running);
     orb_write16(field(object_record::height), kChildHeight);
     orb_write8(field(object_record::anim_mode), anim_mode::copy);
-    cpu.reg[19] = kAttachmentAnimation;
+    cpu.reg[19] = rom::attachment_animation;
     if (!call(sub_061F06, 0x07D00D, 0x07D008)) return;
 L_07D010:
-    place_beside(carrier, rom::attachment_x, kAttachmentY);
+    place_beside(carrier, rom::attachment_x, rom::attachment_y);
     if (!call(sub_061FB6, 0x07D02F, 0x07D02A)) return;
     if (!call(sub_062044, 0x07D034, 0x07D02F)) return;
     sub_062094();
@@ -439,7 +436,7 @@ void sub_07D041() {
     orb_write16(field(object_record::height), kChildHeight);
     orb_write8(field(object_record::anim_mode), anim_mode::copy);
     orb_write8(field(path_object::timer), kShotLife);
-    cpu.reg[19] = kShotAnimation;
+    cpu.reg[19] = rom::aimed_shot_animation;
     if (!call(sub_061F06, 0x07D0BD, 0x07D0B8)) return;
 L_07D0C0:
     orb_write8(field(path_object::timer), dec<uint8_t>(orb_read8(field(path_object::timer))));
@@ -480,7 +477,7 @@ void sub_07D12D() {
     orb_write8(field(object_record::anim_mode), anim_mode::copy);
     test<uint8_t>(orb_read8(field(object_record::type)));
     if (ne()) set_bit(field(object_record::flags), object_flag::mirror_x);
-    cpu.reg[19] = kSideBurstAnimation;
+    cpu.reg[19] = rom::side_burst_animation;
     if (!call(sub_061F06, 0x07D171, 0x07D16C)) return;
     cpu.reg[0] = kSideBurstSound;
     if (!call(sub_088F98, 0x07D17B, 0x07D176)) return;

@@ -32,9 +32,6 @@ constexpr uint32_t kProbeNext = rom::ai_probe_boxes + 16;
 constexpr uint32_t kProbePrevious = rom::ai_probe_boxes + 24;
 
 // AI type 0's data.
-constexpr uint32_t kStrikeAnimation = 0x134B02;
-constexpr uint32_t kThrowAnimation = 0x134B09;
-constexpr uint32_t kThrownAnimation = 0x134B10;
 constexpr uint8_t kThrowSound = 0xEA;
 
 uint32_t ai_type(uint32_t o) { return orb_read8(o + object_record::type); }
@@ -200,7 +197,7 @@ void sub_07A278() {
     }
 L_07A2F0:  // strike: its animation, then the wind-up
     set_state(o, ai_type0_state::strike_windup);
-    cpu.reg[19] = kStrikeAnimation;
+    cpu.reg[19] = rom::ai_type0_strike_animation;
     if (!call(sub_061F06, 0x07A2FB, 0x07A2F8)) return;
 L_07A300:
     count_down8_sets_flags(o + pe::ai_attack_timer);
@@ -228,7 +225,7 @@ L_07A330:
     return;
 L_07A340:  // throw: its animation, then the wind-up
     set_state(o, ai_type0_state::throw_windup);
-    cpu.reg[19] = kThrowAnimation;
+    cpu.reg[19] = rom::ai_type0_throw_animation;
     if (!call(sub_061F06, 0x07A34B, 0x07A348)) return;
 L_07A350:
     count_down8_sets_flags(o + pe::ai_attack_timer);
@@ -294,7 +291,7 @@ void sub_07A3DA() {
                                           orb_read16(rom::ai_type0_throw + 4)));
         orb_write16(o + object_record::height, 224);
         orb_write8(o + object_record::anim_mode, anim_mode::pointer);
-        cpu.reg[19] = kThrownAnimation;
+        cpu.reg[19] = rom::ai_type0_thrown_animation;
         if (!call(sub_061F06, 0x07A41D, 0x07A41A)) return;
     }
 L_07A420:

@@ -21,6 +21,9 @@ namespace {
 constexpr uint16_t kCentreX = 160;
 constexpr uint16_t kCentreY = 112;
 
+// The state tables below: no documented address; the values are read off the
+// guest routines, and only the fatal report of an unknown state uses them.
+
 // Indicator.
 constexpr uint32_t kIndicatorStates = 0x079931;  // branch table, 3 bytes a state
 constexpr uint16_t kIndicatorX = 272;

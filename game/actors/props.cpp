@@ -22,6 +22,8 @@ constexpr uint8_t kBounceSound = 151;
 constexpr int16_t kScreenLeft = -63;
 constexpr int16_t kScreenRight = 384;
 
+// No documented address: the values are read off the guest routines, and only
+// the fatal report of an unknown state uses them.
 constexpr uint32_t kBreakableStates = 0x081604;  // branch tables, 3 bytes a state
 constexpr uint32_t kKnockAwayStates = 0x081740;
 

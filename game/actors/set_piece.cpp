@@ -19,6 +19,8 @@ namespace spr = set_piece_record;
 
 namespace {
 
+// No documented address: the values are read off the guest routines, and only
+// the fatal report of an unknown state uses them.
 constexpr uint32_t kBodyStates = 0x083152;  // the state tables' places
 constexpr uint32_t kFirstStates = 0x08328A;
 constexpr uint32_t kSecondStates = 0x083402;

@@ -20,9 +20,6 @@ using namespace guest;
 namespace {
 
 // ---- the camera-triggered enemy ----
-constexpr uint32_t kCameraHitStates = 0x083064;
-constexpr uint32_t kCameraStunFrames = 0x083068;
-constexpr uint32_t kFightAnimation = 0x1364CB;
 constexpr uint8_t kCameraEnemyType = 8;
 constexpr uint16_t kSetUpObjects = 4;
 constexpr uint8_t kSetUpSound = 0x90;
@@ -40,10 +37,10 @@ constexpr uint8_t setup = 0, wait_window = 1, flight = 2, wait_rider = 3, stun =
 }  // namespace carrier_state
 
 // ---- the rider carrier ----
+// No documented address: the values are read off the guest routines, and only
+// the fatal report of an unknown state or rider type uses them.
 constexpr uint32_t kCarrierStates = 0x08428A;  // 3-byte branches by state
-constexpr uint32_t kLandedData = 0x0846DC;     // 2 bytes for type 2, then 2 for type 3
 constexpr uint32_t kRiderTypes = 0x084620;     // the set-down's jump table by rider type
-constexpr uint32_t kCarrierAnimation = 0x1366D0;
 constexpr int16_t kCarrierHeight = 128;
 constexpr uint16_t kCarrierEnergy = 14;
 constexpr uint16_t kCarrierScore = 200;
@@ -90,8 +87,8 @@ void sub_082B50() {
     ROUTINE_ENTRY(0x082B50);
     if (!call(sub_07AA8D, 0x082B55, 0x082B50)) return;
     if (!call(sub_07AA53, 0x082B5A, 0x082B55)) return;
-    cpu.reg[10] = kCameraStunFrames;
-    cpu.reg[11] = kCameraHitStates;
+    cpu.reg[10] = rom::camera_enemy_stun_frames;
+    cpu.reg[11] = rom::camera_enemy_hit_states;
     if (!call(sub_07A980, 0x082B6B, 0x082B66)) return;
     {
         const uint32_t target = orb_read32(rom::camera_enemy_states + 4u * state());
@@ -142,7 +139,7 @@ L_082BCC:
         orb_write8(cpu.reg[21] + object_record::type, part);
     }
     if (!call(sub_07A49A, 0x082BFD, 0x082BF8)) return;
-    cpu.reg[19] = kFightAnimation;
+    cpu.reg[19] = rom::camera_enemy_animation;
     if (!call(sub_061F06, 0x082C05, 0x082C00)) return;
     cpu.reg[0] = kSetUpSound;
     if (!call(sub_088F98, 0x082C0F, 0x082C0A)) return;
@@ -219,7 +216,7 @@ void sub_08425C() {
         orb_write16(field(object_record::energy), kCarrierEnergy);
         orb_write16(field(object_record::score_value), kCarrierScore);
         orb_write8(field(object_record::type), kCarrierType);
-        cpu.reg[19] = kCarrierAnimation;
+        cpu.reg[19] = rom::carrier_animation;
         if (!call(sub_061F06, 0x0842F5, 0x0842F0)) return;
         if (!call(sub_088C67, 0x0842FA, 0x0842F5)) return;
         if (!call(sub_088CA5, 0x084301, 0x0842FC)) return;
@@ -463,7 +460,7 @@ void sub_0845D6() {
     case 2:
     case 3:
         {
-            uint32_t data = kLandedData + 2u * (type - 2u);
+            uint32_t data = rom::set_down_data + 2u * (type - 2u);
             if (test_bit(rider + object_record::flags, object_flag::mirror_x)) data += 1;
             orb_write32(rider + object_record::data_pointer, data);
             break;

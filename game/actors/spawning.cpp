@@ -19,8 +19,6 @@ using namespace guest;
 
 namespace {
 
-constexpr uint32_t kWindowLabel = 0x06626C;  // the passes' loop heads, returned to by the record handlers
-constexpr uint32_t kSweepLabel = 0x0662BB;
 constexpr uint16_t kWindowMargin = 160;
 constexpr uint16_t kWindowWidth = 1600;   // camera X - 160 .. camera X + 1440
 constexpr uint16_t kWindowHeight = 1216;  // camera Y - 160 .. camera Y + 1056
@@ -154,7 +152,7 @@ void sub_06623F() {
         // L_06626C
         set16(cpu.reg[0], sub<uint16_t>(camera_word(camera_record::x), kWindowMargin));
         set16(cpu.reg[1], sub<uint16_t>(camera_word(camera_record::y), kWindowMargin));
-        const bool last = begin_record(kWindowLabel);
+        const bool last = begin_record(continuation::spawn_window_loop);
         const uint16_t counter = orb_read16(cpu.reg[11]);
         if (counter == spawn_counter::armed) {
             if (!call(sub_0663EC, 0x066279, 0x066275)) return;
@@ -175,7 +173,7 @@ void sub_06623F() {
             if (ne()) orb_write16(cpu.reg[11], spawn_counter::armed);
             ret();
         }
-        if (!next_record(last, kWindowLabel)) return;
+        if (!next_record(last, continuation::spawn_window_loop)) return;
     }
 }
 
@@ -209,7 +207,7 @@ void sub_06628B() {
     cpu.reg[9] = orb_read8(generator + spawn_generator::count);
     for (;;) {
         // L_0662BB
-        const bool last = begin_record(kSweepLabel);
+        const bool last = begin_record(continuation::spawn_sweep_loop);
         const uint16_t counter = orb_read16(cpu.reg[11]);
         if (counter == spawn_counter::armed) {
             cmp<uint16_t>(sub<uint16_t>(orb_read16(cpu.reg[10] + spawn_record::trigger_x), cpu.reg[2]),
@@ -227,7 +225,7 @@ void sub_06628B() {
             orb_write16(cpu.reg[11], inc<uint16_t>(counter));
             ret();
         }
-        if (!next_record(last, kSweepLabel)) return;
+        if (!next_record(last, continuation::spawn_sweep_loop)) return;
     }
 }
 

@@ -16,6 +16,13 @@ inline constexpr uint32_t leap_table = 0x06DAC6;
 // ---- child_effects ----
 inline constexpr uint32_t child_effect_table = 0x0826E0;  // 16 bytes per type
 
+// ---- companion ----
+// The fixed part sets the sprite builder draws in the animation modes fixed_a
+// and fixed_b: a count byte, then 16-byte parts. A companion takes words of
+// the first part of set a.
+inline constexpr uint32_t fixed_parts_a = 0x13164E;
+inline constexpr uint32_t fixed_parts_b = 0x13165F;
+
 // ---- enemy_children ----
 inline constexpr uint32_t kind2_part_states = 0x06C4C6;
 inline constexpr uint32_t kind2_part_entries = 0x06C6AE;  // kind2_part_entry, 12 bytes each
@@ -118,6 +125,11 @@ inline constexpr uint32_t burst_strength = 0x07CAEA;          // u8 by rank tier
 inline constexpr uint32_t flyer_burst_shots = 0x07CAEE;       // u8 by rank tier
 inline constexpr uint32_t contact_strength = 0x07CAF2;        // 4 × u8 per type, by rank tier
 inline constexpr uint32_t flyer_tally_categories = 0x07CB06;  // u8 per type
+inline constexpr uint32_t flyer_stun_animation = 0x136108;
+inline constexpr uint32_t flyer_defeat_animation = 0x13610D;
+inline constexpr uint32_t shell_animation = 0x13613F;
+inline constexpr uint32_t turret_flash_animation = 0x13615C;
+inline constexpr uint32_t shell_burst_animation = 0x136165;
 
 // ---- passers_by ----
 inline constexpr uint32_t type49_states = 0x069AAA;
@@ -143,6 +155,7 @@ inline constexpr uint32_t zoom_script = 0x096D4C;  // type 51 zoomed, type 52's 
 inline constexpr uint32_t type53_script = 0x099048;
 inline constexpr uint32_t gun_script = 0x09906D;
 inline constexpr uint32_t gun_shot_script = 0x099078;
+inline constexpr uint32_t type51_animation = 0x1364A0;
 
 // ---- path_script ----
 inline constexpr uint32_t wave_table =
@@ -156,17 +169,23 @@ inline constexpr uint32_t item_callbacks = 0x07CDA0;     // u32 code by pickup_k
 inline constexpr uint32_t panel_targets = 0x07CDD0;      // {s16 x, s16 y} by player_count × 4 + slot
 inline constexpr uint32_t carrier_shot_gaps = 0x07D534;  // by 4 × type + rank tier
 inline constexpr uint32_t carrier_burst_shots = 0x07D544;
+inline constexpr uint32_t carrier_type1_burst_shots = 0x07D548;  // the row every set-up takes
 inline constexpr uint32_t contact_cooldowns = 0x07D554;
 inline constexpr uint32_t probe_reloads = 0x07D564;
 inline constexpr uint32_t carrier_hit_table = 0x07D578;
 inline constexpr uint32_t carrier_shot_strength = 0x07D57A;
 inline constexpr uint32_t side_burst_strength = 0x07D58A;
 inline constexpr uint32_t attachment_x = 0x07D59E;
+inline constexpr uint32_t attachment_y = 0x07D5A0;
 inline constexpr uint32_t carrier_shot_box = 0x07D5A2;
 inline constexpr uint32_t carrier_probe_boxes = 0x07D5A6;  // 4 bytes by side
 inline constexpr uint32_t side_burst_box = 0x07D5AE;
 inline constexpr uint32_t side_burst_offsets = 0x07D5B2;  // {s16 dx, s16 dy} by side
 inline constexpr uint32_t left_item = 0x07D5BA;           // the pickup_record a type-3 carrier leaves
+inline constexpr uint32_t carrier_animation = 0x1366D0;   // the rider carrier's too
+inline constexpr uint32_t attachment_animation = 0x1366D9;
+inline constexpr uint32_t side_burst_animation = 0x1366E8;
+inline constexpr uint32_t aimed_shot_animation = 0x1366FB;
 
 // ---- platform_ai ----
 // Per-type tables, one entry per AI type 0 to 8.
@@ -200,6 +219,9 @@ inline constexpr uint32_t ai_stun_frames = 0x07AE79;
 inline constexpr uint32_t ai_type0_windup_frames = 0x07AE7D;
 inline constexpr uint32_t ai_type0_strike_strengths = 0x07AE81;
 inline constexpr uint32_t ai_type0_throw_strengths = 0x07AE85;
+inline constexpr uint32_t ai_type0_strike_animation = 0x134B02;
+inline constexpr uint32_t ai_type0_throw_animation = 0x134B09;
+inline constexpr uint32_t ai_type0_thrown_animation = 0x134B10;  // the thrown object's
 
 // ---- platform_types ----
 inline constexpr uint32_t player_picks = 0x07BAD2;             // 4 bytes per set of slot bits
@@ -291,11 +313,15 @@ inline constexpr uint32_t route_jumps = 0x084690;          // {s16 dx, s16 dy} b
 inline constexpr uint32_t route_steps = 0x0846B0;          // {s8 x, s8 y} by route
 inline constexpr uint32_t route_frames = 0x0846C0;         // u8 by route
 inline constexpr uint32_t landed_routines = 0x0846C8;      // u32 by rider type
+inline constexpr uint32_t set_down_data = 0x0846DC;        // 2 bytes for type 2, then 2 for type 3
 inline constexpr uint32_t riding_animations = 0x0846E0;    // u32 by rider type
 inline constexpr uint32_t rider_carrier_hit_table = 0x0846F4;
 inline constexpr uint32_t rider_cooldowns = 0x0846FA;  // u8 by rank tier
 inline constexpr uint32_t rider_hit_states = 0x0846FE;
 inline constexpr uint32_t rider_stun_frames = 0x084701;
+inline constexpr uint32_t camera_enemy_hit_states = 0x083064;
+inline constexpr uint32_t camera_enemy_stun_frames = 0x083068;
+inline constexpr uint32_t camera_enemy_animation = 0x1364CB;
 
 // ---- spawning ----
 inline constexpr uint32_t spawn_routine_table = 0x066424;  // u32 per spawn type
@@ -314,10 +340,12 @@ inline constexpr uint32_t two_piece_attack_box_numbers =
     0x07E598;  // u32 per variant -> bytes per 16 x frame + direction
 inline constexpr uint32_t two_piece_attack_boxes = 0x07E880;  // 4-byte boxes by number
 inline constexpr uint32_t two_piece_hit_states = 0x07E904;
+inline constexpr uint32_t two_piece_probe_hit_state = 0x07E907;  // the attack piece's, when its probe touches
 inline constexpr uint32_t two_piece_approach_box = 0x07E90C;
 inline constexpr uint32_t two_piece_probe_boxes = 0x07E910;       // per variant; entry 0 is the strike box
 inline constexpr uint32_t two_piece_stun_frames = 0x07E918;       // 4 per variant, by rank
 inline constexpr uint32_t two_piece_attack_reload = 0x07E920;     // by rank
+inline constexpr uint32_t two_piece_approach_reload = 0x07E921;   // by rank, after an approach check
 inline constexpr uint32_t two_piece_strengths = 0x07E928;         // 4 per variant, by rank
 inline constexpr uint32_t two_piece_landing_strength = 0x07E930;  // by rank
 inline constexpr uint32_t two_piece_jump_animations = 0x07E938;   // u32 per variant
@@ -341,5 +369,9 @@ inline constexpr uint32_t volley_rest_timer = 0x07F94A;
 inline constexpr uint32_t volley_aim_strength = 0x07F94E;
 inline constexpr uint32_t volley_shot_strength = 0x07F952;
 inline constexpr uint32_t volley_strength = 0x07F956;
+inline constexpr uint32_t volley_turn_animation = 0x135B62;
+inline constexpr uint32_t volley_step1_animation = 0x135BB2;
+inline constexpr uint32_t volley_step2_animation = 0x135BBF;
+inline constexpr uint32_t volley_step3_animation = 0x135BC6;
 
 }  // namespace rom

@@ -17,10 +17,9 @@ namespace tp = two_piece_record;
 
 namespace {
 
-constexpr uint32_t kProbeHitState = 0x07E907;
-constexpr uint32_t kApproachReload = 0x07E921;       // by rank
-constexpr uint32_t kKnockdownAnimations = 0x07ACCC;  // u32 per type
-constexpr uint32_t kFollowerStates = 0x07E0C6;       // the pieces' three- and six-entry tables
+// No documented address: the values are read off the guest routines, and only
+// the fatal report of an unknown state uses them.
+constexpr uint32_t kFollowerStates = 0x07E0C6;  // the pieces' three- and six-entry tables
 constexpr uint32_t kAttackPieceStates = 0x07E134;
 
 constexpr uint32_t kLeftLimit = 4;  // platform list words
@@ -409,7 +408,7 @@ void sub_07E034() {
 void sub_07E048() {
     ROUTINE_ENTRY(0x07E048);
     cpu.reg[0] = load_zx8(field(object_record::type));
-    cpu.reg[19] = orb_read32(kKnockdownAnimations + 4 * cpu.reg[0]);
+    cpu.reg[19] = orb_read32(rom::ai_knockback_animations + 4 * cpu.reg[0]);
     if (!call(sub_061F06, 0x07E056, 0x07E051)) return;
     sub_07E05A();
 }
@@ -602,7 +601,8 @@ void sub_07E2F6() {
     }
     cpu.reg[10] = rom::two_piece_probe_boxes + 4u * orb_read8(body + tp::variant);
     if (!call(sub_088347, 0x07E31A, 0x07E315)) return;
-    if (clear_bit(field(object_record::flags), object_flag::touched)) set_state(orb_read8(kProbeHitState));
+    if (clear_bit(field(object_record::flags), object_flag::touched))
+        set_state(orb_read8(rom::two_piece_probe_hit_state));
     ret();
 }
 
@@ -629,7 +629,7 @@ void sub_07E336() {
         ret();
         return;
     }
-    orb_write8(field(tp::attack_timer), by_rank(kApproachReload));
+    orb_write8(field(tp::attack_timer), by_rank(rom::two_piece_approach_reload));
     set_state(kJumpState);
     sp() += 4;  // the walk body's frame ends with this return
     ret();

@@ -19,10 +19,8 @@ namespace vr = volley_record;
 
 namespace {
 
-constexpr uint32_t kVolley1 = 0x135BB2;
-constexpr uint32_t kVolley2 = 0x135BBF;
-constexpr uint32_t kVolley3 = 0x135BC6;
-constexpr uint32_t kTurnAnimation = 0x135B62;
+// No documented address: the value is read off the guest routine, and only the
+// fatal report of an unknown state uses it.
 constexpr uint32_t kShotStates = 0x07F71C;
 
 namespace shot_entry {
@@ -153,7 +151,7 @@ L_07F4D3:  // turn toward the target, aimed from 128 units above the body
     orb_write16(field(vr::aim), static_cast<uint16_t>(cpu.reg[0]));
     clear_bit(field(object_record::flags), object_flag::mirror_x);
     if (((cpu.reg[0] + 256) & 0x200) == 0) set_bit(field(object_record::flags), object_flag::mirror_x);
-    cpu.reg[19] = kTurnAnimation;
+    cpu.reg[19] = rom::volley_turn_animation;
     if (!call(sub_061F06, 0x07F50E, 0x07F509)) return;
 
 L_07F513:  // aim: the octant's animation once the step timer runs out
@@ -196,7 +194,7 @@ L_07F5C8:  // volley 1 start: untouchable, stun count cleared
     next_state_keeps_flags();
     orb_write8(field(vr::stun_count), 0);
     set_bit(field(object_record::flags), object_flag::intangible);
-    cpu.reg[19] = kVolley1;
+    cpu.reg[19] = rom::volley_step1_animation;
     if (!call(sub_061F06, 0x07F5DC, 0x07F5D7)) return;
 
 L_07F5E1:  // volley 1: the frame's box hits while the step runs
@@ -213,7 +211,7 @@ L_07F5E1:  // volley 1: the frame's box hits while the step runs
     }
     next_state_keeps_flags();
     orb_write8(field(vr::step_timer), by_rank(rom::volley_step_timer));
-    cpu.reg[19] = kVolley2;
+    cpu.reg[19] = rom::volley_step2_animation;
     if (!call(sub_061F06, 0x07F633, 0x07F62E)) return;
 
 L_07F638:  // volley 2: charging, then the eight projectiles
@@ -227,7 +225,7 @@ L_07F638:  // volley 2: charging, then the eight projectiles
     }
     next_state_keeps_flags();
     orb_write8(field(vr::step_timer), by_rank(rom::volley_step_timer));
-    cpu.reg[19] = kVolley3;
+    cpu.reg[19] = rom::volley_step3_animation;
     if (!call(sub_061F06, 0x07F665, 0x07F660)) return;
     // The projectiles are taken in index order while the pool has objects;
     // the first empty take ends the spawning (the rest of the step runs).

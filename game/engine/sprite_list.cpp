@@ -1,6 +1,7 @@
 // The sprite list: its set-up at boot, objects placed on screen through a
 // camera, culled and linked into depth buckets, and the list built from the
 // buckets once a frame, back to front, into one of two lists in sprite RAM.
+#include "game/actors/tables.h"
 #include "game/routines.h"
 #include "game/engine/vars.h"
 #include "game/hardware.h"
@@ -15,9 +16,7 @@ namespace {
 constexpr uint32_t kControlBytes = 0x060A86;  // registers 0, 2, 3, 4, 5, 6
 constexpr uint32_t kListHeader = 0x060A8E;    // entry 0 and the first half of entry 1
 
-// Modes 3 and 4 draw these part sets in turn, with words 2 to 5 from the object.
-constexpr uint32_t kFixedPartsA = 0x13164E;
-constexpr uint32_t kFixedPartsB = 0x13165F;
+// Modes 3 and 4 draw the fixed part sets in turn, with words 2 to 5 from the object.
 constexpr uint32_t kFixedWord2 = 52;
 constexpr uint32_t kFixedWord3 = 54;
 constexpr uint32_t kFixedY = 56;
@@ -265,11 +264,11 @@ void sub_062121() {
                 case 5: cpu.reg[18] = list_frame(cpu.reg[18], object); break;
                 case anim_mode::fixed_a:
                     orb_write8(object + object_record::anim_mode, anim_mode::fixed_b);
-                    cpu.reg[18] = list_fixed(cpu.reg[18], object, kFixedPartsA);
+                    cpu.reg[18] = list_fixed(cpu.reg[18], object, rom::fixed_parts_a);
                     break;
                 case anim_mode::fixed_b:
                     orb_write8(object + object_record::anim_mode, anim_mode::fixed_a);
-                    cpu.reg[18] = list_fixed(cpu.reg[18], object, kFixedPartsB);
+                    cpu.reg[18] = list_fixed(cpu.reg[18], object, rom::fixed_parts_b);
                     break;
                 default: v60_unknown_jump(0x062173 + 3 * mode, 0x062170);
                 }

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "game/actors/tables.h"
 #include "tests/game/actor_fixture.h"
 
 namespace {
 
-constexpr uint32_t kData = 0x060100;        // a parent's companion data
-constexpr uint32_t kFixedParts = 0x13164E;  // count, then the first part
+constexpr uint32_t kData = 0x060100;  // a parent's companion data
 constexpr uint32_t kParentFrame = 0x060200;
 
 class Companion : public ActorTest {
@@ -14,12 +14,12 @@ protected:
         ActorTest::SetUp();
         plant16(kData, 0x0123);
         plant16(kData + 2, 0x0456);
-        plant8(kFixedParts, 2);
-        plant16(kFixedParts + 3, 0x2418);  // word 1: height 0x24, width 0x18
-        plant16(kFixedParts + 5, 0x8007);  // word 2
-        plant16(kFixedParts + 7, 0xA805);  // word 3: top bits 0xA800
-        plant16(kParentFrame + 7, 40);     // the parent's first part is 40 wide
-        parent_ = actor(0x0021);           // alive and listed
+        plant8(rom::fixed_parts_a, 2);
+        plant16(rom::fixed_parts_a + 3, 0x2418);  // word 1: height 0x24, width 0x18
+        plant16(rom::fixed_parts_a + 5, 0x8007);  // word 2
+        plant16(rom::fixed_parts_a + 7, 0xA805);  // word 3: top bits 0xA800
+        plant16(kParentFrame + 7, 40);            // the parent's first part is 40 wide
+        parent_ = actor(0x0021);                  // alive and listed
         orb_write32(parent_ + object_record::frame, kParentFrame);
         orb_write16(parent_ + object_record::world_x, 800);
         orb_write16(parent_ + object_record::world_y, 400);

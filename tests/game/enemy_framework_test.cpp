@@ -10,6 +10,7 @@
 #include "game/continuations.h"
 #include "game/engine/states.h"
 #include "game/engine/vars.h"
+#include "game/hardware.h"
 #include "game/routines.h"
 #include "runtime/guest.h"
 #include "tests/game/enemy_fixture.h"
@@ -59,7 +60,7 @@ TEST_F(EnemyRandom, OutsideTheDemoThePortAnswers) {
     for (int i = 0; i < 3; ++i) {
         // What the port will answer next, read ahead on a copy of its state.
         const uint32_t saved = orb_board.rng_state;
-        const uint32_t expected = orb_read32(0xD80000);
+        const uint32_t expected = orb_read32(hw::random_port);
         orb_board.rng_state = saved;
         cpu.z = 0;
         cpu.cy = 1;

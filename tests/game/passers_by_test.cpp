@@ -19,7 +19,7 @@ protected:
         DressingTest::SetUp();
         plant_passer_state_tables([this](uint32_t at, uint32_t entry) { plant32(at, entry); });
         for (uint32_t script : {rom::type49_script, rom::type49_part_script, rom::type50_act_script,
-                                rom::leave_script, 0x1364A0u, rom::type51_companion_script,
+                                rom::leave_script, rom::type51_animation, rom::type51_companion_script,
                                 rom::type53_script, rom::gun_script, rom::gun_shot_script})
             plant_script(script, 4, true);
         plant_script(rom::type50_script, 1, true);  // 5 bytes: type 50's leaving script follows

@@ -26,7 +26,7 @@ protected:
     // A condition code in every slot, and the test it names.
     void plant_condition(uint8_t slot, uint8_t code, uint32_t test) {
         plant8(kConditions + slot, code);
-        plant32(0x07A846 + 4 * code, test);
+        plant32(rom::ai_condition_routines + 4 * code, test);
     }
 };
 
@@ -141,7 +141,7 @@ TEST_F(PlatformAi, SegmentTestsMoveTheSegmentWithinTheList) {
          10, 0},
         {"right", continuation::ai_test_room_right, 10, 1195, false, true, 10, rom::ai_probe_boxes},
         {"right at the end", continuation::ai_test_room_right, 10, 1196, false, false, 10, 0},
-        {"left", continuation::ai_test_room_left, 10, 505, false, true, 10, 0x07AE22},
+        {"left", continuation::ai_test_room_left, 10, 505, false, true, 10, rom::ai_probe_boxes + 8},
         {"left at the end", continuation::ai_test_room_left, 10, 504, false, false, 10, 0},
     };
     plant8(kNextStates + 2, 9);
@@ -339,8 +339,8 @@ TEST_F(PlatformAi, TheStateGuardSkipsStateZeroAndLeavesTheCount) {
 
 TEST_F(PlatformAi, HitsStunOnTheGroundKnockBackInTheAirAndCountTheDefeat) {
     plant8(rom::ai_hit_states, ai_state::stun);
-    plant8(0x07AE77, ai_state::knockback);
-    plant8(0x07AE78, ai_state::defeat);
+    plant8(rom::ai_hit_states + 1, ai_state::knockback);
+    plant8(rom::ai_hit_states + 2, ai_state::defeat);
     plant8(rom::ai_stun_frames, 6);  // stun frames by the nibble index 0
     const struct {
         const char* name;
@@ -461,14 +461,14 @@ protected:
         PlatformAi::SetUp();
         plant_type(0, entry::sub_07A7B0 /* type 0 watch */);
         plant8(rom::ai_type0_attack_states, 11);
-        plant8(0x07AE6B, 15);
+        plant8(rom::ai_type0_attack_states + 1, 15);
         plant8(rom::ai_type0_windup_frames, 5);      // wind-up
         plant8(rom::ai_type0_strike_strengths, 12);  // strike strength
         plant8(rom::ai_type0_throw_strengths, 7);    // throw strength
         plant8(rom::ai_type0_throw, static_cast<uint8_t>(-6));
-        plant8(0x07AE6D, 1);
-        plant16(0x07AE6E, static_cast<uint16_t>(-40));
-        plant16(0x07AE70, 8);
+        plant8(rom::ai_type0_throw + 1, 1);
+        plant16(rom::ai_type0_throw + 2, static_cast<uint16_t>(-40));
+        plant16(rom::ai_type0_throw + 4, 8);
     }
 };
 
@@ -482,7 +482,8 @@ TEST_F(TypeZero, TheWatchAlternatesItsProbeBoxesThenStartsTheAttack) {
         pass();
         if (!probes_.empty()) boxes.push_back(probes_.back().box), probes_.clear();
     }
-    EXPECT_EQ(boxes, (std::vector<uint32_t>{0x07AE62, rom::ai_type0_boxes, 0x07AE62, rom::ai_type0_boxes}));
+    EXPECT_EQ(boxes, (std::vector<uint32_t>{rom::ai_type0_boxes + 8, rom::ai_type0_boxes,
+                                            rom::ai_type0_boxes + 8, rom::ai_type0_boxes}));
     EXPECT_EQ(ram8(o + object_record::state), ai_type0_state::strike) << "the strike box's state";
     EXPECT_EQ(ram8(o + pe::ai_attack_timer), 5);
     EXPECT_EQ(ram8(o + object_record::enemy_timer), 100 - 4)
@@ -510,7 +511,7 @@ TEST_F(TypeZero, TheStrikeHitsOnceInAnimationFrameOne) {
         if (ticks == 5) orb_write8(t + object_record::frame_duration, 0);
     };
     passes(10);
-    EXPECT_EQ(started_, std::vector<uint32_t>{0x134B02});
+    EXPECT_EQ(started_, std::vector<uint32_t>{rom::ai_type0_strike_animation});
     ASSERT_EQ(calls_of_box(entry::sub_088431 /* box hit: halfword box, hits */), 1);
     EXPECT_EQ(probes_[0].box, rom::ai_type0_boxes);
     EXPECT_EQ(probes_[0].strength, 12u);

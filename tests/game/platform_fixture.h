@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "board/machine.h"
+#include "game/actors/tables.h"
 #include "game/actors/vars.h"
 #include "game/engine/vars.h"
 #include "game/flow/vars.h"
@@ -125,20 +126,21 @@ protected:
 
     // The tables of one AI type.
     void plant_type(uint8_t type, uint32_t callback = kIdle) {
-        plant32(0x07AB88 + 4 * type, kConditions);
-        plant32(0x07ABAC + 4 * type, kNextStates);
-        plant32(0x07ABD0 + 4 * type, callback);
+        plant32(rom::ai_condition_lists + 4 * type, kConditions);
+        plant32(rom::ai_next_state_lists + 4 * type, kNextStates);
+        plant32(rom::ai_idle_callbacks + 4 * type, callback);
         const uint32_t animations[] = {kAnimStart, kAnimWalk, kAnimDefeat,   kAnimJump,
                                        kAnimFall,  kAnimStun, kAnimKnockback};
-        for (uint32_t k = 0; k < 7; ++k) plant32(0x07ABF4 + 0x24 * k + 4 * type, animations[k]);
+        for (uint32_t k = 0; k < 7; ++k)
+            plant32(rom::ai_start_animations + 0x24 * k + 4 * type, animations[k]);
         for (uint32_t k = 0; k < 4; ++k)
-            plant16(0x07ACF0 + 8 * type + 2 * k, static_cast<uint16_t>(kMargins[k]));
-        plant16(0x07AD38 + 2 * type, kEnergy);
-        plant16(0x07AD4A + 2 * type, kScore);
-        plant16(0x07AD5C + 2 * type, kSpeed);
-        plant8(0x07AD6E + type, kLanding);
-        plant8(0x07AD77 + type, kHitSound);
-        plant8(0x07AE11 + type, kCategory);
+            plant16(rom::ai_window_margins + 8 * type + 2 * k, static_cast<uint16_t>(kMargins[k]));
+        plant16(rom::ai_energy + 2 * type, kEnergy);
+        plant16(rom::ai_scores + 2 * type, kScore);
+        plant16(rom::ai_walk_speeds + 2 * type, kSpeed);
+        plant8(rom::ai_landing_states + type, kLanding);
+        plant8(rom::ai_hit_sounds + type, kHitSound);
+        plant8(rom::ai_tally_categories + type, kCategory);
     }
 
     // An enemy on the ring as a spawner leaves it: its routine, its type and

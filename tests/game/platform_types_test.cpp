@@ -201,9 +201,9 @@ TEST_F(PlatformTypes, TheJumpBackDescentStrikesAndLandsInStateOne) {
 TEST_F(PlatformTypes, TypeTwoWatchTakesOnlyAPlayerItMayLeapAt) {
     plant32(rom::reach_mask, 1u << 3);  // the low half is read for codes 0 to 15
     plant16(rom::reach_box, static_cast<uint16_t>(-400));
-    plant16(0x07D946, 400);
-    plant16(0x07D948, static_cast<uint16_t>(-200));
-    plant16(0x07D94A, 200);
+    plant16(rom::reach_box + 2, 400);
+    plant16(rom::reach_box + 4, static_cast<uint16_t>(-200));
+    plant16(rom::reach_box + 6, 200);
     plant8(rom::leap_windup, 12);
     const struct {
         const char* name;
@@ -299,7 +299,7 @@ protected:
     void SetUp() override {
         PlatformTypes::SetUp();
         plant16(rom::thrown_offsets + 4, static_cast<uint16_t>(-20));  // variant 1
-        plant16(0x07DC46 + 4, 10);
+        plant16(rom::thrown_offsets + 2 + 4, 10);
         plant8(rom::thrown_strengths + 2, 6);  // rank step 2
         orb_write8(var::difficulty_rank, 0x2F);
         owner_ = placed(kTestEntry[5], 3, 4, 800, 300);
@@ -404,7 +404,7 @@ TEST_F(PlatformTypes, TypeThreeWatchStartsTheThrowWhenItsTimerRunsOut) {
 
 TEST_F(PlatformTypes, ShortEffectSitsAtItsOwnerThenLeaves) {
     plant16(rom::platform_effect_offsets + 4 * 2, 10);
-    plant16(0x07BB68 + 4 * 2, static_cast<uint16_t>(-4));
+    plant16(rom::platform_effect_offsets + 2 + 4 * 2, static_cast<uint16_t>(-4));
     const uint32_t owner = placed(kTestEntry[6], 1, 0, 500, 300);
     fake(kTestEntry[6]);
     const uint32_t e = spawn(entry::sub_07B615, sub_088C67);

@@ -137,7 +137,10 @@ TEST_F(RiderCarrier, RiderTypesTwoAndThreeTakeRomPlatformData) {
         uint8_t type;
         bool mirrored;
         uint32_t data;
-    } cases[] = {{2, false, 0x0846DC}, {2, true, 0x0846DD}, {3, false, 0x0846DE}, {3, true, 0x0846DF}};
+    } cases[] = {{2, false, rom::set_down_data},
+                 {2, true, rom::set_down_data + 1},
+                 {3, false, rom::set_down_data + 2},
+                 {3, true, rom::set_down_data + 3}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.data);
         init_objects();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "board/machine.h"
+#include "game/actors/tables.h"
 #include "game/actors/vars.h"
 #include "game/engine/vars.h"
 #include "game/hardware.h"
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr uint32_t kListA = 0x400020, kListB = 0x410020;
-constexpr uint32_t kFixedA = 0x13164E, kFixedB = 0x13165F;
 
 uint16_t u16(int v) { return static_cast<uint16_t>(v); }
 uint32_t bucket(int key) { return var::display_bucket_zero + 2 * static_cast<uint32_t>(key); }
@@ -379,8 +379,8 @@ TEST_F(SpriteList, MirrorBitsFlipPartsAndOffsets) {
 // offsets from the object, the offsets mirrored by the owner's bits only.
 TEST_F(SpriteList, FixedPartSetsAlternate) {
     // The sets lie back to back: A's one part ends where B's count stands.
-    plant_frame(kFixedA, parts(0xA0, 1));
-    plant_frame(kFixedB, parts(0xB0, 2));
+    plant_frame(rom::fixed_parts_a, parts(0xA0, 1));
+    plant_frame(rom::fixed_parts_b, parts(0xB0, 2));
     const uint32_t owner = new_object();
     const uint32_t object = object_showing(0x050000, 50, 70);
     set_flag(object, object_flag::mirror_y);  // its own bits change nothing

@@ -14,6 +14,7 @@
 #include "game/actors/vars.h"
 #include "game/engine/vars.h"
 #include "game/flow/vars.h"
+#include "game/hardware.h"
 #include "game/operator/vars.h"
 #include "game/routines.h"
 #include "runtime/guest.h"
@@ -73,8 +74,8 @@ protected:
         orb_write8(var::hitbox_table_b, 0);
         orb_write8(var::hitbox_copy_b, 0);
         orb_write32(var::camera_pointer, kCamera);
-        orb_write32(var::sprite_list_pointer, 0x410020);  // sprite list pointer
-        orb_write32(var::game_flags, 1);                  // slot 0 in play
+        orb_write32(var::sprite_list_pointer, hw::sprite_list_b);
+        orb_write32(var::game_flags, 1);  // slot 0 in play
         orb_write8(var::stage, 1);
         orb_write8(var::area, 1);
         orb_write32(kPlayer + kFlags, 1);

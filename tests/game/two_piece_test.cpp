@@ -36,11 +36,11 @@ protected:
             plant8(rom::two_piece_landing_strength + t, static_cast<uint8_t>(70 + t));  // landing
         }
         // The reload and approach tables overlap a byte apart: at rank 2
-        // the reload reads 0x07E922 and the approach value 0x07E923.
-        plant8(0x07E922, 22);
-        plant8(0x07E923, 42);
-        plant8(0x07E907, 2);
-        plant32(0x07E598, kNumbers);
+        // the reload reads its third byte and the approach value its own.
+        plant8(rom::two_piece_attack_reload + 2, 22);
+        plant8(rom::two_piece_approach_reload + 2, 42);
+        plant8(rom::two_piece_probe_hit_state, 2);
+        plant32(rom::two_piece_attack_box_numbers, kNumbers);
         rank(2);
     }
 

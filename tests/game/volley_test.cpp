@@ -64,7 +64,7 @@ protected:
             plant8(rom::volley_shot_strength + t, static_cast<uint8_t>(50 + t));  // projectile strength
             plant8(rom::volley_strength + t, static_cast<uint8_t>(90 + t));       // volley 1 strength
         }
-        plant8(0x07AD6E + 7, 2);  // landing state of type 7
+        plant8(rom::ai_landing_states + 7, 2);  // landing state of type 7
         for (uint32_t i = 0; i < 8; ++i) {
             const uint32_t e = rom::volley_shots + 12 * i;
             plant32(e, 0x136000 + 16 * i);
@@ -160,7 +160,7 @@ TEST_F(VolleyTest, TurnAimsFromAboveAndAttacksInTheOctant) {
         EXPECT_EQ(y_of(enemy), 1200);
         EXPECT_EQ(ram16(enemy + 90), c.dir);
         EXPECT_EQ(flag(enemy, object_flag::mirror_x), c.mirrored);
-        EXPECT_EQ(ram32(enemy + object_record::frame), 0x135B62u);
+        EXPECT_EQ(ram32(enemy + object_record::frame), rom::volley_turn_animation);
         pass();  // the aim's timer runs out: octant and its animation
         EXPECT_EQ(state_of(enemy), 6);
         EXPECT_EQ(ram8(enemy + 92), c.octant);
@@ -194,8 +194,8 @@ TEST_F(VolleyTest, TwoStunsBringTheVolley) {
     EXPECT_EQ(state_of(enemy), 23);
     EXPECT_EQ(ram8(enemy + 62), 0);
     EXPECT_TRUE(flag(enemy, object_flag::intangible));
-    ASSERT_EQ(tests_of(0x07F866, 1).size(), 1u);  // the box of frame index 1
-    EXPECT_EQ(tests_of(0x07F866, 1)[0].strength, 91u);
+    ASSERT_EQ(tests_of(rom::volley_boxes + 4, 1).size(), 1u);  // the box of frame index 1
+    EXPECT_EQ(tests_of(rom::volley_boxes + 4, 1)[0].strength, 91u);
     for (int i = 0; i < 8 && shots().empty(); ++i) pass();
     const auto fired = shots();
     ASSERT_EQ(fired.size(), 8u);

@@ -36,9 +36,6 @@ namespace synthetic {
 
 namespace {
 
-// What the carried box (the first character's) and the wave (the fourth's)
-// read in their first run.
-constexpr uint32_t kCarriedAnimation = 0x12DCDF;
 constexpr uint32_t kSparkPixels = 0x7E2000;  // the enemies' hit spark picture, 16 x 16
 
 // Both kinds hit what stands 100 units (25 pixels) ahead of their player,
@@ -101,7 +98,7 @@ void plant_endings(rom_builder& rom) {
                   "carried attack offsets by direction code");
         rom.put16(rom::carried_offsets + 4 * code + 2, 0, "carried attack offsets by direction code");
     }
-    put_one_frame_animation(rom, kCarriedAnimation, "carried attack animation");
+    put_one_frame_animation(rom, rom::carried_animation, "carried attack animation");
 
     // The wave: placed kReach ahead of its player (the offset is negated for
     // a player facing greater x, whose mirror bit is set), on the ground (the

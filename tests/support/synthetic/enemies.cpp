@@ -43,8 +43,6 @@ namespace {
 
 // ---- addresses the routines read ----
 constexpr uint32_t kSparkScript = 0x131957;
-constexpr uint32_t kThrowAnimation = 0x134B09;   // AI type 0's throw
-constexpr uint32_t kThrownAnimation = 0x134B10;  // the object it throws
 
 // Platform enemies: per-type tables (entry = AI type; the stalker's kind 3
 // reads entry 3 in the actions it borrows), shared tests and boxes, type 0.
@@ -167,8 +165,8 @@ pictures plant_animations(rom_builder& rom) {
     put_script(rom, kSparkScript, 3, {fk0, fk0, fk0}, -1, "hit spark animation");
     // The pacer's throw: crouch, stand (the object leaves), then it stops; the
     // thrown object shows the spark's picture.
-    put_script(rom, kThrowAnimation, 4, {fp1, fp0}, -1, "pacer throw animation");
-    put_script(rom, kThrownAnimation, 4, {fk0}, -2, "pacer thrown object animation");
+    put_script(rom, rom::ai_type0_throw_animation, 4, {fp1, fp0}, -1, "pacer throw animation");
+    put_script(rom, rom::ai_type0_thrown_animation, 4, {fk0}, -2, "pacer thrown object animation");
     return p;
 }
 

@@ -73,25 +73,11 @@ constexpr uint16_t kOriginX = 0x4000;
 
 // The engine's wave and direction tables.
 
-// The scripted flyer's pictures.
-constexpr uint32_t kStunAnimation = 0x136108;
-constexpr uint32_t kDefeatAnimation = 0x13610D;
-constexpr uint32_t kShellAnimation = 0x13613F;
-constexpr uint32_t kFlashAnimation = 0x13615C;
-constexpr uint32_t kBurstAnimation = 0x136165;
-
 // The pickups' callbacks.
 // sub_07CD01 energy callback
 // sub_07CD0C score callback
 
-// The pickup carrier's pictures.
-constexpr uint32_t kCarrierAnimation = 0x1366D0;
-constexpr uint32_t kAttachmentAnimation = 0x1366D9;
-constexpr uint32_t kSideBurstAnimation = 0x1366E8;
-constexpr uint32_t kShotAnimation = 0x1366FB;
-
 // The camera-triggered enemy (AI type 8).
-constexpr uint32_t kFightAnimation = 0x1364CB;
 constexpr uint32_t kFightFrame = 0x1364D0;  // after the animation, before 0x1364E6
 constexpr uint8_t kCameraEnemyType = 8;
 
@@ -197,15 +183,16 @@ pictures plant_animations(rom_builder& rom) {
     block ff(rom, kFixedFrames, kFixedFramesEnd, "pickups");
     const uint32_t fa = frame(rom, ff, kSmallPixels, 16, 16, 0x0180, 8, "fixed animations' frame");
     const uint32_t fb = frame(rom, ff, kSmallPixels, 16, 12, 0x0180, 8, "fixed animations' frame");
-    put_script(rom, kStunAnimation, 4, {fa}, kLoop, "flyer stun animation");
-    put_script(rom, kDefeatAnimation, 6, {fa, fb}, kStop, "flyer defeat animation");
-    put_script(rom, kShellAnimation, 4, {fb}, kLoop, "shell animation");
-    put_script(rom, kFlashAnimation, 3, {fa, fb}, kStop, "turret flash animation");
-    put_script(rom, kBurstAnimation, 3, {fa, fb, fa, fb}, kStop, "shell burst animation");
-    put_script(rom, kCarrierAnimation, 8, {fa, fb}, kLoop, "pickup carrier animation");
-    put_script(rom, kAttachmentAnimation, 8, {fb}, kLoop, "pickup carrier attachment animation");
-    put_script(rom, kSideBurstAnimation, 2, {fa, fb, fa, fb, fa, fb, fa}, kStop, "side burst animation");
-    put_script(rom, kShotAnimation, 4, {fb}, kLoop, "aimed shot animation");
+    put_script(rom, rom::flyer_stun_animation, 4, {fa}, kLoop, "flyer stun animation");
+    put_script(rom, rom::flyer_defeat_animation, 6, {fa, fb}, kStop, "flyer defeat animation");
+    put_script(rom, rom::shell_animation, 4, {fb}, kLoop, "shell animation");
+    put_script(rom, rom::turret_flash_animation, 3, {fa, fb}, kStop, "turret flash animation");
+    put_script(rom, rom::shell_burst_animation, 3, {fa, fb, fa, fb}, kStop, "shell burst animation");
+    put_script(rom, rom::carrier_animation, 8, {fa, fb}, kLoop, "pickup carrier animation");
+    put_script(rom, rom::attachment_animation, 8, {fb}, kLoop, "pickup carrier attachment animation");
+    put_script(rom, rom::side_burst_animation, 2, {fa, fb, fa, fb, fa, fb, fa}, kStop,
+               "side burst animation");
+    put_script(rom, rom::aimed_shot_animation, 4, {fb}, kLoop, "aimed shot animation");
     return p;
 }
 
@@ -318,7 +305,7 @@ void plant_item_carrier(rom_builder& rom) {
     rom.put8(rom::carrier_hit_table + 4, 2, "pickup carrier hit table: hit state");
     rom.put8(rom::carrier_hit_table + 5, 4, "pickup carrier hit table: defeat state");
     rom.put16(rom::attachment_x, 0, "pickup carrier attachment offset: x");
-    rom.put16(rom::attachment_x + 2, uint16_t(-16), "pickup carrier attachment offset: y");
+    rom.put16(rom::attachment_y, uint16_t(-16), "pickup carrier attachment offset: y");
     box(rom, rom::carrier_shot_box, -4, 8, -4, 8, "aimed shot box");
     box(rom, rom::carrier_probe_boxes, -48, 40, -16, 32, "side probe box: left");
     box(rom, rom::carrier_probe_boxes + 4, 8, 40, -16, 32, "side probe box: right");
@@ -398,7 +385,7 @@ void plant_camera_enemy(rom_builder& rom) {
     rom.put16(rom::ai_scores + 2 * kCameraEnemyType, 3000, "AI type 8 (camera-triggered enemy) score");
     block f(rom, kFightFrame, kFightFrame + 22, "camera-triggered enemy");
     const uint32_t stand = frame(rom, f, kBodyPixels, 24, 40, 0x0170, 12, "camera-triggered enemy frame");
-    put_script(rom, kFightAnimation, 8, {stand}, kLoop, "camera-triggered enemy fight animation");
+    put_script(rom, rom::camera_enemy_animation, 8, {stand}, kLoop, "camera-triggered enemy fight animation");
 }
 
 // Stage 3 area 3: its object list (the spawn generator), the area's spawn

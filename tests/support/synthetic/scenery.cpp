@@ -42,10 +42,6 @@ namespace {
 // ---- addresses the routines read ----
 constexpr uint32_t kStage4Area1 = 15;  // that index for stage 4 area 1
 
-// Passers-by: state tables, companion data, the pictures they start by address.
-constexpr uint32_t k51Script = 0x1364A0;
-constexpr uint32_t kFightAnimation = 0x1364CB;  // the camera-triggered enemy's (pickups.cpp)
-
 // Routines the tables name.
 // sub_066200 spawn generator
 // sub_079924 indicator
@@ -116,8 +112,8 @@ void plant_passer_scripts(rom_builder& rom) {
     // Type 51 (its frame right after its script: 0x1364CB starts another
     // fixed animation, the camera-triggered enemy's, pickups.cpp).
     {
-        const auto f = frames(0x1364A6, kFightAnimation, {figure}, "type-51 frames");
-        put_script(rom, k51Script, 8, {f[0]}, -2, "type-51 animation: standing");
+        const auto f = frames(0x1364A6, rom::camera_enemy_animation, {figure}, "type-51 frames");
+        put_script(rom, rom::type51_animation, 8, {f[0]}, -2, "type-51 animation: standing");
     }
 }
 

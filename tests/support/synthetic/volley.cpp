@@ -47,10 +47,6 @@ constexpr uint32_t kType = 7;
 // sub_07F7B7 watch; its idle callback
 
 // The type's own tables.
-constexpr uint32_t kTurnAnimation = 0x135B62;
-constexpr uint32_t kVolley1Animation = 0x135BB2;
-constexpr uint32_t kVolley2Animation = 0x135BBF;
-constexpr uint32_t kVolley3Animation = 0x135BC6;
 constexpr uint32_t kFixedFrames = 0x135BCC;
 
 // The generic actions and the type's own steps.
@@ -204,10 +200,10 @@ void plant_animations(rom_builder& rom) {
         return at;
     };
     const uint32_t tall = fixed_frame(32), low = fixed_frame(24);
-    put_script(rom, kTurnAnimation, 6, {tall}, -2, "archer turn animation");
-    put_script(rom, kVolley1Animation, 4, {low, tall}, -2, "archer volley step 1 animation");
-    put_script(rom, kVolley2Animation, 4, {low}, -2, "archer volley step 2 animation");
-    put_script(rom, kVolley3Animation, 4, {tall}, -2, "archer volley step 3 animation");
+    put_script(rom, rom::volley_turn_animation, 6, {tall}, -2, "archer turn animation");
+    put_script(rom, rom::volley_step1_animation, 4, {low, tall}, -2, "archer volley step 1 animation");
+    put_script(rom, rom::volley_step2_animation, 4, {low}, -2, "archer volley step 2 animation");
+    put_script(rom, rom::volley_step3_animation, 4, {tall}, -2, "archer volley step 3 animation");
     for (uint32_t i = 0; i < 5; ++i)
         put_box(rom, rom::volley_boxes + 4 * i, {-40, 80, -24, 48}, "archer volley ring boxes");
 }

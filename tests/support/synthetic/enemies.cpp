@@ -42,7 +42,6 @@ namespace synthetic {
 namespace {
 
 // ---- addresses the routines read ----
-constexpr uint32_t kSparkScript = 0x131957;
 constexpr uint32_t kThrowAnimation = 0x134B09;   // AI type 0's throw
 constexpr uint32_t kThrownAnimation = 0x134B10;  // the object it throws
 
@@ -164,7 +163,7 @@ pictures plant_animations(rom_builder& rom) {
     p.pacer_walk = put_script(scripts, 5, {fp0, fp1}, -2, what);
     p.pacer_hurt = put_script(scripts, 3, {fp1, fp0}, -2, what);
     // The hit spark: three steps, then it stops (and frees itself).
-    put_script(rom, kSparkScript, 3, {fk0, fk0, fk0}, -1, "hit spark animation");
+    put_script(rom, rom::hit_spark_animation, 3, {fk0, fk0, fk0}, -1, "hit spark animation");
     // The pacer's throw: crouch, stand (the object leaves), then it stops; the
     // thrown object shows the spark's picture.
     put_script(rom, kThrowAnimation, 4, {fp1, fp0}, -1, "pacer throw animation");

@@ -7,6 +7,8 @@
 namespace hw {
 
 // ---- program ROM, video and sprite RAM ----
+constexpr uint32_t signature_words = 0xFFFFF8;  // four program ROM halfwords, mirrored at the top
+constexpr uint32_t work_ram = 0x200000;         // 64 KB
 constexpr uint32_t video_ram = 0x300000;
 constexpr uint32_t text_page = 0x310000;      // the high half of every text cell's address
 constexpr uint32_t text_patterns = 0x31C000;  // the text layer's character patterns
@@ -23,6 +25,7 @@ constexpr uint32_t palette_alternate = 0x608000;
 constexpr uint32_t mixer_regs = 0x610000;
 
 // ---- shared RAM with the sound board ----
+constexpr uint32_t shared_ram = 0x700000;  // 8 KB
 constexpr uint32_t sound_command = 0x700000;
 constexpr uint32_t sound_command_b = 0x700010;
 constexpr uint32_t music_level = 0x700012;  // 0xFF full level

@@ -11,9 +11,6 @@ using namespace guest;
 
 namespace {
 
-constexpr uint32_t kInterruptStack = 0x210000;
-constexpr uint32_t kMainStack = 0x20FF00;
-constexpr uint32_t kLevelStacks = 0x20FE00;
 constexpr uint32_t kWorkRamBase = 0x208000;
 
 // The reset tables go out a byte at a time, two bytes per pass: the interrupt
@@ -30,7 +27,7 @@ void copy_byte_pairs(uint32_t src, uint32_t dst, uint32_t count) {
 // at the bottom of ROM).
 void start_game(uint32_t base) {
     v60_load_privileged(V60_SBR, rom::vector_base);
-    sp() = kInterruptStack;
+    sp() = var::interrupt_stack;
     cpu.reg[25] = kWorkRamBase;
     copy_byte_pairs(base + 0x88, hw::no_device, 16);
     copy_byte_pairs(base + 0x98, hw::int_controller, 12);
@@ -42,10 +39,10 @@ void start_game(uint32_t base) {
     reti();
     // The game restarts itself by returning to the label.
     do {
-        sp() = kMainStack;
-        v60_load_privileged(2, kLevelStacks);
-        v60_load_privileged(3, kLevelStacks);
-        v60_load_privileged(4, kLevelStacks);
+        sp() = var::main_stack;
+        v60_load_privileged(2, var::level_stacks);
+        v60_load_privileged(3, var::level_stacks);
+        v60_load_privileged(4, var::level_stacks);
         cpu.reg[0] = 0;
         sub_0600A4();  // entered by a jump: no return address
     } while (at_label(label));
@@ -143,7 +140,7 @@ void sub_0603F7() {
     if (!call(sub_0609D3, 0x06041C, 0x060419)) return;
     if (!call(sub_089674, 0x06041F, 0x06041C)) return;
     if (!call(sub_060978, 0x060422, 0x06041F)) return;
-    move_halfwords(0x060B3E, hw::sprite_block, orb_read32(0x060B3A));
+    move_halfwords(rom::sprite_block_defaults + 4, hw::sprite_block, orb_read32(rom::sprite_block_defaults));
     if (!call(sub_0608A8, 0x060440, 0x06043D)) return;
     if (!call(sub_061077, 0x060443, 0x060440)) return;
     if (!call(sub_060CCE, 0x060446, 0x060443)) return;

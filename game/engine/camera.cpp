@@ -17,7 +17,9 @@ namespace {
 
 // ROM tables.
 
-// The controller's jump table of states: 3-byte branches, nine of them.
+// The controller's jump table of states: 3-byte branches, nine of them. Only
+// the fatal report of a state outside it names them: the routine's own jump
+// and its branch table, at the instruction after that jump.
 constexpr uint32_t kStateJump = 0x085969;
 constexpr uint32_t kStateTable = 0x08596C;
 

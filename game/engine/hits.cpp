@@ -14,7 +14,6 @@ using namespace guest;
 
 namespace {
 
-constexpr uint32_t kSparkScript = 0x131957;
 constexpr uint32_t kScoreCap = 99999999;
 constexpr uint32_t kLastReactionRow = 9;
 constexpr uint32_t kOtherReactionRow = 7;  // the row of every kind above 9
@@ -127,7 +126,7 @@ void sub_0885A4() {
     orb_write32(cpu.reg[20] + object_record::routine, entry::sub_0885C6);
     orb_write8(cpu.reg[20] + object_record::state, 0);
     orb_write8(cpu.reg[20] + object_record::anim_mode, 0);
-    cpu.reg[19] = kSparkScript;
+    cpu.reg[19] = rom::hit_spark_animation;
     if (!call(sub_061F06, 0x0885C3, 0x0885BE)) return;
     sub_0885C6();
 }

@@ -13,13 +13,14 @@ namespace {
 
 constexpr uint32_t kJobs = var::palette_queue + 4;  // 32-bit jobs after the count
 constexpr uint32_t kQueueSize = 64;
-constexpr uint32_t kBlockList = 0x80000000;    // job bit: a block list, not a block
-constexpr uint32_t kStagePalettes = 0x0897D8;  // 32-bit record address per stage
+constexpr uint32_t kBlockList = 0x80000000;  // job bit: a block list, not a block
 
 // Fade presets: level, step, target, channel mask.
 constexpr uint8_t kFadeRunning = 18;
 // The preset dispatch is a table of 3-byte branches indexed by the preset
-// byte itself; these are where that jump and its table lie.
+// byte itself; these are where that jump and its table lie: the routine's own
+// jump, and its branch table at the instruction after it. Only the fatal
+// report of a preset outside the table names them.
 constexpr uint32_t kFadeJump = 0x089744;
 constexpr uint32_t kFadeTable = 0x089747;
 constexpr uint32_t kColourOffsetHigh = var::mixer_shadow + 0x3F;  // high byte of word 0x208B3E
@@ -44,7 +45,7 @@ void sub_089674() {
 // Queues the current stage's palette block (`stage` counts from 1).
 void sub_089692() {
     ROUTINE_ENTRY(0x089692);
-    cpu.reg[19] = orb_read32(kStagePalettes + 4 * (load_zx8(var::stage) - 1));
+    cpu.reg[19] = orb_read32(rom::stage_palettes + 4 * (load_zx8(var::stage) - 1));
     sub_0896A9();
 }
 

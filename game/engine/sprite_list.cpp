@@ -3,6 +3,7 @@
 // buckets once a frame, back to front, into one of two lists in sprite RAM.
 #include "game/actors/tables.h"
 #include "game/routines.h"
+#include "game/engine/tables.h"
 #include "game/engine/vars.h"
 #include "game/hardware.h"
 #include "game/operator/vars.h"
@@ -11,10 +12,6 @@
 using namespace guest;
 
 namespace {
-
-// Boot values of the sprite-control registers and the list header.
-constexpr uint32_t kControlBytes = 0x060A86;  // registers 0, 2, 3, 4, 5, 6
-constexpr uint32_t kListHeader = 0x060A8E;    // entry 0 and the first half of entry 1
 
 // Modes 3 and 4 draw the fixed part sets in turn, with words 2 to 5 from the object.
 constexpr uint32_t kFixedWord2 = 52;
@@ -92,13 +89,13 @@ uint32_t list_fixed(uint32_t at, uint32_t object, uint32_t set) {
 // stays as it is), then the list reset.
 void sub_060978() {
     ROUTINE_ENTRY(0x060978);
-    orb_write8(hw::sprite_control, orb_read8(kControlBytes));
-    uint8_t mirror = orb_read8(kControlBytes + 1);
+    orb_write8(hw::sprite_control, orb_read8(rom::sprite_control_bytes));
+    uint8_t mirror = orb_read8(rom::sprite_control_bytes + 1);
     test<uint8_t>(orb_read8(var::flip_screen));
     if (ne()) mirror = logic<uint8_t>(mirror ^ 3);
     orb_write8(hw::sprite_control + 2 * 2, mirror);
     for (uint32_t n = 3; n <= 6; ++n)
-        orb_write8(hw::sprite_control + 2 * n, orb_read8(kControlBytes + n - 1));
+        orb_write8(hw::sprite_control + 2 * n, orb_read8(rom::sprite_control_bytes + n - 1));
     sub_0609AA();
 }
 
@@ -106,7 +103,8 @@ void sub_060978() {
 // next list goes to A) and list B left empty.
 void sub_0609AA() {
     ROUTINE_ENTRY(0x0609AA);
-    for (uint32_t i = 0; i < 24; i += 4) orb_write32(hw::sprite_ram + i, orb_read32(kListHeader + i));
+    for (uint32_t i = 0; i < 24; i += 4)
+        orb_write32(hw::sprite_ram + i, orb_read32(rom::sprite_list_header + i));
     orb_write32(var::sprite_list_pointer, hw::sprite_list_b);
     orb_write16(hw::sprite_list_b, 0xFFFF);
     ret();

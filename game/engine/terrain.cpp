@@ -11,8 +11,6 @@ using namespace guest;
 
 namespace {
 
-constexpr uint32_t kRowPatterns = 0x132F66;  // 32-bit pattern of 32 cells, by list byte
-
 // The map header of the playfield camera: width, then height, in pages.
 uint32_t map_header() { return orb_read32(orb_read32(var::camera_pointer) + camera_record::map_header); }
 
@@ -35,7 +33,7 @@ void sub_087786() {
     uint32_t cells = var::terrain_map;
     for (uint32_t row = 0; row < rows; ++row) {
         for (uint32_t column = 0; column < width; ++column) {
-            orb_write32(cells, orb_read32(kRowPatterns + 4u * orb_read8(list++)));
+            orb_write32(cells, orb_read32(rom::terrain_row_patterns + 4u * orb_read8(list++)));
             cells += 4;
         }
     }

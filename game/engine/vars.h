@@ -75,6 +75,11 @@ constexpr uint32_t terrain_map = 0x20B000;            // one bit per 64 x 64 wor
 constexpr uint32_t sound_ring_a = 0x209180;           // sound_ring, handed to the sound board's first byte
 constexpr uint32_t sound_ring_b = 0x209200;           // sound_ring, handed to its second
 
+// ---- stacks, each from its address down (above the start-up RAM clear) ----
+constexpr uint32_t level_stacks = 0x20FE00;     // execution levels 1 to 3
+constexpr uint32_t main_stack = 0x20FF00;       // level 0
+constexpr uint32_t interrupt_stack = 0x210000;  // just past work RAM's last byte
+
 // ---- hit-box tables: a 16-byte header (count in its first byte), then entries ----
 constexpr uint32_t hitbox_table_a = 0x20A800;  // the players' bodies, 4 entries
 constexpr uint32_t hitbox_copy_a = 0x20A850;   // table A as the frame began

@@ -15,10 +15,7 @@ using namespace guest;
 namespace {
 
 constexpr uint32_t kMixerWords = 40;
-constexpr uint32_t kDefaultMapHeader = 0x060AA6;
-constexpr uint32_t kLayerControl = 0x060AAA;  // halfword
 constexpr uint32_t kVideoDefaultWords = 71;
-constexpr uint32_t kSpriteBlockCount = 0x060B3A;  // 32-bit, the halfwords follow
 constexpr uint32_t kTextPatternWords = 6144;
 
 constexpr uint32_t kVideoRamEnd = hw::video_regs;  // the clear stops below the registers
@@ -72,7 +69,7 @@ void sub_0608A8() {
     ROUTINE_ENTRY(0x0608A8);
     if (!call(sub_060931, 0x0608AB, 0x0608A8)) return;
     if (!call(sub_08893E, 0x0608AE, 0x0608AB)) return;
-    const uint16_t control = orb_read16(kLayerControl);
+    const uint16_t control = orb_read16(rom::default_layer_control);
     orb_write16(hw::video_regs, control);
     orb_write16(var::layer_control, control);
     test<uint8_t>(orb_read8(var::backup_image + backup_record::flip_screen));
@@ -90,7 +87,7 @@ void sub_0608A8() {
 void sub_0608DF() {
     ROUTINE_ENTRY(0x0608DF);
     for (uint32_t k = 0; k < 4; ++k) {
-        orb_write32(camera(k, camera_record::map_header), kDefaultMapHeader);
+        orb_write32(camera(k, camera_record::map_header), rom::default_map_header);
         orb_write32(camera(k, 4), 0);
         orb_write32(camera(k, 8), 0);
         orb_write32(camera(k, 12), 0);
@@ -161,7 +158,7 @@ void sub_0609F3() {
 // The ROM's block of halfwords for sprite RAM 0x408000 (its count first).
 void sub_060A1D() {
     ROUTINE_ENTRY(0x060A1D);
-    move_halfwords(kSpriteBlockCount + 4, hw::sprite_block, orb_read32(kSpriteBlockCount));
+    move_halfwords(rom::sprite_block_defaults + 4, hw::sprite_block, orb_read32(rom::sprite_block_defaults));
     ret();
 }
 

@@ -14,9 +14,6 @@ using namespace guest;
 
 namespace {
 
-constexpr uint32_t kSignatures = 0xFFFFF8;  // program ROM words mirrored at the top
-constexpr uint32_t kWorkRam = 0x200000;
-constexpr uint32_t kProgressCell = 0x31FC9C;
 constexpr uint32_t kProgressLength = 11;
 
 // One step of the signature: the bookkeeping block's check-value step.
@@ -150,14 +147,14 @@ void sub_08B159() {
     cpu.reg[10] = 0x060000;
     cpu.reg[0] = 0x20000;
     if (!call(sub_08C53C, 0x08B190, 0x08B18D)) return;
-    cmp<uint16_t>(cpu.reg[0], orb_read16(kSignatures));
+    cmp<uint16_t>(cpu.reg[0], orb_read16(hw::signature_words));
     judge(0, ne());
     set_results(1, 1, 1);
     if (!call(sub_08B429, 0x08B1A8, 0x08B1A5)) return;
     cpu.reg[10] = 0x080000;
     cpu.reg[0] = 0x1FFF8;
     if (!call(sub_08C53C, 0x08B1B8, 0x08B1B5)) return;
-    cmp<uint16_t>(cpu.reg[0], orb_read16(kSignatures + 2));
+    cmp<uint16_t>(cpu.reg[0], orb_read16(hw::signature_words + 2));
     judge(1, ne());
 
     // Data ROM: even and odd byte lanes.
@@ -166,9 +163,9 @@ void sub_08B159() {
     cpu.reg[10] = 0x100000;
     cpu.reg[0] = 0x40000;
     if (!call(sub_08C559, 0x08B1E8, 0x08B1E5)) return;
-    cmp<uint16_t>(cpu.reg[0], orb_read16(kSignatures + 4));
+    cmp<uint16_t>(cpu.reg[0], orb_read16(hw::signature_words + 4));
     judge(2, ne());
-    cmp<uint16_t>(cpu.reg[1], orb_read16(kSignatures + 6));
+    cmp<uint16_t>(cpu.reg[1], orb_read16(hw::signature_words + 6));
     judge(3, ne());
 
     // Video RAM, then the layers set up again.
@@ -209,11 +206,11 @@ void sub_08B159() {
     // around the test, which itself keeps off the stack.
     set_results(16, 2, 1);
     if (!call(sub_08B429, 0x08B318, 0x08B315)) return;
-    copy_longs(kWorkRam, hw::video_ram, 0x4000);
-    cpu.reg[10] = kWorkRam;
+    copy_longs(hw::work_ram, hw::video_ram, 0x4000);
+    cpu.reg[10] = hw::work_ram;
     cpu.reg[0] = 0x10000;
     if (!call(sub_08C59F, 0x08B338, 0x08B335)) return;
-    copy_longs(hw::video_ram, kWorkRam, 0x4000);
+    copy_longs(hw::video_ram, hw::work_ram, 0x4000);
     judge_bits(16, cpu.reg[0], kBytes);
     if (!call(sub_0608A8, 0x08B368, 0x08B365)) return;
     if (!call(sub_08C37A, 0x08B36B, 0x08B368)) return;
@@ -222,11 +219,11 @@ void sub_08B159() {
     // same way.
     set_results(18, 1, 1);
     if (!call(sub_08B429, 0x08B378, 0x08B375)) return;
-    copy_longs(hw::sound_command, hw::video_ram, 0x800);
-    cpu.reg[10] = hw::sound_command;
+    copy_longs(hw::shared_ram, hw::video_ram, 0x800);
+    cpu.reg[10] = hw::shared_ram;
     cpu.reg[0] = 0x1FFF;
     if (!call(sub_08C715, 0x08B398, 0x08B395)) return;
-    copy_longs(hw::video_ram, hw::sound_command, 0x800);
+    copy_longs(hw::video_ram, hw::shared_ram, 0x800);
     judge_bits(18, cpu.reg[0], kAnyBit);
     if (!call(sub_0608A8, 0x08B3C8, 0x08B3C5)) return;
     if (!call(sub_08C37A, 0x08B3CB, 0x08B3C8)) return;
@@ -323,7 +320,7 @@ void sub_08C715() {
 void sub_08C7A2() {
     ROUTINE_ENTRY(0x08C7A2);
     set8(cpu.reg[21], logic<uint8_t>(~cpu.reg[21]));
-    cpu.reg[18] = kProgressCell;
+    cpu.reg[18] = var::progress_cells;
     if (ne()) {
         for (uint32_t i = 0; i < kProgressLength; ++i) orb_write16(cpu.reg[18] + 2 * i, 0);
     } else {

@@ -12,8 +12,6 @@ using namespace service;
 
 namespace {
 
-constexpr uint32_t kSaveCountEnd = 0x31FD40;
-
 // Prints the entries of a text list at R10, each a u16 cell (relative to R12's
 // low half when `relative`) and bytes up to a 0. A byte with bit 7 set gives
 // the attribute (bits 8 to 15 of R0) its complement; any other byte is a
@@ -119,6 +117,6 @@ void sub_08C51D() {
     cpu.reg[10] = rom::save_count_label;
     if (!call(sub_08C494, 0x08C52A, 0x08C527)) return;
     cpu.reg[0] = orb_read32(var::backup_image + backup_record::save_count);
-    cpu.reg[10] = kSaveCountEnd;
+    cpu.reg[10] = var::save_count_digits;
     sub_08C4EE();
 }

@@ -20,8 +20,6 @@ namespace {
 constexpr uint32_t kBackup = var::backup_image;
 
 // Game settings.
-constexpr uint32_t kFlipTexts = 0x08CE88;
-constexpr uint32_t kJoinTexts = 0x08CE90;
 constexpr uint8_t kGameLines = 7;
 constexpr uint8_t kGameLeaveLine = 6;
 
@@ -123,12 +121,12 @@ void sub_08B929() {
 
     cpu.reg[10] = switch_text(rom::demo_sound_texts, backup_record::demo_sound);
     if (!call(sub_08C494, 0x08B9B1, 0x08B9AE)) return;
-    cpu.reg[10] = switch_text(kFlipTexts, backup_record::flip_screen);
+    cpu.reg[10] = switch_text(rom::flip_screen_texts, backup_record::flip_screen);
     if (!call(sub_08C494, 0x08B9C4, 0x08B9C1)) return;
     cpu.reg[0] = setting(backup_record::player_count) + 2;
     cpu.reg[10] = var::player_count_digit;
     if (!call(sub_08C4EE, 0x08B9D3, 0x08B9D0)) return;
-    cpu.reg[10] = switch_text(kJoinTexts, backup_record::join_option);
+    cpu.reg[10] = switch_text(rom::join_option_texts, backup_record::join_option);
     if (!call(sub_08C494, 0x08B9E5, 0x08B9E2)) return;
     ret();
 }

@@ -19,16 +19,7 @@ using service::service_pressed;
 using service::test_pressed;
 using service::text_cell;
 
-// Input test.
-constexpr uint32_t kServiceIndicator = 0x31FBA2;
-constexpr uint32_t kTestIndicator = 0x31FBBA;
-
-// Colour test.
-constexpr uint32_t kBackdropColour = 0x609C00;  // colour 0 of palette 224, alternate layout
-constexpr uint32_t kFirstBar = 0x31F208;
-
 // Bookkeeping.
-constexpr uint32_t kResetNoLine = 0x31F622;  // row 12; the yes line is row 18
 constexpr uint32_t kResetLineToggle = 0x0F00;
 
 // The cell of text-layer row and column.
@@ -145,9 +136,9 @@ void sub_08B523() {
     set8(cpu.reg[0], logic<uint8_t>(cpu.reg[0] & 0x0F));
     set8(cpu.reg[0], logic<uint8_t>(cpu.reg[0] & orb_read8(hw::system_port)));
     bit_flags(cpu.reg[0], 0);
-    draw_indicator(kServiceIndicator, !carry());
+    draw_indicator(var::service_indicator, !carry());
     bit_flags(cpu.reg[0], 1);
-    draw_indicator(kTestIndicator, !carry());
+    draw_indicator(var::test_indicator, !carry());
     ret();
 }
 
@@ -173,7 +164,7 @@ void sub_08B592() {
 void sub_08B6EC() {
     ROUTINE_ENTRY(0x08B6EC);
     if (!call(sub_060942, 0x08B6EF, 0x08B6EC)) return;
-    orb_write16(kBackdropColour, 0);
+    orb_write16(var::colour_test_backdrop, 0);
     cpu.reg[10] = rom::colour_test_text;
     if (!call(sub_08C494, 0x08B6FE, 0x08B6FB)) return;
     fill_cells(cell_at(0, 1), 38, 2, 0x0C15);
@@ -184,7 +175,7 @@ void sub_08B6EC() {
     orb_write16(cell_at(0, 39), 0x0C18);
     orb_write16(cell_at(27, 0), 0x0C19);
     orb_write16(cell_at(27, 39), 0x0C1A);
-    cpu.reg[10] = kFirstBar;
+    cpu.reg[10] = var::colour_bars;
     cpu.reg[0] = 0x1001;
     if (!call(sub_08B881, 0x08B763, 0x08B760)) return;
     cpu.reg[0] = 0x1002;
@@ -231,7 +222,7 @@ void sub_08B85E() {
     ROUTINE_ENTRY(0x08B85E);
     if (test_pressed()) {
         if (!call(sub_060942, 0x08B869, 0x08B866)) return;
-        orb_write16(kBackdropColour, 0x0733);
+        orb_write16(var::colour_test_backdrop, 0x0733);
         set_screen(entry::sub_08B04A /* main menu */);
     }
     sub_08C41D();
@@ -497,7 +488,7 @@ void sub_08C2BF() {
     if (!call(sub_08C494, 0x08C2CB, 0x08C2C8)) return;
     cpu.reg[10] = rom::footer_text;
     if (!call(sub_08C494, 0x08C2D4, 0x08C2D1)) return;
-    cpu.reg[10] = kResetNoLine;
+    cpu.reg[10] = var::reset_no_line;
     if (!call(sub_08C451, 0x08C2DB, 0x08C2D8)) return;
     set_screen(entry::sub_08C2E2);
     sub_08C2E2();

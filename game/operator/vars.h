@@ -92,6 +92,16 @@ constexpr uint32_t new_play_count = 0x701F2C;    // 16-bit
 constexpr uint32_t play_histogram = 0x701F3C;    // 12 × 16-bit: half minutes to 4:59, 5-9 min, longer
 constexpr uint32_t shared_ram_flag = 0x701FFF;   // 8-bit, 0xFF while the self test runs
 
+// ---- text cells of the service pages, and the colour test's palette word ----
+constexpr uint32_t colour_bars = 0x31F208;  // row 4, column 4: the first of the colour test's bars
+constexpr uint32_t reset_no_line =
+    0x31F622;  // row 12, column 17: the bookkeeping reset's no line (yes: row 18)
+constexpr uint32_t service_indicator = 0x31FBA2;  // row 23, column 17: the input test's service switch
+constexpr uint32_t test_indicator = 0x31FBBA;     // row 23, column 29: its test switch
+constexpr uint32_t progress_cells = 0x31FC9C;  // row 25, column 14: the RAM tests' 11-cell progress message
+constexpr uint32_t save_count_digits = 0x31FD40;     // row 26, column 32: the save count, ending here
+constexpr uint32_t colour_test_backdrop = 0x609C00;  // colour 0 of palette 224, through the alternate layout
+
 }  // namespace var
 
 // A credit record: one per coin chute in the per-player layouts, record 0 for

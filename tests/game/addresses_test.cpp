@@ -78,6 +78,8 @@ const alias_pair kAliases[] = {
     {"hw::io_ports", "hw::player1_port", "player 1's port is the I/O chip's first"},
     {"hw::shared_ram_last", "var::shared_ram_flag",
      "the last byte of the shared RAM is the one the self test uses as its flag"},
+    {"hw::work_ram", "var::object_area", "the object pools begin work RAM"},
+    {"hw::shared_ram", "hw::sound_command", "ring A's hand-off byte is the shared RAM's first"},
 };
 
 std::string hex6(uint32_t value) {

@@ -52,9 +52,9 @@ private:
 
 TEST_F(Boot, StartsUpInOrderThenRunsOneGamePassPerVblank) {
     for (uint32_t i = 0; i < 16; ++i) plant8(0x060088 + i, static_cast<uint8_t>(i));
-    plant32(0x060B3A, 2);  // a two-halfword block for sprite RAM
-    plant16(0x060B3E, 0x1234);
-    plant16(0x060B40, 0x5678);
+    plant32(rom::sprite_block_defaults, 2);  // a two-halfword block for sprite RAM
+    plant16(rom::sprite_block_defaults + 4, 0x1234);
+    plant16(rom::sprite_block_defaults + 6, 0x5678);
     uint16_t vblanks_at_1 = 0, vblanks_at_11 = 0;
     uint8_t passes_at_1 = 0, passes_at_11 = 0;
     on_frame = [&](uint64_t frame) {
@@ -102,10 +102,10 @@ TEST_F(Boot, StartsUpInOrderThenRunsOneGamePassPerVblank) {
 
     EXPECT_EQ(orb_board.unmapped_writes, 16u) << "the 16 bytes for 0xE00000 reach no device";
     EXPECT_EQ(orb_read16(hw::sprite_block), 0x1234);
-    EXPECT_EQ(orb_read16(0x408002), 0x5678);
+    EXPECT_EQ(orb_read16(hw::sprite_block + 2), 0x5678);
     EXPECT_EQ(ram16(var::game_mode), game_mode::title);
     EXPECT_EQ(v60_read_privileged(V60_SBR), rom::vector_base);
-    EXPECT_EQ(v60_read_privileged(2), 0x20FE00u);
+    EXPECT_EQ(v60_read_privileged(2), var::level_stacks);
     EXPECT_EQ(cpu.reg[25], 0x208000u);
     EXPECT_TRUE(cpu.psw & V60_PSW_IE);
     EXPECT_GT(ram32(var::timer0_count), 0u) << "timer 0 runs meanwhile";
@@ -135,9 +135,9 @@ TEST_F(Boot, TestSwitchEntersServiceModeAtTheNextPass) {
 
 // The clear stops below the stacks: 0x20FBFF is its last byte.
 TEST_F(Boot, RamClearEndsBelowTheStacks) {
-    for (uint32_t a : {0x200000u, 0x20FBFCu, 0x20FBFFu, 0x20FC00u, 0x20FD00u}) orb_write8(a, 0xA5);
+    for (uint32_t a : {hw::work_ram, 0x20FBFCu, 0x20FBFFu, 0x20FC00u, 0x20FD00u}) orb_write8(a, 0xA5);
     ASSERT_TRUE(run(sub_060886));
-    EXPECT_EQ(ram8(0x200000), 0);
+    EXPECT_EQ(ram8(hw::work_ram), 0);
     EXPECT_EQ(ram8(0x20FBFC), 0);
     EXPECT_EQ(ram8(0x20FBFF), 0);
     EXPECT_EQ(ram8(0x20FC00), 0xA5) << "the first byte above the clear";
@@ -231,7 +231,7 @@ TEST_F(Boot, BottomOfRomEntryStartsTheSameWay) {
 // starts the game over as the guest's stack reload would: every second start
 // stands at the same native stack address instead of one game deeper.
 TEST_F(Boot, AZeroVectorRestartsTheGameWithoutNestingIt) {
-    plant32(kInterruptVectors, 0x000000);  // vblank start
+    plant32(kInterruptVectors, entry::sub_000000);  // vblank start
     plant_controller_table(0x000098);
     std::vector<const void*> frames;
     fake(sub_0609F3 /* io set up */, [&frames] {

@@ -201,7 +201,7 @@ TEST_F(CameraApply, AllFourCamerasGoToTheirOwnWordsAndPicks) {
                     static_cast<uint16_t>((k % 3) * 2048 + 4 * (4 * k + 1)));
         orb_write16(camera(k) + camera_record::applied_y, static_cast<uint16_t>(4 * (k + 10)));
     }
-    orb_write16(0x208230, 0xBEEF);  // the word after the last layer's scroll y stays
+    orb_write16(var::layer_centres, 0xBEEF);  // the word after the last layer's scroll y stays
     ASSERT_TRUE(run(sub_086E28));
     for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE(k);
@@ -210,7 +210,7 @@ TEST_F(CameraApply, AllFourCamerasGoToTheirOwnWordsAndPicks) {
         EXPECT_EQ(ram8(var::page_picks + 4 * k), 0x40 + k % 3);
         EXPECT_EQ(s16(camera(k) + camera_record::applied_x), 1000 + k);
     }
-    EXPECT_EQ(ram16(0x208230), 0xBEEF);
+    EXPECT_EQ(ram16(var::layer_centres), 0xBEEF);
     EXPECT_EQ(r(11), 0x208250u);  // R11 as the routine leaves it: the address it computed, written out
 }
 
@@ -698,14 +698,14 @@ TEST_F(CameraController, EmptyPoolLeavesNoPartner) {
     orb_write16(var::free_stack_128, 0);
     orb_write16(controller_ + object_record::partner, static_cast<uint16_t>(other));
     std::vector<uint8_t> before;
-    for (uint32_t a = var::objects_256; a < 0x208000; ++a) before.push_back(ram8(a));
+    for (uint32_t a = var::objects_256; a < var::objects_64 + 200 * 64; ++a) before.push_back(ram8(a));
     for (int n = 0; n < 5; ++n) frame();
     EXPECT_EQ(ram16(controller_ + object_record::partner), 0);
     EXPECT_EQ(calls(sub_0810CE /* partner */), 0);
     EXPECT_EQ(calls(sub_063C2C /* place players */), 5);
     EXPECT_EQ(state(), camera_state::leave_start) << "the script runs as usual";
     EXPECT_EQ(ram16(controller_ + camera_controller::timer), 85);
-    for (uint32_t a = var::objects_256, i = 0; a < 0x208000; ++a, ++i) {
+    for (uint32_t a = var::objects_256, i = 0; a < var::objects_64 + 200 * 64; ++a, ++i) {
         if (a >= controller_ && a < controller_ + 64) continue;
         ASSERT_EQ(ram8(a), before[i]) << std::hex << "byte at " << a;
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "board/machine.h"
+#include "game/engine/vars.h"
 #include "runtime/guest.h"
 #include "tests/support/game_harness.h"
 
@@ -8,8 +9,9 @@ namespace {
 
 using GuestHelpers = GameRoutineTest;
 
-// TEST1, SET1 and CLR1 on a word in memory: CY = the old bit, Z = its
-// opposite, S and OV untouched; only the one bit changes.
+// TEST1, SET1 and CLR1 on a word in memory (the frame's hand-over flags, as
+// the game uses them): CY = the old bit, Z = its opposite, S and OV
+// untouched; only the one bit changes.
 TEST_F(GuestHelpers, BitInstructionsOnMemory) {
     const struct {
         const char* name;
@@ -28,10 +30,10 @@ TEST_F(GuestHelpers, BitInstructionsOnMemory) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        orb_write32(0x208010, c.before);
+        orb_write32(var::system_flags, c.before);
         cpu.s = cpu.ov = 1;
-        EXPECT_EQ(c.op(0x208010, c.bit), c.old_bit);
-        EXPECT_EQ(orb_read32(0x208010), c.after);
+        EXPECT_EQ(c.op(var::system_flags, c.bit), c.old_bit);
+        EXPECT_EQ(orb_read32(var::system_flags), c.after);
         EXPECT_EQ(cpu.cy, c.old_bit);
         EXPECT_EQ(cpu.z, !c.old_bit);
         EXPECT_EQ(cpu.s, 1);
@@ -51,12 +53,13 @@ TEST_F(GuestHelpers, RegisterRangesPushHighestFirst) {
     for (int n = 0; n < 4; ++n) EXPECT_EQ(r(n), 0x100u + n);
 }
 
+// A block of halfwords into the video shadow, as the layer set-ups move theirs.
 TEST_F(GuestHelpers, HalfwordMoveLeavesTheEndsInR27AndR28) {
     for (uint32_t i = 0; i < 3; ++i) orb_write16(0x208100 + 2 * i, static_cast<uint16_t>(0xA0 + i));
     cpu.z = 1;
-    guest::move_halfwords(0x208100, 0x208200, 3);
-    for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(ram16(0x208200 + 2 * i), 0xA0 + i);
-    EXPECT_EQ(r(27), 0x208206u);
+    guest::move_halfwords(0x208100, var::video_shadow, 3);
+    for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(ram16(var::video_shadow + 2 * i), 0xA0 + i);
+    EXPECT_EQ(r(27), var::video_shadow + 6);
     EXPECT_EQ(r(28), 0x208106u);
     EXPECT_EQ(cpu.z, 1) << "no flag changes";
 }

@@ -17,7 +17,6 @@ constexpr uint32_t kOwner = 0x20A100;  // a player record
 constexpr uint32_t kScore = kOwner + 140;
 constexpr uint32_t kEntry = 0x20A810;  // the target's entry in table A
 constexpr uint32_t kFirstSpark = 0x207FC0;
-constexpr uint32_t kSparkScript = 0x131957;
 
 // Points 1,000 + kind; reaction code row × 16 + column + 1 in the row of each
 // kind 0 to 9, so that any other cell shows.
@@ -227,7 +226,7 @@ TEST_F(HitEffect, WithoutASparkTheHitStillLands) {
 // step counts one down and stops at 0.
 TEST_F(HitEffect, SparkPlaysItsScriptThenFreesItself) {
     fake(sub_061F06 /* animation start */, [] {
-        EXPECT_EQ(cpu.reg[19], kSparkScript);
+        EXPECT_EQ(cpu.reg[19], rom::hit_spark_animation);
         EXPECT_EQ(ram8(cpu.reg[20] + object_record::anim_mode), 0);
         orb_write8(cpu.reg[20] + object_record::frame_timer, 3);
         orb_write8(cpu.reg[20] + object_record::frame_duration, 1);

@@ -97,7 +97,7 @@ TEST_F(Palettes, ABlockCopiedAtOnceLeavesR27AtItsEnd) {
 }
 
 TEST_F(Palettes, StagePaletteComesFromTheStageTable) {
-    for (uint32_t s = 0; s < 4; ++s) plant32(0x0897D8 + 4 * s, kRecords + 0x100 * s);
+    for (uint32_t s = 0; s < 4; ++s) plant32(rom::stage_palettes + 4 * s, kRecords + 0x100 * s);
     orb_write8(var::stage, 3);
     ASSERT_TRUE(run(sub_089692));
     EXPECT_EQ(ram32(var::palette_queue), 1u);

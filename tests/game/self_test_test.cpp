@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "board/machine.h"
+#include "game/engine/vars.h"
 #include "game/hardware.h"
 #include "game/operator/tables.h"
 #include "game/operator/vars.h"
@@ -17,7 +18,8 @@ namespace {
 
 using namespace service_test;
 
-constexpr uint32_t kSignatureWords = 0x0FFFF8;  // seen at 0xFFFFF8 through the mirror
+// The signature words in program ROM, where the mirror finds them.
+constexpr uint32_t kSignatureWords = hw::signature_words & 0x0FFFFF;
 
 // The bookkeeping check-value step, written out once more.
 uint16_t step(uint16_t s, uint16_t h) {
@@ -135,7 +137,7 @@ const ram_test_case kRamTests[] = {
      false,
      0x8888,
      {8, 32, 128, 512, 2048, 8192, 32768, 131072}},
-    {"bytes", sub_08C715, 0x700000, 0x1FFF, true, 0x80, {8, 64, 512, 4096}},
+    {"bytes", sub_08C715, hw::shared_ram, 0x1FFF, true, 0x80, {8, 64, 512, 4096}},
 };
 
 // Memory that reads back holds the last pass's patterns, from the last seed
@@ -207,15 +209,15 @@ TEST_F(SelfTest, RamTestsReportTheFirstDifference) {
 TEST_F(SelfTest, ProgressMessageShowsOnAlternatePasses) {
     const char text[] = "RAM TESTING";
     for (uint32_t i = 0; i < 11; ++i) plant8(rom::progress_text + i, static_cast<uint8_t>(text[i]));
-    orb_write16(0x31FC9C + 22, 0x1234);
+    orb_write16(var::progress_cells + 22, 0x1234);
     cpu.reg[21] = 0x12345600;
     ASSERT_TRUE(run(sub_08C7A2));
     EXPECT_EQ(r(21), 0x123456FFu);
-    for (uint32_t i = 0; i < 11; ++i) EXPECT_EQ(ram16(0x31FC9C + 2 * i), 0) << i;
+    for (uint32_t i = 0; i < 11; ++i) EXPECT_EQ(ram16(var::progress_cells + 2 * i), 0) << i;
     ASSERT_TRUE(run(sub_08C7A2));
     EXPECT_EQ(r(21), 0x12345600u);
-    for (uint32_t i = 0; i < 11; ++i) EXPECT_EQ(ram16(0x31FC9C + 2 * i), 0x0600 | text[i]) << i;
-    EXPECT_EQ(ram16(0x31FC9C + 22), 0x1234) << "eleven cells only";
+    for (uint32_t i = 0; i < 11; ++i) EXPECT_EQ(ram16(var::progress_cells + 2 * i), 0x0600 | text[i]) << i;
+    EXPECT_EQ(ram16(var::progress_cells + 22), 0x1234) << "eleven cells only";
 }
 
 // ---- the whole test ----
@@ -261,17 +263,17 @@ TEST_F(WholeSelfTest, GoodMemoryEndsWithEveryItemGoodAndRamAsBefore) {
     plant_good_signatures();
     // Work RAM and shared RAM full of data the test must give back.
     uint32_t seed = 7;
-    for (uint32_t a = 0x200000; a < 0x20FE00; a += 2) {
+    for (uint32_t a = hw::work_ram; a < var::level_stacks; a += 2) {
         seed = seed * 1664525u + 1013904223u;
         orb_write16(a, static_cast<uint16_t>(seed >> 16));
     }
-    for (uint32_t a = 0x700000; a < 0x702000; a += 2) {
+    for (uint32_t a = hw::shared_ram; a < hw::shared_ram + 0x2000; a += 2) {
         seed = seed * 1664525u + 1013904223u;
         orb_write16(a, static_cast<uint16_t>(seed >> 16));
     }
     std::vector<uint8_t> work(0x10000), shared(0x2000);
-    for (uint32_t i = 0; i < work.size(); ++i) work[i] = ram8(0x200000 + i);
-    for (uint32_t i = 0; i < shared.size(); ++i) shared[i] = ram8(0x700000 + i);
+    for (uint32_t i = 0; i < work.size(); ++i) work[i] = ram8(hw::work_ram + i);
+    for (uint32_t i = 0; i < shared.size(); ++i) shared[i] = ram8(hw::shared_ram + i);
     const uint64_t now = orb_board.now, frames = cpu.frames;
 
     ASSERT_TRUE(run(sub_08B159));
@@ -280,15 +282,16 @@ TEST_F(WholeSelfTest, GoodMemoryEndsWithEveryItemGoodAndRamAsBefore) {
     // Work RAM as before, but for the results, service_screen and the stack
     // words below the caller's frame.
     for (uint32_t i = 0; i < work.size(); ++i) {
-        const uint32_t a = 0x200000 + i;
+        const uint32_t a = hw::work_ram + i;
         if ((a >= var::service_screen && a < var::service_screen + 4) ||
             (a >= var::self_test_results && a < var::self_test_results + 19) ||
-            (a >= 0x20FE00 && a < 0x20FF00))
+            (a >= var::level_stacks && a < var::main_stack))
             continue;
         ASSERT_EQ(ram8(a), work[i]) << std::hex << "first difference at " << a;
     }
     for (uint32_t i = 0; i + 1 < shared.size(); ++i)
-        ASSERT_EQ(ram8(0x700000 + i), shared[i]) << std::hex << "first difference at " << 0x700000 + i;
+        ASSERT_EQ(ram8(hw::shared_ram + i), shared[i])
+            << std::hex << "first difference at " << hw::shared_ram + i;
     EXPECT_EQ(ram8(var::shared_ram_flag), 0) << "the flag goes back to 0 at the end";
 
     ASSERT_EQ(redraws_.size(), 10u) << "one per group, and one at the end";
@@ -340,8 +343,8 @@ TEST_F(WholeSelfTest, ErrorBitsMarkTheirItems) {
     plant_good_signatures();
     struct {
         uint32_t start, error;
-    } answers[] = {{hw::video_ram, 0x0100}, {hw::sprite_ram, 0x8001}, {hw::palette, 0x0080},
-                   {0x604000, 0x0100},      {0x200000, 0x0008},       {0x700000, 0x0001}};
+    } answers[] = {{hw::video_ram, 0x0100},        {hw::sprite_ram, 0x8001}, {hw::palette, 0x0080},
+                   {hw::palette + 0x4000, 0x0100}, {hw::work_ram, 0x0008},   {hw::shared_ram, 0x0001}};
     auto answer = [answers] {
         for (const auto& a : answers)
             if (cpu.reg[10] == a.start) cpu.reg[0] = a.error;

@@ -30,7 +30,7 @@ protected:
     void SetUp() override {
         GameRoutineTest::SetUp();
         fake(sub_060942 /* text clear */, [] {
-            for (uint32_t a = hw::text_layer; a < 0x31FF00; a += 2) orb_write16(a, 0);
+            for (uint32_t a = hw::text_layer; a < hw::video_regs; a += 2) orb_write16(a, 0);
         });
         fake_all({sub_0608A8 /* layers */, sub_0609AA /* sprite list reset */});
         fake(sub_0896F1 /* palette block */, [] { cpu.reg[27] = 0x600040; });  // a block of 32 colours from 0

@@ -184,7 +184,7 @@ TEST_F(ServiceMenu, SaveCountShowsOnlyWhileTheServiceSwitchIsHeld) {
         screen(entry::sub_08B04A /* main menu */);
         frame();
         const int n = static_cast<int>(c.digits.size());
-        EXPECT_EQ(cells(0x31FD40 - 2 * n, n), c.digits);
+        EXPECT_EQ(cells(var::save_count_digits - 2 * n, n), c.digits);
         EXPECT_EQ(text_at(0x31FD10), c.held ? "SAVES" : "");
     }
 }

@@ -67,7 +67,7 @@ protected:
     void SetUp() override {
         GameRoutineTest::SetUp();
         fake(sub_060942 /* clear text */, [] {
-            for (uint32_t a = kTextLayer; a < 0x31FF00; a += 2) orb_write16(a, 0);
+            for (uint32_t a = kTextLayer; a < hw::video_regs; a += 2) orb_write16(a, 0);
         });
         fake(sub_08C494 /* print list */, [] { write_list(false, 0); });
         fake(sub_08C4B7 /* print relative */, [] { write_list(true, cpu.reg[12]); });
@@ -115,7 +115,7 @@ protected:
 
     static void text_cells(std::vector<uint16_t>& out) {
         out.clear();
-        for (uint32_t a = kTextLayer; a < 0x31FF00; a += 2) out.push_back(orb_read16(a));
+        for (uint32_t a = kTextLayer; a < hw::video_regs; a += 2) out.push_back(orb_read16(a));
     }
 
     // Compares the text layer with an expected image of it; the first

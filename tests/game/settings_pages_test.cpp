@@ -68,9 +68,9 @@ protected:
         const uint8_t game_compare[] = {0x20, 0x22, 0x23, 0x16, 0x0A, 0x10, 0x1A, 0};
         for (uint32_t i = 0; i < sizeof game_compare; ++i) plant8(rom::game_compare + i, game_compare[i]);
         plant_text_at(rom::demo_sound_texts, {{0xF2C0, "OFF"}});
-        plant_text_at(0x08CE84, {{0xF2C0, "ON "}});
+        plant_text_at(rom::demo_sound_texts + 4, {{0xF2C0, "ON "}});
         plant_text_at(rom::chute_texts, {{0xF140, "SHARED"}});
-        plant_text_at(0x08D0C8, {{0xF140, "PLAYER"}});
+        plant_text_at(rom::chute_texts + 4, {{0xF140, "PLAYER"}});
         for (uint32_t item = 0; item < 27; ++item)
             plant_text_at(rom::coin_item_texts + 4 * item, {{0xF4A6, "ITEM" + std::to_string(item)}});
         // Presets: n coins a credit for preset n, no bonus, chute 1 one unit,
@@ -124,8 +124,8 @@ TEST_F(SettingsPages, GameSettingsShowEveryValueWithItsBars) {
     EXPECT_EQ(text_at(0x31F2C0), "ON ");
     std::string bar, energy;
     for (uint32_t i = 0; i < 16; ++i) {
-        bar += colour(0x31F3A2 + 2 * i) == 4 ? '#' : '.';
-        energy += colour(0x31F59E + 2 * i) == 4 ? '#' : '.';
+        bar += colour(var::difficulty_bar + 2 * i) == 4 ? '#' : '.';
+        energy += colour(var::energy_bar + 2 * i) == 4 ? '#' : '.';
     }
     EXPECT_EQ(bar, "######..........");
     EXPECT_EQ(energy, "########........") << "(400 - 200) / 50 = 4 steps";
@@ -134,8 +134,8 @@ TEST_F(SettingsPages, GameSettingsShowEveryValueWithItsBars) {
     set_setting(backup_record::difficulty, 0);
     ASSERT_TRUE(run(sub_08B929));
     for (uint32_t i = 0; i < 16; ++i) {
-        EXPECT_EQ(colour(0x31F3A2 + 2 * i), 0) << i;
-        EXPECT_EQ(colour(0x31F59E + 2 * i), 0) << i;
+        EXPECT_EQ(colour(var::difficulty_bar + 2 * i), 0) << i;
+        EXPECT_EQ(colour(var::energy_bar + 2 * i), 0) << i;
     }
 }
 
@@ -281,14 +281,14 @@ TEST_F(SettingsPages, ScreenFlipTurnsThePictureAtOnce) {
 TEST_F(SettingsPages, ChuteEditGreysOrRestoresTheChuteLines) {
     open(entry::sub_08BA9A /* coin credit entry */);
     set_setting(backup_record::chute_per_player, 0);  // shared chutes
-    orb_write16(0x31F49E, 0x0041);
-    orb_write16(0x31F708, 0x0042);
+    orb_write16(var::coin_page_chute_run, 0x0041);
+    orb_write16(var::coin_page_chute_run_2, 0x0042);
     ASSERT_TRUE(run(sub_08BC08));
-    EXPECT_EQ(orb_read16(0x31F49E), 0x0E41);
-    EXPECT_EQ(orb_read16(0x31F708), 0x0E42);
+    EXPECT_EQ(orb_read16(var::coin_page_chute_run), 0x0E41);
+    EXPECT_EQ(orb_read16(var::coin_page_chute_run_2), 0x0E42);
     EXPECT_EQ(text_at(0x31F140), "PLAYER");
     ASSERT_TRUE(run(sub_08BC08));
-    EXPECT_EQ(orb_read16(0x31F49E), 0x0641);
+    EXPECT_EQ(orb_read16(var::coin_page_chute_run), 0x0641);
     EXPECT_EQ(text_at(0x31F140), "SHARED");
 }
 
@@ -321,7 +321,7 @@ TEST_F(SettingsPages, CoinItemStepsThroughThePresets) {
                                   setting(backup_record::bonus_period), setting(backup_record::chute1_units),
                                   setting(backup_record::chute2_units), setting(backup_record::free_play)}),
             c.coins);
-        EXPECT_EQ(text_at(0x31F4A6), "ITEM" + std::to_string(c.to));
+        EXPECT_EQ(text_at(var::coin_item_description), "ITEM" + std::to_string(c.to));
     }
 }
 
@@ -375,8 +375,8 @@ TEST_F(SettingsPages, CoinItemFromNoneNeverReadsPastThePresets) {
 TEST_F(SettingsPages, CoinItemNoneShowsTwentySeven) {
     set_setting(backup_record::coin_item, 26);
     ASSERT_TRUE(run(sub_08BB38));
-    EXPECT_EQ(cells(0x31F440, 2), (std::vector<uint16_t>{0x0432, 0x0437}));
-    EXPECT_EQ(text_at(0x31F4A6), "ITEM26");
+    EXPECT_EQ(cells(var::coin_item_cells, 2), (std::vector<uint16_t>{0x0432, 0x0437}));
+    EXPECT_EQ(text_at(var::coin_item_description), "ITEM26");
 }
 
 TEST_F(SettingsPages, OneChutePerPlayerCursorPassesOverChute2) {
@@ -384,13 +384,13 @@ TEST_F(SettingsPages, OneChutePerPlayerCursorPassesOverChute2) {
     open(entry::sub_08BA9A /* coin credit entry */, 4);
     frame(kPressTest);  // the coin settings
     frame();
-    EXPECT_EQ(colour(0x31F51C), 0x0E);
+    EXPECT_EQ(colour(var::chute2_line_cells), 0x0E);
     std::vector<int> lines;
     for (int i = 0; i < 5; ++i) {
         frame(kPressService);
         lines.push_back(line());
-        EXPECT_EQ(colour(0x31F51C), 0x0E) << "line " << int(line());
-        EXPECT_EQ(colour(0x31F51E), 0x0E) << "line " << int(line());
+        EXPECT_EQ(colour(var::chute2_line_cells), 0x0E) << "line " << int(line());
+        EXPECT_EQ(colour(var::chute2_line_cells + 2), 0x0E) << "line " << int(line());
         if (line() == 2) {
             EXPECT_EQ(colour(0x31F520), 0x0A);
         }
@@ -432,10 +432,11 @@ TEST_F(SettingsPages, CoinsToCreditsRows) {
         cpu.reg[0] = c.c;
         cpu.reg[1] = static_cast<uint32_t>(c.b);
         cpu.reg[2] = c.u;
-        cpu.reg[10] = 0x31F686;
+        cpu.reg[10] = var::chute1_credit_row;
         ASSERT_TRUE(run(sub_08BE5D));
         for (uint32_t n = 0; n < 9; ++n)
-            EXPECT_EQ(cells(0x31F686 + 8 * n, 4), column(c.shown[n].first, c.shown[n].second, c.c))
+            EXPECT_EQ(cells(var::chute1_credit_row + 8 * n, 4),
+                      column(c.shown[n].first, c.shown[n].second, c.c))
                 << n + 1 << " coins";
     }
 }
@@ -444,7 +445,7 @@ TEST_F(SettingsPages, CoinsToCreditsRows) {
 TEST_F(SettingsPages, CoinsToCreditsRowWithNoCoinsPerCreditEndsTheRun) {
     cpu.reg[0] = 0;
     cpu.reg[2] = 1;
-    cpu.reg[10] = 0x31F686;
+    cpu.reg[10] = var::chute1_credit_row;
     EXPECT_EXIT(run(sub_08BE5D), ::testing::ExitedWithCode(3), "V60 division by zero \\(frame 0\\)");
 }
 

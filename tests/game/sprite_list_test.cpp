@@ -6,6 +6,7 @@
 #include "board/machine.h"
 #include "game/actors/tables.h"
 #include "game/actors/vars.h"
+#include "game/engine/tables.h"
 #include "game/engine/vars.h"
 #include "game/hardware.h"
 #include "game/operator/vars.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr uint32_t kListA = 0x400020, kListB = 0x410020;
+constexpr uint32_t kListA = 0x400020, kListB = hw::sprite_list_b;
 
 uint16_t u16(int v) { return static_cast<uint16_t>(v); }
 uint32_t bucket(int key) { return var::display_bucket_zero + 2 * static_cast<uint32_t>(key); }
@@ -420,8 +421,8 @@ TEST_F(SpriteList, ModeWithoutATargetEndsTheRun) {
 
 TEST_F(SpriteList, BootSetUpFromRom) {
     const uint8_t bytes[6] = {0x11, 0x26, 0x33, 0x44, 0x55, 0x66};  // registers 0, 2, 3, 4, 5, 6
-    for (uint32_t i = 0; i < 6; ++i) plant8(0x060A86 + i, bytes[i]);
-    for (uint32_t i = 0; i < 24; ++i) plant8(0x060A8E + i, static_cast<uint8_t>(0xC0 + i));
+    for (uint32_t i = 0; i < 6; ++i) plant8(rom::sprite_control_bytes + i, bytes[i]);
+    for (uint32_t i = 0; i < 24; ++i) plant8(rom::sprite_list_header + i, static_cast<uint8_t>(0xC0 + i));
     for (uint8_t flip : {0, 1, 0x80}) {
         SCOPED_TRACE(int{flip});
         orb_write8(var::flip_screen, flip);

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr uint32_t kRowPatterns = 0x132F66;
 constexpr uint32_t kHeader = 0x100000;
 constexpr uint32_t kList = 0x100100;
 
@@ -28,7 +27,7 @@ protected:
         orb_write32(var::playfield_camera + camera_record::map_header, kHeader);
         orb_write8(var::stage, 4);
         orb_write8(var::area, 2);
-        for (uint32_t b = 0; b < 256; ++b) plant32(kRowPatterns + 4 * b, pattern(b));
+        for (uint32_t b = 0; b < 256; ++b) plant32(rom::terrain_row_patterns + 4 * b, pattern(b));
         for (uint32_t i = 0; i < 64; ++i) plant8(kList + i, static_cast<uint8_t>(i * 37 + 5));
         for (uint32_t a = var::terrain_map; a < var::terrain_map + 0x200; ++a) orb_write8(a, 0xEE);
     }

@@ -149,10 +149,10 @@ TEST_F(InputTest, ServiceAndTestIndicatorsFollowPortEAndTheDipSwitches) {
         orb_board.io.io_inputs[ORB_INPUT_SYSTEM] = c.port_e;
         orb_board.io.io_inputs[ORB_INPUT_DIP] = c.dip;
         ASSERT_TRUE(run(sub_08B523));
-        EXPECT_EQ(ram16(0x31FBA2), c.service ? 0x0411 : 0x0013);
-        EXPECT_EQ(ram16(0x31FBA4), c.service ? 0x0412 : 0x0014);
-        EXPECT_EQ(ram16(0x31FBBA), c.test ? 0x0411 : 0x0013);
-        EXPECT_EQ(ram16(0x31FBBC), c.test ? 0x0412 : 0x0014);
+        EXPECT_EQ(ram16(var::service_indicator), c.service ? 0x0411 : 0x0013);
+        EXPECT_EQ(ram16(var::service_indicator + 2), c.service ? 0x0412 : 0x0014);
+        EXPECT_EQ(ram16(var::test_indicator), c.test ? 0x0411 : 0x0013);
+        EXPECT_EQ(ram16(var::test_indicator + 2), c.test ? 0x0412 : 0x0014);
     }
 }
 
@@ -171,7 +171,7 @@ TEST_F(InputTest, HeldTestSwitchKeepsThePageUntilItsRelease) {
         press(0x00);
         ASSERT_TRUE(run(sub_08B50D));
         EXPECT_EQ(screen(), entry::sub_08B50D) << "held";
-        EXPECT_EQ(ram16(0x31FBBA), 0x0411) << "its indicator lit while held";
+        EXPECT_EQ(ram16(var::test_indicator), 0x0411) << "its indicator lit while held";
     }
     press(0x02);  // a press edge on the release page does not leave it
     ASSERT_TRUE(run(sub_08B50D));
@@ -180,7 +180,7 @@ TEST_F(InputTest, HeldTestSwitchKeepsThePageUntilItsRelease) {
     press(0x00, 0x02);
     ASSERT_TRUE(run(sub_08B50D));
     EXPECT_EQ(screen(), entry::sub_08B04A /* main menu */);
-    EXPECT_EQ(ram16(0x31FBBA), 0x0013);
+    EXPECT_EQ(ram16(var::test_indicator), 0x0013);
     EXPECT_EQ(calls(sub_08B520 /* input test tail */), 7) << "every loop frame ends in the message blink";
 }
 
@@ -193,7 +193,7 @@ protected:
         press(0x00);  // no system switch moves this frame unless a test says so
         plant_list(rom::colour_test_text, static_cast<uint16_t>(cell(2, 5)), "COLOR");
         plant_list(rom::colour_grid_text, static_cast<uint16_t>(cell(25, 30)), "GRIDXX");
-        orb_write16(0x609C00, 0x0733);
+        orb_write16(var::colour_test_backdrop, 0x0733);
     }
 
     // The page-1 image: the frame, the bars and the title.
@@ -217,7 +217,7 @@ TEST_F(ColourTest, PageOneDrawsTheFrameAndFourBarsOfThirtyTwoColours) {
     orb_write8(var::service_flags, 0x04);
     ASSERT_TRUE(run(sub_08B6EC));
     EXPECT_TRUE(text_layer_is(page1()));
-    EXPECT_EQ(ram16(0x609C00), 0) << "the backdrop is black";
+    EXPECT_EQ(ram16(var::colour_test_backdrop), 0) << "the backdrop is black";
     EXPECT_EQ(ram8(var::service_cursor), 0x04) << "the operator's flags parked";
     EXPECT_EQ(ram8(var::service_flags), 0x05) << "auto-run forced on";
     EXPECT_EQ(screen(), entry::sub_08B7A4);
@@ -272,10 +272,10 @@ TEST_F(ColourTest, LeavingClearsThePageAndGivesTheBackdropItsColourBack) {
     ASSERT_TRUE(run(sub_08B6EC));
     press(0x00);
     ASSERT_TRUE(run(sub_08B85E));
-    EXPECT_EQ(ram16(0x609C00), 0) << "no press: the page stays";
+    EXPECT_EQ(ram16(var::colour_test_backdrop), 0) << "no press: the page stays";
     press(0x02);
     ASSERT_TRUE(run(sub_08B85E));
-    EXPECT_EQ(ram16(0x609C00), 0x0733);
+    EXPECT_EQ(ram16(var::colour_test_backdrop), 0x0733);
     EXPECT_EQ(screen(), entry::sub_08B04A /* main menu */);
     EXPECT_TRUE(text_layer_is(std::vector<uint16_t>(0xF00 / 2, 0)));
 }
@@ -296,7 +296,7 @@ protected:
         orb_write16(at + 3, static_cast<uint16_t>(days));
     }
     static void clear_text() {
-        for (uint32_t a = kTextLayer; a < 0x31FF00; a += 2) orb_write16(a, 0);
+        for (uint32_t a = kTextLayer; a < hw::video_regs; a += 2) orb_write16(a, 0);
     }
 };
 
@@ -591,22 +591,22 @@ TEST_F(BookkeepingReset, ServicePressAlternatesBetweenRowsTwelveAndEighteen) {
     EXPECT_EQ(row_text(12, 19, 20), "NO");
     EXPECT_EQ(row_text(18, 19, 21), "YES");
     EXPECT_EQ(row_text(26, 3, 8), "FOOTER");
-    EXPECT_EQ(ram32(var::service_blink_cell), 0x31F622u);
-    EXPECT_EQ(ram16(0x31F622), 0x0A7F) << "the loop ran in the same frame: the mark shows";
+    EXPECT_EQ(ram32(var::service_blink_cell), var::reset_no_line);
+    EXPECT_EQ(ram16(var::reset_no_line), 0x0A7F) << "the loop ran in the same frame: the mark shows";
     EXPECT_EQ(ram16(cell(12, 19)), 0x0A00 | 'N');
     EXPECT_EQ(screen(), entry::sub_08C2E2);
 
     press(0x01);
     ASSERT_TRUE(run(sub_08C2E2));
     EXPECT_EQ(ram32(var::service_blink_cell), 0x31F922u);
-    EXPECT_EQ(ram16(0x31F622), 0) << "the old mark is gone";
+    EXPECT_EQ(ram16(var::reset_no_line), 0) << "the old mark is gone";
     EXPECT_EQ(ram16(cell(12, 19)), 'N') << "the old line plain again";
     EXPECT_EQ(ram16(cell(18, 19)), 0x0A00 | 'Y');
     EXPECT_EQ(ram16(0x31F922), 0x0A7F);
     EXPECT_EQ(ram8(var::service_flags) & 2, 2);
 
     ASSERT_TRUE(run(sub_08C2E2));
-    EXPECT_EQ(ram32(var::service_blink_cell), 0x31F622u);
+    EXPECT_EQ(ram32(var::service_blink_cell), var::reset_no_line);
     EXPECT_EQ(ram16(0x31F922), 0);
     EXPECT_EQ(ram8(var::service_flags) & 2, 0);
 }

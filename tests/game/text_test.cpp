@@ -178,11 +178,11 @@ TEST_F(Text, PackedDecimal) {
 TEST_F(Text, ClearingTheTextLayerStopsAtItsEnds) {
     mark(0x31EFFC, 2);
     mark(hw::text_layer, 1920);
-    mark(0x31FF00, 2);
+    mark(hw::video_regs, 2);
     ASSERT_TRUE(run(sub_060942));
     EXPECT_EQ(cells(hw::text_layer, 1920), std::vector<uint16_t>(1920, 0));
     EXPECT_EQ(cells(0x31EFFC, 2), std::vector<uint16_t>(2, kMarker));
-    EXPECT_EQ(cells(0x31FF00, 2), std::vector<uint16_t>(2, kMarker));
+    EXPECT_EQ(cells(hw::video_regs, 2), std::vector<uint16_t>(2, kMarker));
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ protected:
         return to;
     }
     void plant_video_defaults() {
-        plant16(0x060AAA, 0xB0A5);
+        plant16(rom::default_layer_control, 0xB0A5);
         for (uint32_t i = 0; i < 71; ++i)
             plant16(rom::video_defaults + 2 * i, static_cast<uint16_t>(0x4000 + i));
     }
@@ -51,7 +51,7 @@ TEST_F(VideoSetUp, LayerResetClearsVideoRamLoadsPatternsAndTheRegisters) {
         orb_write8(var::backup_image + backup_record::flip_screen, c.flip);
         ASSERT_TRUE(run(sub_0608A8));
         EXPECT_EQ(first_other(hw::video_ram, hw::text_patterns, 0), hw::text_patterns) << "video RAM cleared";
-        EXPECT_EQ(first_other(hw::text_layer, 0x31FF00, 0), 0x31FF00u) << "text layer cleared";
+        EXPECT_EQ(first_other(hw::text_layer, kRegs, 0), kRegs) << "text layer cleared";
         bool patterns = true;
         for (uint32_t i = 0; i < 6144 && patterns; ++i)
             patterns = ram16(hw::text_patterns + 2 * i) == static_cast<uint16_t>(i * 7 + 1);
@@ -69,12 +69,12 @@ TEST_F(VideoSetUp, LayerResetClearsVideoRamLoadsPatternsAndTheRegisters) {
 TEST_F(VideoSetUp, ShadowResetRestoresCamerasAndRegisters) {
     plant_video_defaults();
     fill(kCameras, kCameras + 256);
-    fill(var::video_shadow, 0x208300, 0xFFFF);
+    fill(var::video_shadow, kCameras, 0xFFFF);
     fill(kRegs, kRegs + 0x100, 0xFFFF);
     ASSERT_TRUE(run(sub_0608DF));
     for (uint32_t k = 0; k < 4; ++k) {
         const uint32_t record = kCameras + 64 * k;
-        EXPECT_EQ(ram32(record), 0x00060AA6u) << "camera " << k;
+        EXPECT_EQ(ram32(record), rom::default_map_header) << "camera " << k;
         EXPECT_EQ(first_other(record + 4, record + 16, 0), record + 16) << "camera " << k;
         EXPECT_EQ(ram16(record + 16), kMarker) << "camera " << k << ": the rest kept";
     }
@@ -109,7 +109,7 @@ TEST_F(VideoSetUp, BlockClearsRunDownFromR9) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.r9);
         SetUp();
-        fill(hw::video_ram, 0x310000);
+        fill(hw::video_ram, hw::video_ram + 0x10000);
         cpu.reg[9] = c.r9;
         ASSERT_TRUE(run(sub_060953));
         std::vector<uint32_t> cleared;
@@ -150,12 +150,13 @@ TEST_F(VideoSetUp, IoChipAndSpriteBlockSetUp) {
     EXPECT_EQ(io.port_latches[7], 0x00);
     EXPECT_EQ(io.group_register, 0x93);
 
-    plant32(0x060B3A, 3);
-    for (uint16_t i = 0; i < 4; ++i) plant16(0x060B3E + 2 * i, static_cast<uint16_t>(0xA000 + i));
+    plant32(rom::sprite_block_defaults, 3);
+    for (uint16_t i = 0; i < 4; ++i)
+        plant16(rom::sprite_block_defaults + 4 + 2 * i, static_cast<uint16_t>(0xA000 + i));
     ASSERT_TRUE(run(sub_060A1D));
     EXPECT_EQ(ram16(hw::sprite_block), 0xA000);
-    EXPECT_EQ(ram16(0x408004), 0xA002);
-    EXPECT_EQ(ram16(0x408006), 0) << "three halfwords only";
+    EXPECT_EQ(ram16(hw::sprite_block + 4), 0xA002);
+    EXPECT_EQ(ram16(hw::sprite_block + 6), 0) << "three halfwords only";
 }
 
 class CentredLayers : public VideoSetUp {

@@ -42,7 +42,6 @@ namespace synthetic {
 namespace {
 
 // ---- addresses the routines read ----
-constexpr uint32_t kSparkScript = 0x131957;
 
 // Platform enemies: per-type tables (entry = AI type; the stalker's kind 3
 // reads entry 3 in the actions it borrows), shared tests and boxes, type 0.
@@ -162,7 +161,7 @@ pictures plant_animations(rom_builder& rom) {
     p.pacer_walk = put_script(scripts, 5, {fp0, fp1}, -2, what);
     p.pacer_hurt = put_script(scripts, 3, {fp1, fp0}, -2, what);
     // The hit spark: three steps, then it stops (and frees itself).
-    put_script(rom, kSparkScript, 3, {fk0, fk0, fk0}, -1, "hit spark animation");
+    put_script(rom, rom::hit_spark_animation, 3, {fk0, fk0, fk0}, -1, "hit spark animation");
     // The pacer's throw: crouch, stand (the object leaves), then it stops; the
     // thrown object shows the spark's picture.
     put_script(rom, rom::ai_type0_throw_animation, 4, {fp1, fp0}, -1, "pacer throw animation");

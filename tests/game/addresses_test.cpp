@@ -78,6 +78,11 @@ const alias_pair kAliases[] = {
     {"hw::io_ports", "hw::player1_port", "player 1's port is the I/O chip's first"},
     {"hw::shared_ram_last", "var::shared_ram_flag",
      "the last byte of the shared RAM is the one the self test uses as its flag"},
+    {"var::work_ram_base", "var::game_mode", "the first game variable lies at R25's base itself"},
+    {"var::three_chute_credit_cells[0]", "var::four_chute_credit_cells[0]",
+     "the leftmost chute's credit line starts at the same cell with three chutes and with four"},
+    {"var::three_chute_prompt_cells[0]", "var::four_chute_prompt_cells[0]",
+     "the leftmost chute's prompt starts at the same cell with three chutes and with four"},
 };
 
 std::string hex6(uint32_t value) {

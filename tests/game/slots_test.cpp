@@ -375,8 +375,8 @@ protected:
         ASSERT_TRUE(run(sub_063402));
         setting8(backup_record::chute_per_player, 1);
         orb_write32(var::camera_pointer, var::playfield_camera);
-        plant8(0x063EA6, 10);  // controller states 11-20 leave the credits alone
-        plant8(0x063EA7, 20);
+        plant8(rom::credit_state_bounds, 10);  // controller states 11-20 leave the credits alone
+        plant8(rom::credit_state_bounds + 1, 20);
         orb_write16(rec(0), 1);
         orb_write8(rec(0) + 2, 5);
         // Every depth bucket empty and nothing listed yet, as the list
@@ -633,7 +633,7 @@ TEST_F(SlotChain, SetUpThenAppearsFor128FramesRunningTheController) {
     orb_write16(rec(1), 0x0011);
     cpu.reg[20] = rec(1);
     ASSERT_TRUE(run(sub_063955));
-    EXPECT_EQ(companion_, 0x063E0Cu + 12);
+    EXPECT_EQ(companion_, rom::companion_words + 12);
     EXPECT_EQ(effect_, 1u);
     EXPECT_EQ(ram16(rec(1)) & 0x54, 0x44) << "facing, bit 4 clear, untouchable";
     EXPECT_EQ(ram8(rec(1) + 148), 255);

@@ -63,8 +63,8 @@ inline constexpr uint32_t title_scene = 0x09DC50;
 inline constexpr uint32_t demo_streams = 0x103F02;
 inline constexpr uint32_t title_palette = 0x08E264;
 inline constexpr uint32_t menu_palette = 0x08E240;
-inline constexpr uint32_t background_scene_time =
-    0x077B28;  // 16-bit frames the title's background scene stays
+// 16-bit: the frames the title's background scene stays.
+inline constexpr uint32_t background_scene_time = 0x077B28;
 
 // ---- panels ----
 inline constexpr uint32_t credit_cells = 0x061B90;   // per slot + base

@@ -66,7 +66,7 @@ TEST_F(AttackObjects, EntryStoresTheTypeRoutineAndItsSecondRunEndsTheRun) {
     const uint32_t o = launch(5, continuation::attack_thrown);
     cpu.reg[20] = o;
     ASSERT_TRUE(run(sub_077D19));
-    EXPECT_EQ(ram32(o + ob::routine), 0x077F14u);
+    EXPECT_EQ(ram32(o + ob::routine), continuation::attack_thrown);
     EXPECT_EQ(ram8(o + ob::state), thrown_attack_state::flying);
     EXPECT_EQ(ram8(o + ar::length), 18);
     cpu.frames = 7;

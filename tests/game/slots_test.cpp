@@ -659,7 +659,7 @@ TEST_F(SlotChain, DemoSpawnsNoEffectAndPlacedAreasLeaveForTheirController) {
     EXPECT_EQ(calls(sub_0824F0 /* appear effect */), 0);
     orb_write32(var::game_flags, 1u << 12);
     cpu.reg[20] = rec(1);
-    EXPECT_EQ(run_until_left(sub_063955), 0x0651D1u);
+    EXPECT_EQ(run_until_left(sub_063955), continuation::placed_object_controller);
     EXPECT_EQ(effect_, 5u) << "slot + 4";
     EXPECT_EQ(ram16(rec(1) + 136), 16);
 }

@@ -16,6 +16,18 @@ inline constexpr uint32_t join_in_play = 0x0635E5;
 // The controller of placed-object areas that a player slot hands over to: no
 // translated routine, the run ends there.
 inline constexpr uint32_t placed_object_controller = 0x0651D1;
+
+// What the in-game flow installs in the slots in play at an area change, the
+// ending and game over with stage 0: no translated routine starts there, so the
+// slot runner's call ends the run.
+inline constexpr uint32_t area_change_by_terrain = 0x063A0A;
+inline constexpr uint32_t area_changed_by_terrain = 0x063A42;
+inline constexpr uint32_t area_change_by_zoom = 0x063A88;
+inline constexpr uint32_t area_changed_by_zoom = 0x063A9B;
+inline constexpr uint32_t area_changed_with_fade = 0x063B91;
+inline constexpr uint32_t ending = 0x063805;
+inline constexpr uint32_t game_over_stage0 = 0x08A3C9;
+
 // The generic start code that several types' state tables reach (ai_start_code).
 inline constexpr uint32_t start_code = 0x07A4F5;
 // The countdown inside the generic stun action (ai_stun_countdown).

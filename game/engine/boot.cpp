@@ -3,6 +3,7 @@
 #include "game/engine/states.h"
 #include "game/engine/common.h"
 #include "game/engine/vars.h"
+#include "game/flow/vars.h"
 #include "game/hardware.h"
 #include "game/engine/tables.h"
 #include "runtime/guest.h"
@@ -11,7 +12,6 @@ using namespace guest;
 
 namespace {
 
-constexpr uint32_t kWorkRamBase = 0x208000;
 
 // The reset tables go out a byte at a time, two bytes per pass: the interrupt
 // controller takes each of its registers as a byte of its own.
@@ -28,7 +28,7 @@ void copy_byte_pairs(uint32_t src, uint32_t dst, uint32_t count) {
 void start_game(uint32_t base) {
     v60_load_privileged(V60_SBR, rom::vector_base);
     sp() = var::interrupt_stack;
-    cpu.reg[25] = kWorkRamBase;
+    cpu.reg[25] = var::work_ram_base;
     copy_byte_pairs(base + 0x88, hw::no_device, 16);
     copy_byte_pairs(base + 0x98, hw::int_controller, 12);
     // Leave the interrupt stack through an interrupt return to our own label:

@@ -18,8 +18,6 @@ namespace {
 uint32_t& r(int n) { return cpu.reg[n]; }
 
 constexpr uint16_t kSelectionTime = 1200;
-constexpr uint32_t kCountdownCell = 0x31F244;
-constexpr uint32_t kWorkRam = 0x208000;  // the player records by their offset from it
 
 // Selection controller and marker fields beyond the object head.
 constexpr uint32_t kTicks = 54;        // controller: counts every frame
@@ -101,7 +99,7 @@ void sub_062B7D() {
                     r(0) = sx16(div<uint16_t>(left, 60));
                     if (!call(sub_088AC3, 0x062BF0, 0x062BEB)) return;
                     r(1) = 0x600;
-                    r(11) = kCountdownCell;
+                    r(11) = var::select_countdown_cell;
                     sub_088A5A();
                     return;
                 }
@@ -125,7 +123,7 @@ void sub_062C06() {
     ROUTINE_ENTRY(0x062C06);
     const uint32_t self = r(20);
     const uint8_t type = orb_read8(self + object_record::type);
-    r(10) = kWorkRam;
+    r(10) = var::work_ram_base;
     set16(r(10), add<uint16_t>(r(10), orb_read16(rom::cursor_players + 2 * type)));
     r(11) = kHigh | orb_read16(self + object_record::owner);
     const uint8_t state = orb_read8(self + object_record::state);

@@ -4,6 +4,7 @@
 // target-slot bookkeeping and the target points. Also the routine that hands
 // every slot in play a new routine.
 #include "game/actors/tables.h"
+#include "game/continuations.h"
 #include "game/engine/states.h"
 #include "game/engine/tables.h"
 #include "game/engine/vars.h"
@@ -17,22 +18,6 @@
 using namespace guest;
 
 namespace {
-
-// The state dispatch: a table of 3-byte branches by ingame_state; 59 states.
-constexpr uint32_t kStateJump = 0x06224F;
-constexpr uint32_t kStateTable = 0x062252;
-
-// ROM tables.
-constexpr uint32_t kGameOverTextsStage0[2] = {0x062AC7, 0x062AEC};
-
-// Routines installed in the slots in play or in objects.
-constexpr uint32_t kTerrainChange = 0x063A0A;
-constexpr uint32_t kTerrainChanged = 0x063A42;
-constexpr uint32_t kZoomChange = 0x063A88;
-constexpr uint32_t kZoomChanged = 0x063A9B;
-constexpr uint32_t kFadeChanged = 0x063B91;
-constexpr uint32_t kEnding = 0x063805;
-constexpr uint32_t kGameOverStage0 = 0x08A3C9;
 
 constexpr uint16_t kSelectFrames = 1200;
 constexpr uint16_t kShortWait = 60;
@@ -353,7 +338,7 @@ void sub_062246() {
             if (!call(sub_0851BC, 0x0623F2, 0x0623EE)) return;
             if (!call(sub_087786, 0x0623FA, 0x0623F6)) return;
             next();
-            install_args(kTerrainChange);
+            install_args(continuation::area_change_by_terrain);
             if (!call(sub_063CC3, 0x062402, 0x0623FE)) return;
             if (!call(sub_088626, 0x06240A, 0x062406)) return;
             enable_interrupts();
@@ -363,7 +348,7 @@ void sub_062246() {
                 step_zoom(8);
                 break;
             }
-            install_args(kTerrainChanged);
+            install_args(continuation::area_changed_by_terrain);
             if (!call(sub_063CC3, 0x062412, 0x06240E)) return;
             if (!call(sub_06313A, 0x06241A, 0x062416)) return;
             if (!call(sub_068FD2, 0x062422, 0x06241E)) return;
@@ -377,7 +362,7 @@ void sub_062246() {
             break;
         case flow_state::zoom_change:  // area change by zoom
             next();
-            install_args(kZoomChange);
+            install_args(continuation::area_change_by_zoom);
             if (!call(sub_063CC3, 0x062442, 0x06243E)) return;
             orb_write16(var::nbg0_zoom, kZoomFull);
             orb_write16(var::nbg1_zoom, kZoomFull);
@@ -397,7 +382,7 @@ void sub_062246() {
             set_bit(var::game_flags, game_flag::placed_objects);
             if (!call(sub_0851BC, 0x062462, 0x06245E)) return;
             if (!call(sub_08787D, 0x06246A, 0x062466)) return;
-            install_args(kZoomChanged);
+            install_args(continuation::area_changed_by_zoom);
             if (!call(sub_063CC3, 0x062472, 0x06246E)) return;
             if (!call(sub_06313A, 0x06247A, 0x062476)) return;
             if (!call(sub_068FD2, 0x062482, 0x06247E)) return;
@@ -467,7 +452,7 @@ void sub_062246() {
             if (!call(sub_0851BC, 0x0624F2, 0x0624EE)) return;
             clear_bit(var::game_flags, game_flag::placed_objects);
             if (!call(sub_087786, 0x0624FA, 0x0624F6)) return;
-            install_args(kFadeChanged);
+            install_args(continuation::area_changed_with_fade);
             if (!call(sub_063CC3, 0x062502, 0x0624FE)) return;
             if (!call(sub_068FD2, 0x06250A, 0x062506)) return;
             if (!call(sub_088BED, 0x062512, 0x06250E)) return;
@@ -530,7 +515,7 @@ void sub_062246() {
             orb_write8(var::area, 1);
             if (!call(sub_088BED, 0x062582, 0x06257E)) return;
             clear_bit(var::game_flags, game_flag::play_running);
-            install_args(kEnding);
+            install_args(continuation::ending);
             if (!call(sub_063CC3, 0x06258A, 0x062586)) return;
             next();
             sound_code(0x8F);
@@ -566,11 +551,11 @@ void sub_062246() {
                 if (!call(sub_088F98, 0x0625F2, 0x0625EE)) return;
                 cpu.reg[19] = rom::scene_palette;
                 if (!call(sub_0896A9, 0x0625FA, 0x0625F6)) return;
-                cpu.reg[19] = kGameOverTextsStage0[0];
+                cpu.reg[19] = rom::game_over_texts_stage0[0];
                 if (!call(sub_088A20, 0x062602, 0x0625FE)) return;
-                cpu.reg[19] = kGameOverTextsStage0[1];
+                cpu.reg[19] = rom::game_over_texts_stage0[1];
                 if (!call(sub_088A20, 0x06260A, 0x062606)) return;
-                install_args(kGameOverStage0);
+                install_args(continuation::game_over_stage0);
                 if (!call(sub_063CC3, 0x062612, 0x06260E)) return;
             }
             port_74(31);
@@ -614,7 +599,7 @@ void sub_062246() {
             if (!call(sub_0609AA, 0x062652, 0x06264E)) return;
             if (!call(sub_088B2D, 0x06265A, 0x062656)) return;
             break;
-        default: v60_unknown_jump(kStateTable + 3u * ingame_state(), kStateJump);
+        default: v60_unknown_jump(0x062252 + 3u * ingame_state(), 0x06224F);  // 3-byte branches, 59 states
         }
         break;
     }

@@ -15,8 +15,6 @@ using namespace guest;
 
 namespace {
 
-constexpr uint32_t kSceneTime = 0x077B28;
-constexpr uint32_t kRankingPage = 0x300400;
 constexpr uint16_t kCursor = 0x005F;
 constexpr uint16_t kWideScreen = 0x8000;  // bit 15 of video register 0
 
@@ -240,7 +238,7 @@ L_060240:
         ret();
         return;
     }
-    orb_write16(var::flow_countdown, orb_read16(kSceneTime));
+    orb_write16(var::flow_countdown, orb_read16(rom::background_scene_time));
     next_submode();
     // On into the next step in this same frame.
 L_060248:
@@ -357,7 +355,7 @@ L_ranking_6:
     orb_write16(var::ranking_reveal_counter, dec<uint16_t>(orb_read16(var::ranking_reveal_counter)));
     if (eq()) {
         next_submode();
-        orb_write32(var::ranking_reveal_source, kRankingPage);
+        orb_write32(var::ranking_reveal_source, var::ranking_page);
         orb_write32(var::ranking_reveal_dest, hw::text_layer);
     }
     ret();

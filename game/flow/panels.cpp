@@ -20,14 +20,6 @@ namespace {
 
 uint32_t& r(int n) { return cpu.reg[n]; }
 
-// ROM tables of the texts.
-constexpr uint32_t kCreditLabels = 0x061B78;  // free play [form], then labels [2 + form (+2)]
-constexpr uint32_t kCountChars = 0x061BA4;    // two characters per credit count
-constexpr uint32_t kPrompts = 0x061B1E;       // [form (+2)], start prompts from entry 4
-constexpr uint32_t kStartPrompts = 0x061B2E;
-constexpr uint32_t kRequirement = 0x061C14;  // string record
-constexpr uint32_t kRequirementCell = 0x061B62;
-
 constexpr uint32_t kRowBytes = 128;
 constexpr uint32_t kBigDigitBits = 0x1A001A00;
 
@@ -38,14 +30,20 @@ struct chute_place {
     uint32_t credit_cell;
     uint32_t prompt_cell;
 };
-constexpr chute_place kShared[] = {{0x2080A0, 0x31FD1C, 0x31F718}};
-constexpr chute_place kTwoChutes[] = {{0x2080A8, 0x31FD0E, 0x31FC8E}, {0x2080A0, 0x31FD32, 0x31FCB2}};
+constexpr uint32_t credit_record_of(uint32_t k) { return var::credit_records + credit_record::size * k; }
+constexpr chute_place kShared[] = {{credit_record_of(0), var::shared_credit_cell, var::shared_prompt_cell}};
+constexpr chute_place kTwoChutes[] = {
+    {credit_record_of(1), var::two_chute_credit_cells[0], var::two_chute_prompt_cells[0]},
+    {credit_record_of(0), var::two_chute_credit_cells[1], var::two_chute_prompt_cells[1]}};
 constexpr chute_place kThreeChutes[] = {
-    {0x2080B0, 0x31FD06, 0x31FC86}, {0x2080A8, 0x31FD1E, 0x31FC9E}, {0x2080A0, 0x31FD36, 0x31FCB6}};
-constexpr chute_place kFourChutes[] = {{0x2080B8, 0x31FD06, 0x31FC86},
-                                       {0x2080B0, 0x31FD18, 0x31FC98},
-                                       {0x2080A8, 0x31FD2A, 0x31FCAA},
-                                       {0x2080A0, 0x31FD3C, 0x31FCBC}};
+    {credit_record_of(2), var::three_chute_credit_cells[0], var::three_chute_prompt_cells[0]},
+    {credit_record_of(1), var::three_chute_credit_cells[1], var::three_chute_prompt_cells[1]},
+    {credit_record_of(0), var::three_chute_credit_cells[2], var::three_chute_prompt_cells[2]}};
+constexpr chute_place kFourChutes[] = {
+    {credit_record_of(3), var::four_chute_credit_cells[0], var::four_chute_prompt_cells[0]},
+    {credit_record_of(2), var::four_chute_credit_cells[1], var::four_chute_prompt_cells[1]},
+    {credit_record_of(1), var::four_chute_credit_cells[2], var::four_chute_prompt_cells[2]},
+    {credit_record_of(0), var::four_chute_credit_cells[3], var::four_chute_prompt_cells[3]}};
 
 // The chutes of coin_mode, left to right, and the text form (0 shared, 1 per
 // chute). Modes above 6 have no case in the guest's jump table.
@@ -116,7 +114,7 @@ void sub_061281() {
 void sub_0612FA() {
     ROUTINE_ENTRY(0x0612FA);
     if (free_play()) {
-        r(19) = orb_read32(kCreditLabels + 4 * r(0));
+        r(19) = orb_read32(rom::credit_labels + 4 * r(0));
         if (!play_over()) {
             sub_0889CC();
             return;
@@ -127,10 +125,10 @@ void sub_0612FA() {
         const uint8_t credits = orb_read8(r(10) + credit_record::credits);
         cmp<uint8_t>(credits, 2);
         const uint32_t index = r(0) + (greater_equal() ? 2 : 0);
-        r(19) = orb_read32(kCreditLabels + 8 + 4 * index);
+        r(19) = orb_read32(rom::credit_labels + 8 + 4 * index);
         if (play_over()) goto L_061370;
         if (!call(sub_0889CC, 0x061330, 0x06132B)) return;
-        const uint32_t chars = kCountChars + 2u * credits;
+        const uint32_t chars = rom::credit_count_chars + 2u * credits;
         orb_write16(r(18), orb_read8(chars));
         r(18) += 2;
         const uint8_t second = test<uint8_t>(orb_read8(chars + 1));
@@ -213,11 +211,11 @@ void sub_061526() {
     }
     if (start) {
         const uint32_t index = r(0) + (setting8(backup_record::join_option) != 0 ? 2 : 0);
-        r(19) = orb_read32(kStartPrompts + 4 * index);
+        r(19) = orb_read32(rom::start_prompts + 4 * index);
     } else {
         const uint8_t inserted = add<uint8_t>(r(1), r(2));
         const uint32_t index = r(0) + (inserted != 0 ? 2 : 0);
-        r(19) = orb_read32(kPrompts + 4 * index);
+        r(19) = orb_read32(rom::join_prompts + 4 * index);
         requirement = (index & 1) == 0 && setting8(backup_record::start_credits) != 1;
     }
     const bool show = (r(4) & 0x20) != 0 && !play_over();
@@ -230,7 +228,7 @@ void sub_061526() {
     r(18) = pop();
     if (requirement) {
         r(18) += kRowBytes;
-        r(19) = kRequirement;
+        r(19) = rom::requirement_line;
         if (show) {
             sub_0889CC();
             return;
@@ -256,8 +254,8 @@ void sub_0615C4() {
         cmp<uint8_t>(orb_read8(var::credit_records + credit_record::size * k), 2);
         if (!less()) continue;
         if (!blink_frame()) break;
-        r(19) = kRequirement;
-        r(18) = table_cell(kRequirementCell, 0);
+        r(19) = rom::requirement_line;
+        r(18) = table_cell(rom::requirement_cell, 0);
         if (orb_read8(var::frame_counter) & 0x20) {
             sub_0889CC();
             return;

@@ -3,6 +3,7 @@
 // group's list every frame while the playfield camera is near them; and the
 // object that empties the group lists before them each frame.
 #include "game/engine/vars.h"
+#include "game/flow/tables.h"
 #include "game/flow/vars.h"
 #include "game/routines.h"
 #include "runtime/guest.h"
@@ -11,16 +12,9 @@ using namespace guest;
 
 namespace {
 
-constexpr uint32_t kPlacedLists = 0x133022;  // signed offsets: by stage, then by area
 constexpr uint8_t kEnd = 0xFF;
 constexpr uint32_t kEntrySize = 12;
 constexpr uint8_t kNoMode = 0xFF;
-
-// Link-mode dispatch: a sign test, then a table of 3-byte branches.
-constexpr uint32_t kLinkOutJump = 0x08794D;
-constexpr uint32_t kLinkOutTable = 0x087950;
-constexpr uint32_t kLinkInJump = 0x087971;
-constexpr uint32_t kLinkInTable = 0x087974;
 
 // Window margins in world units: 80 pixels beyond the 320 × 224 screen.
 constexpr int16_t kRightMargin = 320;
@@ -57,7 +51,8 @@ constexpr uint8_t setup = 0, active = 1, retired = 2;
 // R3 the running index, R13 the next placed_objects slot.
 void sub_08787D() {
     ROUTINE_ENTRY(0x08787D);
-    cpu.reg[10] = relative(relative(kPlacedLists + 2u * orb_read8(var::stage)) + 2u * orb_read8(var::area));
+    cpu.reg[10] =
+        relative(relative(rom::placed_list_table + 2u * orb_read8(var::stage)) + 2u * orb_read8(var::area));
     if (orb_read8(cpu.reg[10]) == kEnd) {
         ret();
         return;
@@ -120,7 +115,7 @@ void sub_087946() {
             orb_write16(cpu.reg[11] + placed_object::link_next, static_cast<uint16_t>(cpu.reg[12]));
             break;
         case 2: break;
-        default: v60_unknown_jump(kLinkOutTable + 3u * mode, kLinkOutJump);
+        default: v60_unknown_jump(0x087950 + 3u * mode, 0x08794D);
         }
     }
     ret();
@@ -140,7 +135,7 @@ void sub_08796A() {
             break;
         case 1: cpu.reg[12] = cpu.reg[21]; break;
         case 2: break;
-        default: v60_unknown_jump(kLinkInTable + 3u * mode, kLinkInJump);
+        default: v60_unknown_jump(0x087974 + 3u * mode, 0x087971);
         }
     }
     ret();

@@ -32,8 +32,6 @@ constexpr unsigned kRankDown = 2;         // rank_events bit
 constexpr uint32_t kDown = 0x01, kUp = 0x02, kRight = 0x04, kLeft = 0x08, kDirections = 0x0F;
 constexpr unsigned kButton1 = 4, kButton2 = 5;
 
-constexpr uint32_t kStateTable = 0x063F60;  // the dispatch's branch table
-
 // The camera bounds of the walk (quarter pixels from the camera's corner).
 constexpr int16_t kBoundDown = 864, kBoundUp = 320, kBoundLeft = 192, kBoundRight = 1088;
 
@@ -101,7 +99,7 @@ void sub_063EB6() {
 
     cpu.reg[8] = state();
     cmp<uint8_t>(cpu.reg[8], player_state::count - 1);
-    if (higher()) v60_unknown_jump(kStateTable + 3 * cpu.reg[8], 0x063F5D);
+    if (higher()) v60_unknown_jump(0x063F60 + 3 * cpu.reg[8], 0x063F5D);
     switch (cpu.reg[8]) {
     case player_state::start:
     case player_state::start_again: goto L_064012;

@@ -23,14 +23,6 @@ namespace {
 
 uint32_t& r(int n) { return cpu.reg[n]; }
 
-// ROM tables.
-constexpr uint32_t kJoinPort = 0x063EAE;       // per slot, to the I/O register at a join
-constexpr uint32_t kLeavePort = 0x063EB2;      // per slot, when it leaves
-constexpr uint32_t kCompanions = 0x063E0C;     // 4 bytes per character
-constexpr uint32_t kTerrainStates = 0x063EA6;  // two bounds of the controller state
-constexpr uint32_t kPlacedStates = 0x063EA8;
-
-constexpr uint32_t kWorkRam = 0x208000;  // credit records by their low byte
 constexpr uint32_t kPressed = var::player_inputs + input_block::pressed;
 constexpr uint8_t kStartButton = 0x40;
 constexpr uint8_t kButtons = 0x30;
@@ -40,7 +32,9 @@ constexpr uint8_t kDrainPeriod = 180;
 constexpr uint8_t kOutFrames = 127;
 constexpr uint32_t kMirror = 0x7C;  // a bookkeeping field's mirror lies this much higher
 
-uint32_t credits_of(uint32_t rec) { return kWorkRam + orb_read8(rec + player_record::credit_offset); }
+uint32_t credits_of(uint32_t rec) {
+    return var::work_ram_base + orb_read8(rec + player_record::credit_offset);
+}
 bool placed_area() { return game_flag_set(game_flag::placed_objects); }
 bool flag(uint32_t rec, unsigned bit) { return test_bit(rec + object_record::flags, bit); }
 uint32_t join_time(uint32_t slot) { return var::join_times + 8 * slot; }
@@ -263,7 +257,7 @@ void sub_0635B4() {
     {
         const uint32_t self = r(20);
         const uint8_t slot = slot_of(self);
-        orb_write8(hw::io_unused, orb_read8(kJoinPort + slot));
+        orb_write8(hw::io_unused, orb_read8(rom::join_port_bytes + slot));
         if (!clear_bit(self + object_record::flags, player_bit::continuing)) {
             orb_write8(self + player_record::character, slot);
             orb_write8(self + player_record::plays, 0);
@@ -271,7 +265,7 @@ void sub_0635B4() {
             r(7) = var::new_play_count;
             if (!call(sub_060F72, 0x063630, 0x06362B)) return;
         } else {
-            orb_write8(hw::io_unused, orb_read8(kJoinPort + slot));
+            orb_write8(hw::io_unused, orb_read8(rom::join_port_bytes + slot));
             set_bit(var::rank_events, 0);
         }
     }
@@ -311,7 +305,7 @@ void sub_0636AC() {
 void sub_063722() {
     ROUTINE_ENTRY(0x063722);
     const uint8_t slot = slot_of(r(20));
-    orb_write8(hw::io_unused, orb_read8(kLeavePort + slot));
+    orb_write8(hw::io_unused, orb_read8(rom::leave_port_bytes + slot));
     r(10) = var::power_on_time;
     r(11) = join_time(slot);
     if (!call(sub_08909C, 0x063740, 0x06373B)) return;
@@ -476,7 +470,7 @@ void sub_063955() {
     ROUTINE_ENTRY(0x063955);
     set_bit(r(20) + object_record::flags, object_flag::mirror_x);
     clear_bit(r(20) + object_record::flags, object_flag::held);
-    r(10) = kCompanions + 4 * orb_read8(r(20) + player_record::character);
+    r(10) = rom::companion_words + 4 * orb_read8(r(20) + player_record::character);
     if (!call(sub_077B88, 0x063968, 0x063963)) return;
     {
         const uint32_t self = r(20);
@@ -562,7 +556,7 @@ void sub_063C2C() {
         r(20) = record(slot);
         if (!flag(r(20), object_flag::alive)) continue;
         if (!game_flag_set(game_flag::demo_play) && setting8(backup_record::chute_per_player) != 0) {
-            r(19) = placed_area() ? kPlacedStates : kTerrainStates;
+            r(19) = placed_area() ? rom::placed_credit_state_bounds : rom::credit_state_bounds;
             if (!call(sub_063D0C, 0x063C60, 0x063C5B)) return;
             if (positive()) {
                 const uint16_t start = setting16(backup_record::start_energy);

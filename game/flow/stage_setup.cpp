@@ -14,11 +14,6 @@ using namespace guest;
 
 namespace {
 
-constexpr uint32_t kSceneModeJump = 0x085094;   // the scene layer mode's computed jump
-constexpr uint32_t kSceneModeTable = 0x08509A;  // 4 × 32-bit code addresses
-constexpr uint32_t kStageModeJump = 0x08514C;   // the stage layer mode's branch table jump
-constexpr uint32_t kStageModeTable = 0x08514F;  // 5 × 3-byte branches
-constexpr uint32_t kFinalAreaPalette = 0x121234;
 constexpr uint8_t kFinalArea = 20;        // (stage - 1) × 5 + area
 constexpr uint32_t kControllerArea = 45;  // the area controller object's area byte
 
@@ -79,7 +74,7 @@ void sub_085046() {
     case 1: layer_mode(true, false); break;
     case 2: layer_mode(false, true); break;
     case 3: layer_mode(true, true); break;
-    default: v60_unknown_jump(kSceneModeTable + 4u * mode, kSceneModeJump);
+    default: v60_unknown_jump(0x08509A + 4u * mode, 0x085094);  // 4 × 32-bit code addresses
     }
     for (uint32_t k = 0; k < 4; ++k)
         orb_write32(var::camera_records + camera_record::size * k + camera_record::x, 0);
@@ -110,7 +105,7 @@ void sub_085118() {
     case 1: layer_mode(true, false); break;
     case 2: layer_mode(false, true); break;
     case 3: layer_mode(true, true); break;
-    default: v60_unknown_jump(kStageModeTable + 3u * mode, kStageModeJump);
+    default: v60_unknown_jump(0x08514F + 3u * mode, 0x08514C);  // 5 × 3-byte branches
     }
     set_bit(var::system_flags, system_flag::video_upload_all);
     cpu.reg[19] = orb_read32(rom::stage_palette_blocks + 4u * stage);
@@ -167,7 +162,7 @@ void sub_0851BC() {
     if (entry == kFinalArea) {
         layer_mode(false, false);
         set_bit(var::system_flags, system_flag::video_upload_all);
-        cpu.reg[19] = kFinalAreaPalette;
+        cpu.reg[19] = rom::final_area_palette;
         if (!call(sub_0896A0, 0x0851DE, 0x0851DA)) return;
     }
     mixer_nibbles(rom::area_mixer_nibbles + 4u * static_cast<uint8_t>(entry - 1u));

@@ -47,6 +47,7 @@ inline constexpr uint32_t indicator_colours = 0x085040;  // u16 per reason
 // ---- ingame ----
 inline constexpr uint32_t area_music = 0x062B5B;  // by (stage - 1) × 5 + area - 1
 inline constexpr uint32_t game_over_texts[2] = {0x062B11, 0x062B36};
+inline constexpr uint32_t game_over_texts_stage0[2] = {0x062AC7, 0x062AEC};  // the same with stage 0
 inline constexpr uint32_t demo_setups = 0x062A88;      // by player_count: 4-byte rows by demo_index
 inline constexpr uint32_t demo_characters = 0x062AA4;  // by player_count: 4-byte rows by demo_index
 inline constexpr uint32_t area_port_bytes = 0x062AC0;  // by stage
@@ -62,6 +63,8 @@ inline constexpr uint32_t title_scene = 0x09DC50;
 inline constexpr uint32_t demo_streams = 0x103F02;
 inline constexpr uint32_t title_palette = 0x08E264;
 inline constexpr uint32_t menu_palette = 0x08E240;
+// 16-bit: the frames the title's background scene stays.
+inline constexpr uint32_t background_scene_time = 0x077B28;
 
 // ---- panels ----
 inline constexpr uint32_t credit_cells = 0x061B90;   // per slot + base
@@ -74,6 +77,15 @@ inline constexpr uint32_t continue_headings[2] = {0x061C9C, 0x061CB0};
 inline constexpr uint32_t small_count_cells = 0x06310C;
 inline constexpr uint32_t big_digits = 0x061D3A;
 inline constexpr uint32_t logo_closing_text = 0x061CF0;
+inline constexpr uint32_t credit_labels = 0x061B78;       // free play [form], then labels [2 + form (+2)]
+inline constexpr uint32_t credit_count_chars = 0x061BA4;  // two characters per credit count
+inline constexpr uint32_t join_prompts = 0x061B1E;        // [form (+2)], the start prompts from entry 4
+inline constexpr uint32_t start_prompts = 0x061B2E;       // join_prompts' entries 4-7
+inline constexpr uint32_t requirement_line = 0x061C14;    // string record
+inline constexpr uint32_t requirement_cell = 0x061B62;    // message_cells' entry 10
+
+// ---- placed_objects ----
+inline constexpr uint32_t placed_list_table = 0x133022;  // s16 self-relative offsets: by stage, then by area
 
 // ---- player ----
 // Tables by character c (4c for 32-bit entries) and action a.
@@ -226,8 +238,15 @@ inline constexpr uint32_t results_palette = 0x127102;
 // ---- slots ----
 inline constexpr uint32_t player_start_y = 0x063E4C;  // s16 per stage and area
 inline constexpr uint32_t placed_scripts = 0x063E3C;
-inline constexpr uint32_t offset_rows = 0x063E7E;   // first row per player_count
-inline constexpr uint32_t slot_offsets = 0x063E82;  // {x, y} per row
+inline constexpr uint32_t offset_rows = 0x063E7E;       // first row per player_count
+inline constexpr uint32_t slot_offsets = 0x063E82;      // {x, y} per row
+inline constexpr uint32_t join_port_bytes = 0x063EAE;   // per slot, to the I/O register at a join
+inline constexpr uint32_t leave_port_bytes = 0x063EB2;  // per slot, when it leaves
+inline constexpr uint32_t companion_words = 0x063E0C;   // two 16-bit words per character
+// The two bounds of the controller states that the per-chute credit handling
+// leaves out, in terrain and in placed-object areas.
+inline constexpr uint32_t credit_state_bounds = 0x063EA6;
+inline constexpr uint32_t placed_credit_state_bounds = 0x063EA8;
 
 // ---- stage_intro ----
 inline constexpr uint32_t intro_actor_lists = 0x089E34;   // 32-bit by stage - 1
@@ -258,6 +277,7 @@ inline constexpr uint32_t demo_graphics = 0x085432;           // 32-bit by demo_
 inline constexpr uint32_t stage_modes = 0x085402;             // byte by stage
 inline constexpr uint32_t stage_palette_blocks = 0x08540A;    // 32-bit by stage
 inline constexpr uint32_t area_mixer_nibbles = 0x0853B2;      // 4 bytes by (stage - 1) × 5 + area - 1
+inline constexpr uint32_t final_area_palette = 0x121234;      // palette job list of the last area
 
 // ---- title ----
 inline constexpr uint32_t hidden_sequence = 0x07797A;

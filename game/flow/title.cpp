@@ -15,7 +15,6 @@ using namespace guest;
 namespace {
 
 // Set-up tables by title type t.
-constexpr uint32_t kRevisionCell = 0x31F0C6;  // row 1, column 35
 constexpr uint32_t kBlendBits = 0x1799;
 
 // Object fields of this file's own use.
@@ -471,7 +470,7 @@ void sub_07792B() {
     if (eq()) {
         cpu.reg[19] = rom::hidden_sequence_text;
         if (!call(sub_0889C2, 0x077953, 0x077950)) return;
-        cpu.reg[11] = kRevisionCell;
+        cpu.reg[11] = var::revision_cell;
         cpu.reg[0] = load_zx16(var::backup_primary + backup_record::revision);
         cpu.reg[1] = 0;
         if (!call(sub_088A5A, 0x077963, 0x077960)) return;

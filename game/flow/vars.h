@@ -6,6 +6,10 @@
 
 namespace var {
 
+// R25's value for the whole run: the game reaches its variables as R25 plus
+// an offset, and the first of them, game_mode, lies at the base itself.
+constexpr uint32_t work_ram_base = 0x208000;
+
 // ---- mode machine and attract cycle (0x208002-0x208C88, 0x20C018-0x20C021) ----
 // game_mode, game_submode, game_flags, system_flags, stage, area and
 // demo_input_pointer are named with the engine's variables.
@@ -20,6 +24,8 @@ constexpr uint32_t player_records = 0x20A000;          // 4 player records of 25
 constexpr uint32_t notice_text_pointer = 0x20C018;     // 32-bit
 constexpr uint32_t notice_cell_pointer = 0x20C01C;     // 32-bit
 constexpr uint32_t notice_blink_timer = 0x20C020;      // 16-bit: attribute in bits 8-15 while typing
+constexpr uint32_t ranking_page = 0x300400;            // video RAM, rows of 128 bytes the ranking reveals
+constexpr uint32_t revision_cell = 0x31F0C6;           // text cell, row 1, column 35: the hidden revision
 
 // ---- in-game flow, rank and stage set-up ----
 constexpr uint32_t rank_events = 0x208030;               // 8-bit, bits in rank_event
@@ -52,8 +58,20 @@ constexpr uint32_t continue_area = 0x31F7A4;   // text cells, 4 by 3 rows: the b
 constexpr uint32_t character_places_free = 0x20800B;  // 8-bit, bit n = place n free (bit ops as 32-bit)
 
 // ---- player slots, joining, panels and character select ----
-constexpr uint32_t panel_layout_shift = 0x208007;  // 8-bit, not 0: the second set of place layouts
-constexpr uint32_t join_times = 0x2081C0;          // time_record per slot, 8 bytes apart
+constexpr uint32_t panel_layout_shift = 0x208007;     // 8-bit, not 0: the second set of place layouts
+constexpr uint32_t join_times = 0x2081C0;             // time_record per slot, 8 bytes apart
+constexpr uint32_t select_countdown_cell = 0x31F244;  // text cell, row 4, column 34: the seconds left
+// The first text cells of the credit lines (row 26) and of the join prompts
+// (row 25; row 14 in the shared form) on the attract screens, the chutes left
+// to right, by the number of chutes shown.
+constexpr uint32_t shared_credit_cell = 0x31FD1C;
+constexpr uint32_t shared_prompt_cell = 0x31F718;
+constexpr uint32_t two_chute_credit_cells[2] = {0x31FD0E, 0x31FD32};
+constexpr uint32_t two_chute_prompt_cells[2] = {0x31FC8E, 0x31FCB2};
+constexpr uint32_t three_chute_credit_cells[3] = {0x31FD06, 0x31FD1E, 0x31FD36};
+constexpr uint32_t three_chute_prompt_cells[3] = {0x31FC86, 0x31FC9E, 0x31FCB6};
+constexpr uint32_t four_chute_credit_cells[4] = {0x31FD06, 0x31FD18, 0x31FD2A, 0x31FD3C};
+constexpr uint32_t four_chute_prompt_cells[4] = {0x31FC86, 0x31FC98, 0x31FCAA, 0x31FCBC};
 
 }  // namespace var
 

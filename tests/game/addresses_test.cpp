@@ -80,6 +80,11 @@ const alias_pair kAliases[] = {
      "the last byte of the shared RAM is the one the self test uses as its flag"},
     {"hw::work_ram", "var::object_area", "the object pools begin work RAM"},
     {"hw::shared_ram", "hw::sound_command", "ring A's hand-off byte is the shared RAM's first"},
+    {"var::work_ram_base", "var::game_mode", "the first game variable lies at R25's base itself"},
+    {"var::three_chute_credit_cells[0]", "var::four_chute_credit_cells[0]",
+     "the leftmost chute's credit line starts at the same cell with three chutes and with four"},
+    {"var::three_chute_prompt_cells[0]", "var::four_chute_prompt_cells[0]",
+     "the leftmost chute's prompt starts at the same cell with three chutes and with four"},
 };
 
 std::string hex6(uint32_t value) {

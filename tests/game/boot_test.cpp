@@ -6,6 +6,7 @@
 #include "board/machine.h"
 #include "game/engine/tables.h"
 #include "game/flow/tables.h"
+#include "game/flow/vars.h"
 #include "game/hardware.h"
 #include "game/operator/tables.h"
 #include "game/operator/vars.h"
@@ -106,7 +107,7 @@ TEST_F(Boot, StartsUpInOrderThenRunsOneGamePassPerVblank) {
     EXPECT_EQ(ram16(var::game_mode), game_mode::title);
     EXPECT_EQ(v60_read_privileged(V60_SBR), rom::vector_base);
     EXPECT_EQ(v60_read_privileged(2), var::level_stacks);
-    EXPECT_EQ(cpu.reg[25], 0x208000u);
+    EXPECT_EQ(cpu.reg[25], var::work_ram_base);
     EXPECT_TRUE(cpu.psw & V60_PSW_IE);
     EXPECT_GT(ram32(var::timer0_count), 0u) << "timer 0 runs meanwhile";
 }

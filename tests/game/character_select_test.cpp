@@ -123,12 +123,12 @@ TEST_F(CharacterSelect, OnePlayerChoosesAndTheCountdownEndsTwoFramesLater) {
     EXPECT_EQ(ram8(controller_ + 72), 1);
     orb_write16(var::flow_countdown, 1199);
     frame();
-    EXPECT_EQ(ram16(0x31F244), 0x0631);
-    EXPECT_EQ(ram16(0x31F246), 0x0639) << "19 seconds";
+    EXPECT_EQ(ram16(var::select_countdown_cell), 0x0631);
+    EXPECT_EQ(ram16(var::select_countdown_cell + 2), 0x0639) << "19 seconds";
     orb_write16(var::flow_countdown, 1200);
     frame();
-    EXPECT_EQ(ram16(0x31F244), 0x0632);
-    EXPECT_EQ(ram16(0x31F246), 0x0630) << "20 seconds";
+    EXPECT_EQ(ram16(var::select_countdown_cell), 0x0632);
+    EXPECT_EQ(ram16(var::select_countdown_cell + 2), 0x0630) << "20 seconds";
     orb_write8(var::player_inputs + 16, 0x10);
     frame();  // taken
     orb_write8(var::player_inputs + 16, 0);

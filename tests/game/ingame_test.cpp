@@ -22,9 +22,6 @@
 
 namespace {
 
-// ROM tables.
-constexpr uint32_t kPlacedLists = 0x133022;
-
 constexpr uint32_t kObjectRoutine = GameRoutineTest::kTestEntry[0];
 
 uint32_t player(uint32_t n) { return var::player_records + 256 * n; }
@@ -47,10 +44,11 @@ protected:
         fake(sub_0877D1 /* terrain test */,
              [this] { cpu.z = !blocked_x_.count(static_cast<int16_t>(cpu.reg[3])); });
         // Every stage's and area's placed list is the empty one.
-        for (uint32_t s = 0; s < 8; ++s) plant16(kPlacedLists + 2 * s, static_cast<uint16_t>(0x20 - 2 * s));
+        for (uint32_t s = 0; s < 8; ++s)
+            plant16(rom::placed_list_table + 2 * s, static_cast<uint16_t>(0x20 - 2 * s));
         for (uint32_t a = 0; a < 8; ++a)
-            plant16(kPlacedLists + 0x20 + 2 * a, static_cast<uint16_t>(0x20 - 2 * a));
-        plant8(kPlacedLists + 0x40, 0xFF);
+            plant16(rom::placed_list_table + 0x20 + 2 * a, static_cast<uint16_t>(0x20 - 2 * a));
+        plant8(rom::placed_list_table + 0x40, 0xFF);
         // What the game's start-up leaves, planted: no game, system or frame
         // bits, no rank event pending, no player in play, an empty palette
         // queue and empty sound rings.
@@ -230,7 +228,7 @@ TEST_F(Flow, FinalAreaPaletteFollowsTheStagePalette) {
     std::vector<uint32_t> lists;
     fake(sub_0896A0 /* queue palette list */, [&lists] { lists.push_back(cpu.reg[19]); });
     step();
-    EXPECT_EQ(lists, std::vector<uint32_t>{0x121234});
+    EXPECT_EQ(lists, std::vector<uint32_t>{rom::final_area_palette});
     const auto& log = call_log();
     const auto stage_palette = std::find(log.begin(), log.end(), entry::sub_089692 /* stage palette */);
     const auto final_palette = std::find(log.begin(), log.end(), entry::sub_0896A0 /* queue palette list */);
@@ -280,8 +278,8 @@ TEST_F(Flow, TerrainChangeRunsAtOnceAndInstallsInPlaySlotsOnly) {
     EXPECT_EQ(ram8(var::area), 2);
     EXPECT_FALSE(flag(var::system_flags, 9));
     EXPECT_FALSE(flag(var::game_flags, 12));
-    EXPECT_EQ(ram32(player(0) + object_record::routine), 0x063A0Au);
-    EXPECT_EQ(ram32(player(2) + object_record::routine), 0x063A0Au);
+    EXPECT_EQ(ram32(player(0) + object_record::routine), continuation::area_change_by_terrain);
+    EXPECT_EQ(ram32(player(2) + object_record::routine), continuation::area_change_by_terrain);
     EXPECT_EQ(ram8(player(2) + object_record::state), player_state::start);
     EXPECT_EQ(ram32(player(1) + object_record::routine), entry::sub_0633C0);
     EXPECT_EQ(ram32(player(3) + object_record::routine), 0u);
@@ -364,8 +362,12 @@ TEST_F(Flow, GameOverScreens) {
         std::vector<uint32_t> texts, palettes;
         uint32_t routine;
     } cases[] = {
-        {2, 0x88, {0x062B11, 0x062B36}, {}, entry::sub_08A3D6},
-        {0, 0x86, {0x062AC7, 0x062AEC}, {rom::scene_palette}, 0x08A3C9},
+        {2, 0x88, {rom::game_over_texts[0], rom::game_over_texts[1]}, {}, entry::sub_08A3D6},
+        {0,
+         0x86,
+         {rom::game_over_texts_stage0[0], rom::game_over_texts_stage0[1]},
+         {rom::scene_palette},
+         continuation::game_over_stage0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stage);
@@ -488,12 +490,12 @@ TEST_F(Flow, InstallChangesOnlySlotsInPlay) {
         orb_write32(player(n) + object_record::flags, n == 3 ? 0xFFFE : (n == 1 ? 0x8001 : 0));
         orb_write8(player(n) + object_record::state, player_state::falling);
     }
-    cpu.reg[19] = 0x063805;
+    cpu.reg[19] = continuation::ending;
     cpu.reg[9] = 0x1204;
     ASSERT_TRUE(run(sub_063CC3));
     for (uint32_t n = 0; n < 4; ++n) {
         SCOPED_TRACE(n);
-        EXPECT_EQ(ram32(player(n) + object_record::routine), n == 1 ? 0x063805u : 0u);
+        EXPECT_EQ(ram32(player(n) + object_record::routine), n == 1 ? continuation::ending : 0u);
         EXPECT_EQ(ram8(player(n) + object_record::state), n == 1 ? 4 : player_state::falling);
     }
 }
@@ -628,7 +630,10 @@ namespace {
 // The routines the area changes, the ending and game over with stage 0
 // install have no translated code: a slot that runs one ends the run.
 TEST_F(Flow, InstalledContinuationsWithoutCodeEndTheRun) {
-    for (uint32_t address : {0x063A0Au, 0x063A42u, 0x063A88u, 0x063A9Bu, 0x063B91u, 0x063805u, 0x08A3C9u}) {
+    for (uint32_t address :
+         {continuation::area_change_by_terrain, continuation::area_changed_by_terrain,
+          continuation::area_change_by_zoom, continuation::area_changed_by_zoom,
+          continuation::area_changed_with_fade, continuation::ending, continuation::game_over_stage0}) {
         char message[64];
         std::snprintf(message, sizeof message, "No translated code starts at %06X", address);
         EXPECT_EXIT(v60_call(address), ::testing::ExitedWithCode(3), message);

@@ -201,7 +201,7 @@ TEST_F(ModeMachine, TitleCountsItsTimeOnlyOnceTheFadeHasEnded) {
 }
 
 TEST_F(ModeMachine, TitleBackgroundSceneStartsItsTimeAndCountsItInTheSameFrame) {
-    plant16(0x077B28, 0x1234);
+    plant16(rom::background_scene_time, 0x1234);
     mode_word(3, 12);
     set_fade(false);  // the scene's fade in has ended
     step();
@@ -344,7 +344,8 @@ TEST_F(ModeMachine, DemoRunsTheInGameFlowAfterEveryStepAndOnceMoreAtItsEnd) {
 
 TEST_F(ModeMachine, RankingScreenRevealsTheMaskedRowsThenReturnsToTheTitle) {
     plant32(rom::reveal_mask, 5);  // rows 0 and 2
-    for (uint32_t a = 0x300400; a < 0x300400 + 28 * 128; a += 2) orb_write16(a, static_cast<uint16_t>(a));
+    for (uint32_t a = var::ranking_page; a < var::ranking_page + 28 * 128; a += 2)
+        orb_write16(a, static_cast<uint16_t>(a));
     orb_write32(var::game_flags, 1u << 8);
     mode_word(12, 0);
     step();
@@ -365,13 +366,13 @@ TEST_F(ModeMachine, RankingScreenRevealsTheMaskedRowsThenReturnsToTheTitle) {
     EXPECT_EQ(steps_in_submode(), 60);
     EXPECT_EQ(steps_in_submode(), 57) << "s = 0 ... 56";
     EXPECT_EQ(ram16(var::ranking_reveal_counter), 240);
-    EXPECT_EQ(ram32(var::ranking_reveal_source), 0x300400u + 28 * 128);
+    EXPECT_EQ(ram32(var::ranking_reveal_source), var::ranking_page + 28 * 128);
     EXPECT_EQ(ram32(var::ranking_reveal_dest), hw::text_layer + 28 * 128);
     for (uint32_t row = 0; row < 28; ++row) {
         for (uint32_t b = 0; b < 128; b += 2) {
             const bool copied = (row == 0 || row == 2) && b < 80;
             const uint32_t cell = hw::text_layer + 128 * row + b;
-            ASSERT_EQ(ram16(cell), copied ? ram16(0x300400 + 128 * row + b) : 0) << std::hex << cell;
+            ASSERT_EQ(ram16(cell), copied ? ram16(var::ranking_page + 128 * row + b) : 0) << std::hex << cell;
         }
     }
     EXPECT_EQ(steps_in_submode(), 240);
@@ -493,7 +494,7 @@ protected:
 };
 
 TEST_F(AttractCycle, TitlePresentationDemoRankingAndBackToTheTitle) {
-    plant16(0x077B28, 2);
+    plant16(rom::background_scene_time, 2);
     std::vector<std::pair<int, int>> pairs;
     // The pass after a frame's end: the mode machine, then the slot runner.
     int mode_at_pass = 3, flow_calls_seen = 0;

@@ -38,16 +38,17 @@ protected:
         const char* labels[] = {"FS", "FP", "CS", "CP", "PS", "PP"};
         for (uint32_t i = 0; i < 6; ++i) {
             plant_string(0x070000 + 0x10 * i, 5, labels[i]);
-            plant32(0x061B78 + 4 * i, 0x070000 + 0x10 * i);
+            plant32(rom::credit_labels + 4 * i, 0x070000 + 0x10 * i);
         }
-        for (uint32_t c = 0; c < 10; ++c) plant8(0x061BA4 + 2 * c, static_cast<uint8_t>('0' + c));
-        plant8(0x061BA4 + 2 * 9 + 1, '+');  // nine shows two characters
+        for (uint32_t c = 0; c < 10; ++c)
+            plant8(rom::credit_count_chars + 2 * c, static_cast<uint8_t>('0' + c));
+        plant8(rom::credit_count_chars + 2 * 9 + 1, '+');  // nine shows two characters
         const char* prompts[] = {"N0", "N1", "I0", "I1", "S0", "S1", "J0", "J1"};
         for (uint32_t i = 0; i < 8; ++i) {
             plant_string(0x071000 + 0x10 * i, 2, prompts[i]);
-            plant32(0x061B1E + 4 * i, 0x071000 + 0x10 * i);
+            plant32(rom::join_prompts + 4 * i, 0x071000 + 0x10 * i);
         }
-        plant_string(0x061C14, 3, "RQ");
+        plant_string(rom::requirement_line, 3, "RQ");
         setting8(backup_record::start_credits, 1);
         // A game in play, not the demo nor free play, no game or system bits,
         // as start-up leaves it.
@@ -128,7 +129,9 @@ TEST_F(Panels, EveryChuteShowsItsRecordLeftToRight) {
     orb_write8(var::coin_mode, 5);
     for (uint32_t k = 0; k < 4; ++k) orb_write8(var::credit_records + 8 * k, static_cast<uint8_t>(k));
     ASSERT_TRUE(run(sub_0611A2));
-    const uint32_t at[] = {0x31FD3C, 0x31FD2A, 0x31FD18, 0x31FD06};  // records 0 to 3
+    const uint32_t at[] = {var::four_chute_credit_cells[3], var::four_chute_credit_cells[2],
+                           var::four_chute_credit_cells[1],
+                           var::four_chute_credit_cells[0]};  // records 0 to 3
     for (uint32_t k = 0; k < 4; ++k) {
         const uint16_t label = k >= 2 ? 'P' : 'C';
         EXPECT_EQ(cells(at[k], 3), (std::vector<uint16_t>{static_cast<uint16_t>(0x0500 | label), 0x0550,
@@ -138,7 +141,8 @@ TEST_F(Panels, EveryChuteShowsItsRecordLeftToRight) {
     orb_write8(var::coin_mode, 6);
     orb_write8(var::credit_records, 7);
     ASSERT_TRUE(run(sub_0611A2));
-    EXPECT_EQ(cells(0x31FD1C, 3), (text(5, "PS") + std::vector<uint16_t>{'7'})) << "mode 6: the shared form";
+    EXPECT_EQ(cells(var::shared_credit_cell, 3), (text(5, "PS") + std::vector<uint16_t>{'7'}))
+        << "mode 6: the shared form";
     orb_write8(var::coin_mode, 7);
     EXPECT_EXIT(sub_0611A2(), testing::ExitedWithCode(3),
                 "^Jump from 0611AD to 0611C5 has no translated target");
@@ -149,7 +153,7 @@ TEST_F(Panels, EveryChuteShowsItsRecordLeftToRight) {
 TEST_F(Panels, SharedPromptAndRequirementLineBlinkTogether) {
     setting8(backup_record::start_credits, 2);
     orb_write8(var::credit_records, 1);
-    const uint32_t prompt = 0x31F718, requirement = prompt + 128;
+    const uint32_t prompt = var::shared_prompt_cell, requirement = prompt + 128;
     orb_write8(var::frame_counter, 0x20);
     ASSERT_TRUE(run(sub_061384));
     EXPECT_EQ(cells(prompt, 2), text(2, "I0"));
@@ -208,7 +212,7 @@ TEST_F(Panels, PerChuteRequirementLineBlinksWhileAChuteHoldsTooFew) {
     setting8(backup_record::chute_per_player, 1);
     setting8(backup_record::start_credits, 2);
     setting8(backup_record::player_count, 1);
-    plant16(0x061B62, 0xF600);
+    plant16(rom::requirement_cell, 0xF600);
     for (uint32_t k = 0; k < 3; ++k) orb_write8(var::credit_records + 8 * k, 2);
     orb_write8(var::frame_counter, 0x20);
     ASSERT_TRUE(run(sub_0615C4));
@@ -330,10 +334,10 @@ TEST_F(Panels, ContinueWithEveryoneOutShowsBigDigits) {
 }
 
 TEST_F(Panels, EnergyOutRestartsTheContinueCountdownsWhenNobodyPlays) {
-    plant16(0x061C9C, 0xF300);
-    plant_string(0x061C9E, 7, "H");
-    plant16(0x061CB0, 0xF380);
-    plant_string(0x061CB2, 7, "K");
+    plant16(rom::continue_headings[0], 0xF300);
+    plant_string(rom::continue_headings[0] + 2, 7, "H");
+    plant16(rom::continue_headings[1], 0xF380);
+    plant_string(rom::continue_headings[1] + 2, 7, "K");
     plant32(rom::energy_out + 4, 0x073000);
     plant_string(0x073000, 1, "O");
     plant16(rom::message_cells, 0xF600);

@@ -5,6 +5,7 @@
 
 #include "board/machine.h"
 #include "game/engine/vars.h"
+#include "game/flow/tables.h"
 #include "game/flow/vars.h"
 #include "game/routines.h"
 #include "runtime/guest.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kPlacedLists = 0x133022;
 constexpr uint32_t kList = 0x133100;
 
 struct entry {
@@ -30,7 +30,7 @@ protected:
         // Stage 2, area 4: the offsets lead from the table to kList.
         orb_write8(var::stage, 2);
         orb_write8(var::area, 4);
-        const uint32_t p = kPlacedLists + 4, s = 0x133080, q = s + 8;
+        const uint32_t p = rom::placed_list_table + 4, s = 0x133080, q = s + 8;
         plant16(p, static_cast<uint16_t>(s - p));
         plant16(q, static_cast<uint16_t>(kList - q));
     }

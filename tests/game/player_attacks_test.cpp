@@ -66,7 +66,7 @@ TEST_F(AttackObjects, EntryStoresTheTypeRoutineAndItsSecondRunEndsTheRun) {
     const uint32_t o = launch(5, continuation::attack_thrown);
     cpu.reg[20] = o;
     ASSERT_TRUE(run(sub_077D19));
-    EXPECT_EQ(ram32(o + ob::routine), 0x077F14u);
+    EXPECT_EQ(ram32(o + ob::routine), continuation::attack_thrown);
     EXPECT_EQ(ram8(o + ob::state), thrown_attack_state::flying);
     EXPECT_EQ(ram8(o + ar::length), 18);
     cpu.frames = 7;
@@ -370,9 +370,9 @@ protected:
 };
 
 TEST_F(AttackKinds, ThrownFliesTouchesAndPlaysOut) {
-    plant8(0x0787FC, 10);
-    plant16(0x07885C, 4);
-    plant16(0x07885C + 2, 8);
+    plant8(rom::thrown_attack_steps, 10);
+    plant16(rom::thrown_attack_offsets, 4);
+    plant16(rom::thrown_attack_offsets + 2, 8);
     const uint32_t o = launch(5, continuation::attack_thrown);
     cpu.reg[20] = o;
     ASSERT_TRUE(run(sub_077D19));
@@ -382,7 +382,7 @@ TEST_F(AttackKinds, ThrownFliesTouchesAndPlaysOut) {
     EXPECT_EQ(ram8(o + ar::length), 18);
     ASSERT_TRUE(run(sub_077D19));
     EXPECT_EQ(ram16(o + ob::world_x), 2014);
-    EXPECT_EQ(tests, (std::vector<box_test>{{0x0787F8, 11, 3008}}));
+    EXPECT_EQ(tests, (std::vector<box_test>{{rom::thrown_attack_box, 11, 3008}}));
     EXPECT_EQ(calls(sub_0620CD /* list by ground */), 1);
     touch = true;
     ASSERT_TRUE(run(sub_077D19));
@@ -431,8 +431,8 @@ TEST_F(AttackKinds, AimedKindsGoWhenTheirLifeOrTheirOwnerEnds) {
 }
 
 TEST_F(AttackKinds, SweepFollowsTheOwnersAnimation) {
-    plant8(0x078DC0 + 0, static_cast<uint8_t>(-8));
-    plant8(0x078DC0 + 2, 6);
+    plant8(rom::sweep_offsets + 0, static_cast<uint8_t>(-8));
+    plant8(rom::sweep_offsets + 2, 6);
     const uint32_t o = launch(4, continuation::attack_sweep);
     orb_write32(kOwner + pr::score, 500);
     cpu.reg[20] = o;
@@ -448,10 +448,10 @@ TEST_F(AttackKinds, SweepFollowsTheOwnersAnimation) {
     orb_write32(kOwner + pr::score, 800);
     ASSERT_TRUE(run(sub_077D19));
     EXPECT_EQ(ram8(o + ob::state), sweep_state::scored);
-    EXPECT_EQ(
-        tests,
-        (std::vector<box_test>{
-            {0x078DA8, 13, 2992}, {0x078DA8, 13, 2992}, {0x078DA8 + 8, 13, 3006}, {0x078DA8 + 8, 13, 3006}}));
+    EXPECT_EQ(tests, (std::vector<box_test>{{rom::sweep_boxes, 13, 2992},
+                                            {rom::sweep_boxes, 13, 2992},
+                                            {rom::sweep_boxes + 8, 13, 3006},
+                                            {rom::sweep_boxes + 8, 13, 3006}}));
     EXPECT_EQ(calls(sub_0620CD /* list by ground */) + calls(sub_062094 /* list by height */), 0)
         << "nothing drawn";
     orb_write8(kOwner + ob::frame_index, 0);
@@ -461,7 +461,7 @@ TEST_F(AttackKinds, SweepFollowsTheOwnersAnimation) {
 }
 
 TEST_F(AttackKinds, DoubleSweepTestsAboveAndBelowWhileTheOwnerAnimates) {
-    plant8(0x078E56 + 3, 20);
+    plant8(rom::double_sweep_offsets + 3, 20);
     const uint32_t o = launch(6, continuation::attack_double_sweep);
     cpu.reg[20] = o;
     ASSERT_TRUE(run(sub_077D19));
@@ -470,7 +470,8 @@ TEST_F(AttackKinds, DoubleSweepTestsAboveAndBelowWhileTheOwnerAnimates) {
     orb_write8(kOwner + ob::frame_duration, 4);
     orb_write8(kOwner + ob::frame_index, 3);
     ASSERT_TRUE(run(sub_077D19));
-    EXPECT_EQ(tests, (std::vector<box_test>{{0x078DC6 + 24, 13, 3020}, {0x078E0E + 24, 13, 2980}}));
+    EXPECT_EQ(tests, (std::vector<box_test>{{rom::double_sweep_boxes_up + 24, 13, 3020},
+                                            {rom::double_sweep_boxes_down + 24, 13, 2980}}));
     EXPECT_EQ(test_routines, (std::vector<uint32_t>{entry::sub_0882A0 /* placed word test */,
                                                     entry::sub_0882A0 /* placed word test */}));
     orb_write8(kOwner + ob::frame_duration, 0);

@@ -272,11 +272,11 @@ TEST_F(Player, EntryChecksTheGroundAndTheScreen) {
 }
 
 TEST_F(Player, HurtTakesFacingAndAnimationFromTheReaction) {
-    plant16(0x0650D0 + 2 * 5, 1u << object_flag::mirror_x);
+    plant16(rom::hit_facing + 2 * 5, 1u << object_flag::mirror_x);
     plant32(rom::hurt_anim + 4 * 8 + 4 * kCharacter, 0x160000);
     plant32(rom::hurt_anim + 4 * 4 + 4 * kCharacter, 0x161000);
-    plant8(0x0651B1 + kCharacter, 0x31);
-    plant_by_character(0x063336, 0x171000);
+    plant8(rom::hit_sounds + kCharacter, 0x31);
+    plant_by_character(rom::knock_back_tables, 0x171000);
     plant16(0x171000, 12);
     const struct {
         uint8_t reaction;
@@ -306,9 +306,9 @@ TEST_F(Player, HurtTakesFacingAndAnimationFromTheReaction) {
 }
 
 TEST_F(Player, DefeatFacesTheAttacker) {
-    plant8(0x0651B9 + kCharacter, 0x32);
+    plant8(rom::defeat_sounds + kCharacter, 0x32);
     plant_by_character(rom::defeat_anim, 0x162000);
-    plant_by_character(0x063336, 0x171000);
+    plant_by_character(rom::knock_back_tables, 0x171000);
     plant16(0x171000, 12);
     orb_write16(kEnemy + ob::flags, 1u << object_flag::mirror_x);
     orb_write16(kPlayer + ob::last_attacker, static_cast<uint16_t>(kEnemy));
@@ -864,7 +864,7 @@ TEST_F(Player, StandingChoosesByButtons) {
 }
 
 TEST_F(Player, EnergyCostsNeverDefeat) {
-    plant8(0x063326 + kCharacter, 5);
+    plant8(rom::special_cost + kCharacter, 5);
     plant8(rom::special_state + kCharacter, 1);
     const struct { int16_t energy, after; } cases[] = {{3, 1}, {5, 1}, {6, 1}, {10, 5}};
     for (const auto& c : cases) {
@@ -949,9 +949,9 @@ TEST_F(Player, JumpAttackFallsDriftsAndStrikes) {
 }
 
 TEST_F(Player, DashMovesWithoutGravityUntilItsTimeOrAWall) {
-    plant8(0x063302 + 3 * kCharacter, 3);
-    plant8(0x063302 + 3 * kCharacter + 1, 12);
-    plant8(0x063302 + 3 * kCharacter + 2, 5);
+    plant8(rom::dash_values + 3 * kCharacter, 3);
+    plant8(rom::dash_values + 3 * kCharacter + 1, 12);
+    plant8(rom::dash_values + 3 * kCharacter + 2, 5);
     plant8(rom::air_special_cost + kCharacter, 4);
     state(ps::dash_special);
     orb_write8(kPlayer + ob::attack_kind, 6);
@@ -1133,7 +1133,7 @@ TEST_F(Player, ThrowHitsTheHeldEnemy) {
 }
 
 TEST_F(Player, SpecialLaunchesItsAttackObject) {
-    plant8(0x065147 + kCharacter, 4);
+    plant8(rom::launch_frame + kCharacter, 4);
     plant_by_character(kSwingPtr, kSwing);
     plant8(kSwing + 7, 0x99);
     for (bool empty : {false, true}) {

@@ -360,7 +360,7 @@ protected:
         }
         plant8(rom::ranking_initials_attribute, 0x23);
     }
-    static uint32_t block(uint32_t c) { return 0x300400 + 0x400 * c; }
+    static uint32_t block(uint32_t c) { return var::ranking_page + 0x400 * c; }
     static void entry(uint32_t c, uint32_t i, uint32_t score, const std::string& initials) {
         orb_write32(var::ranking_tables + 32 * c + 8 * i, score);
         for (uint32_t b = 0; b < 4; ++b)

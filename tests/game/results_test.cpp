@@ -222,7 +222,7 @@ TEST_F(Results, EqualBonusesShareRankZeroAndAfterTheLastStageThereIsNoEnergyLine
     for (const row& c : {row{2, 300}, row{4, 200}}) {
         SCOPED_TRACE(c.stage);
         init_objects();
-        for (uint32_t a = hw::text_layer; a < 0x31FF00; a += 4) orb_write32(a, 0);
+        for (uint32_t a = hw::text_layer; a < hw::video_regs; a += 4) orb_write32(a, 0);
         orb_write8(var::stage, c.stage);
         plant32(rom::results_categories + 4 * (c.stage - 1u), kCategoryList);
         player(0, 7, 0);

@@ -376,8 +376,8 @@ protected:
         ASSERT_TRUE(run(sub_063402));
         setting8(backup_record::chute_per_player, 1);
         orb_write32(var::camera_pointer, var::playfield_camera);
-        plant8(0x063EA6, 10);  // controller states 11-20 leave the credits alone
-        plant8(0x063EA7, 20);
+        plant8(rom::credit_state_bounds, 10);  // controller states 11-20 leave the credits alone
+        plant8(rom::credit_state_bounds + 1, 20);
         orb_write16(rec(0), 1);
         orb_write8(rec(0) + 2, 5);
         // Every depth bucket empty and nothing listed yet, as the list
@@ -634,7 +634,7 @@ TEST_F(SlotChain, SetUpThenAppearsFor128FramesRunningTheController) {
     orb_write16(rec(1), 0x0011);
     cpu.reg[20] = rec(1);
     ASSERT_TRUE(run(sub_063955));
-    EXPECT_EQ(companion_, 0x063E0Cu + 12);
+    EXPECT_EQ(companion_, rom::companion_words + 12);
     EXPECT_EQ(effect_, 1u);
     EXPECT_EQ(ram16(rec(1)) & 0x54, 0x44) << "facing, bit 4 clear, untouchable";
     EXPECT_EQ(ram8(rec(1) + 148), 255);
@@ -660,7 +660,7 @@ TEST_F(SlotChain, DemoSpawnsNoEffectAndPlacedAreasLeaveForTheirController) {
     EXPECT_EQ(calls(sub_0824F0 /* appear effect */), 0);
     orb_write32(var::game_flags, 1u << 12);
     cpu.reg[20] = rec(1);
-    EXPECT_EQ(run_until_left(sub_063955), 0x0651D1u);
+    EXPECT_EQ(run_until_left(sub_063955), continuation::placed_object_controller);
     EXPECT_EQ(effect_, 5u) << "slot + 4";
     EXPECT_EQ(ram16(rec(1) + 136), 16);
 }

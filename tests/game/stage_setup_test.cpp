@@ -199,7 +199,7 @@ TEST_F(AreaSetUp, FinalAreaTurnsItsLayerModeAndQueuesItsPalette) {
     ASSERT_TRUE(run(sub_0851BC));
     EXPECT_EQ(ram16(var::layer_control), 0xFBFF);
     EXPECT_EQ(ram8(hw::port_h), 0xFE);
-    EXPECT_EQ(palettes_, std::vector<uint32_t>{0x121234});
+    EXPECT_EQ(palettes_, std::vector<uint32_t>{rom::final_area_palette});
     EXPECT_EQ(ram32(var::camera_pointer), var::camera_records) << "selector 4: record 0";
     EXPECT_EQ(ram16(var::area_mixer_words) & 0xF, 0xC);
 }

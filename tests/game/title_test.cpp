@@ -222,7 +222,7 @@ TEST_F(TitleObjects, WatcherRestartsOnAWrongPressAndPrintsTheRevision) {
     orb_write8(var::player_presses, 0x40);
     pass();
     EXPECT_EQ(calls(sub_0889C2 /* print record */), 1);
-    EXPECT_EQ(hex, (std::vector<uint32_t>{0x0107, 0, 0x31F0C6}));
+    EXPECT_EQ(hex, (std::vector<uint32_t>{0x0107, 0, var::revision_cell}));
     EXPECT_EQ(ram32(watcher + object_record::routine), entry::sub_077971);
     passes(2);
     ASSERT_EQ(listed_by(watcher).size(), 9u) << "listed every frame after the first";

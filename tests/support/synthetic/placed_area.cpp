@@ -34,8 +34,7 @@ namespace synthetic {
 namespace {
 
 // ---- addresses the routines read ----
-constexpr uint32_t kPlacedLists = 0x133022;  // s16 per stage to its table: s16 per area to its list
-constexpr uint32_t kStage2Area2 = 6;         // that index for stage 2 area 2
+constexpr uint32_t kStage2Area2 = 6;  // (stage - 1) × 5 + area - 1 for stage 2 area 2
 
 // Routines the tables name.
 // sub_066200 spawn generator
@@ -70,7 +69,7 @@ void plant_placed_area(rom_builder& rom) {
     // Placed objects only in stage 2 area 2: every other stage's offset leads
     // to one table of areas whose every offset leads to the end byte.
     for (uint32_t stage = 0; stage < 6; ++stage) {
-        const uint32_t at = kPlacedLists + 2 * stage;
+        const uint32_t at = rom::placed_list_table + 2 * stage;
         const uint32_t areas = stage == 1   ? kStage1PlacedAreas
                                : stage == 2 ? kStage2PlacedAreas
                                             : kPlacedAreas;

@@ -45,11 +45,11 @@ TEST_F(GuestHelpers, BitInstructionsOnMemory) {
 TEST_F(GuestHelpers, RegisterRangesPushHighestFirst) {
     for (int n = 0; n < 4; ++n) cpu.reg[n] = 0x100 + n;
     guest::push_range(0, 3);
-    EXPECT_EQ(r(V60_SP), kMainStack - 16);
-    for (uint32_t n = 0; n < 4; ++n) EXPECT_EQ(ram32(kMainStack - 16 + 4 * n), 0x100 + n);
+    EXPECT_EQ(r(V60_SP), var::main_stack - 16);
+    for (uint32_t n = 0; n < 4; ++n) EXPECT_EQ(ram32(var::main_stack - 16 + 4 * n), 0x100 + n);
     for (int n = 0; n < 4; ++n) cpu.reg[n] = 0;
     guest::pop_range(0, 3);
-    EXPECT_EQ(r(V60_SP), kMainStack);
+    EXPECT_EQ(r(V60_SP), var::main_stack);
     for (int n = 0; n < 4; ++n) EXPECT_EQ(r(n), 0x100u + n);
 }
 

@@ -12,6 +12,7 @@
 #include <initializer_list>
 
 #include "board/machine.h"
+#include "game/engine/tables.h"
 #include "game/routines.h"
 #include "runtime/v60.h"
 #include "tests/support/game_harness.h"
@@ -20,7 +21,7 @@ class FromReset : public GameRoutineTest {
 protected:
     static constexpr uint32_t kResetEntry = 0xFFFFFFF0;
     // The handlers' vectors: the vector base's entries from 0x100 on.
-    static constexpr uint32_t kInterruptVectors = 0x09F100;
+    static constexpr uint32_t kInterruptVectors = rom::vector_base + 0x100;
     // The table reset copies into the interrupt controller.
     static constexpr uint32_t kControllerTable = 0x060098;
 

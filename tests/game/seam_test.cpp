@@ -117,7 +117,7 @@ TEST_F(Seam, AStandInThatUnwindsPastItsFrameFailsTheTest) {
         guest::ret();
     });
     EXPECT_NONFATAL_FAILURE(run(test_entry_1), "unwound past its own frame");
-    EXPECT_EQ(cpu.reg[V60_SP], kMainStack) << "run() puts the stack back";
+    EXPECT_EQ(cpu.reg[V60_SP], var::main_stack) << "run() puts the stack back";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "game/routines.h"
 #include "game/engine/tables.h"
 #include "game/engine/vars.h"
+#include "game/flow/vars.h"
 #include "runtime/guest.h"
 
 GameRoutineTest* GameRoutineTest::current_ = nullptr;
@@ -30,9 +31,9 @@ void GameRoutineTest::SetUp() {
     for (uint32_t i = 0; i < 256; ++i) plant8(rom::object_template + i, 0);
     // Level 0 on the main stack, the interrupt stack ready for handlers.
     cpu.psw = 0;
-    cpu.privileged[V60_ISP] = kInterruptStack;
-    cpu.reg[V60_SP] = kMainStack;
-    cpu.reg[25] = kWorkRamBase;
+    cpu.privileged[V60_ISP] = var::interrupt_stack;
+    cpu.reg[V60_SP] = var::main_stack;
+    cpu.reg[25] = var::work_ram_base;
     cpu.pc = 0;
     program_frame_done = nullptr;
     fakes_.clear();

@@ -25,9 +25,6 @@ public:
     // A return address where no routine starts; run() pushes it and expects
     // the routine to come back there.
     static constexpr uint32_t kSentinel = 0xFEED00;
-    static constexpr uint32_t kMainStack = 0x20FF00;
-    static constexpr uint32_t kInterruptStack = 0x210000;
-    static constexpr uint32_t kWorkRamBase = 0x208000;
     // Pushed before the sentinel: a routine that unwinds past its own frame
     // returns here instead, and run() fails.
     static constexpr uint32_t kCanary = 0xFEED04;

@@ -16,6 +16,7 @@
 #include "host/script.h"
 #include "host/shell.h"
 #include "runtime/v60.h"
+#include "in_process.h"
 #include "tests/support/romset_fixture.h"
 
 namespace fs = std::filesystem;
@@ -323,18 +324,10 @@ void rumble_held_controllers() {
 }
 
 void run_with_two_controllers(const fs::path& folder) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("IRONBELL_ROM", (folder / "set").c_str(), 1);
-    setenv("HOME", folder.c_str(), 1);
-    setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
-    host = {};
     host_observers.started = plug_two_rumbling;
     host_observers.frame_done = rumble_held_controllers;
-    host_observers.unpaced = true;
-    const std::string script = (folder / "idle.script").string();
-    const char* argv[] = {"ironbell", "--script", script.c_str(), "--frames", "4", nullptr};
-    const int status = host_main(5, const_cast<char**>(argv));
+    const int status =
+        in_process::run(folder, {"--script", (folder / "idle.script").string(), "--frames", "4"});
     int held = 0;
     for (SDL_GameController* pad : host.controllers) held += pad != nullptr;
     std::fprintf(stderr, "status %d, %d rumbles stopped, %d by the host, %d slots held\n", status,
@@ -345,10 +338,7 @@ void run_with_two_controllers(const fs::path& folder) {
 
 TEST(ControllersAtExit, EveryOpenControllerIsClosed) {
     romset_fixture::temp_dir dir;
-    fs::create_directories(dir / "set");
-    const auto& members = romset_fixture::standard_set();
-    for (size_t i = 0; i < rom_member_count; ++i)
-        romset_fixture::write_file(dir / "set" / game_rom_members[i].name, members[i]);
+    in_process::write_rom_set(dir.path());
     std::ofstream(dir / "idle.script") << "1000 hold button1\n";
     EXPECT_EXIT(run_with_two_controllers(dir.path()), ::testing::ExitedWithCode(0),
                 "status 0, 2 rumbles stopped, 2 by the host, 0 slots held");

@@ -127,6 +127,20 @@ TEST_F(EepromFile, AFailedSaveLeavesTheOldFileAndSaysWhy) {
     EXPECT_EQ(reason, nowhere + ".new: No such file or directory");
 }
 
+// A file the user made read-only is left as it is, with the reason.
+TEST_F(EepromFile, AReadOnlyFileIsNotReplaced) {
+    const int result = bad_files::as_ordinary_user(folder, [&] {
+        write(path, std::string(128, 'U'));
+        fs::permissions(path, fs::perms::owner_read);
+        uint16_t words[64] = {};
+        std::string reason;
+        if (host_eeprom_save(path.c_str(), words, reason)) return 1;
+        if (reason != "Permission denied") return 2;
+        return read(path) == std::string(128, 'U') && !fs::exists(path + ".new") ? 0 : 3;
+    });
+    EXPECT_EQ(result, 0) << "1: saved, 2: another reason, 3: the file changed or a temporary stayed";
+}
+
 // A disk that fills up during the save: the old file stays whole and no
 // temporary file is left behind.
 TEST_F(EepromFile, ASaveOnAFullDiskLeavesTheOldFile) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/settings.h"
 #include "host/shell.h"
 #include "tests/support/romset_fixture.h"
 
@@ -35,6 +36,7 @@ inline int run(const std::filesystem::path& folder, std::vector<std::string> arg
     setenv("HOME", folder.c_str(), 1);
     setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
     host = {};
+    settings = SETTINGS_DEFAULTS;  // as a program starts, whatever tests before changed
     host_observers.unpaced = true;
     args.insert(args.begin(), "ironbell");
     std::vector<char*> argv;

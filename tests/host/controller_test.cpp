@@ -293,9 +293,10 @@ TEST_F(Controllers, AScriptLeavesThemOutButHotPlugGoesOn) {
 }
 
 // The whole program over the test guest, in a child process: two controllers
-// plugged in as it starts are taken by its first frame, and at the end every
-// controller it holds is closed by the host itself, while it still holds its
-// control script (SDL_Quit would close them too, but only after that).
+// plugged in as it starts are taken by its first frame and set rumbling at
+// the second (only a held controller can be). SDL stops a rumbling controller
+// as it closes it, so each stop marks a close; the host's own closes come
+// while it still holds its control script, SDL_Quit's only after that.
 struct exit_watch {
     int stops_before_the_script_went = 0;
     int stops = 0;

@@ -2,6 +2,7 @@
 // and anything but a 128-byte regular file ignored with the reason.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -124,6 +125,42 @@ TEST_F(EepromFile, AFailedSaveLeavesTheOldFileAndSaysWhy) {
     const std::string nowhere = file("no/such/folder");
     EXPECT_FALSE(host_eeprom_save(nowhere.c_str(), words, reason));
     EXPECT_EQ(reason, nowhere + ".new: No such file or directory");
+}
+
+// A file the user made read-only is left as it is, with the reason.
+TEST_F(EepromFile, AReadOnlyFileIsNotReplaced) {
+    const int result = bad_files::as_ordinary_user(folder, [&] {
+        write(path, std::string(128, 'U'));
+        fs::permissions(path, fs::perms::owner_read);
+        uint16_t words[64] = {};
+        std::string reason;
+        if (host_eeprom_save(path.c_str(), words, reason)) return 1;
+        if (reason != "Permission denied") return 2;
+        return read(path) == std::string(128, 'U') && !fs::exists(path + ".new") ? 0 : 3;
+    });
+    EXPECT_EQ(result, 0) << "1: saved, 2: another reason, 3: the file changed or a temporary stayed";
+}
+
+// A disk that fills up during the save: the old file stays whole and no
+// temporary file is left behind.
+TEST_F(EepromFile, ASaveOnAFullDiskLeavesTheOldFile) {
+    write(path, std::string(128, 'U'));
+    const pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{100, 100};  // a file may grow to 100 bytes
+        setrlimit(RLIMIT_FSIZE, &limit);
+        uint16_t words[64] = {};
+        std::string reason;
+        if (host_eeprom_save(path.c_str(), words, reason)) _exit(1);
+        _exit(reason == "File too large" ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: saved, 2: another reason";
+    EXPECT_EQ(read(path), std::string(128, 'U'));
+    EXPECT_FALSE(fs::exists(path + ".new"));
 }
 
 // A symbolic link keeps pointing at the file it names, which gets the bytes.

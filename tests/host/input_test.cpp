@@ -149,6 +149,9 @@ protected:
         settings_open(settings_path.c_str());
     }
     void TearDown() override {
+        // SDL 2 leaves a window's renderer alive when the window goes.
+        SDL_DestroyTexture(host.texture);
+        SDL_DestroyRenderer(host.renderer);
         SDL_DestroyWindow(host.window);
         std::remove(settings_path.c_str());
     }

@@ -38,6 +38,7 @@ struct RunOptions {
     std::function<void()> in_child;        // in the child, just before the program starts
     std::function<void(pid_t)> meanwhile;  // about every millisecond while it runs
     std::chrono::seconds limit{300};       // then it is killed (status 128 + 9)
+    std::string exe = IRONBELL_GUEST_EXE;  // the program started
 };
 
 // How many times text holds what.
@@ -85,13 +86,13 @@ protected:
                 _exit(121);
             std::vector<std::string> env_text;
             for (const auto& [k, v] : env) env_text.push_back(k + "=" + v);
-            std::vector<char*> envp, argv{const_cast<char*>(IRONBELL_GUEST_EXE)};
+            std::vector<char*> envp, argv{const_cast<char*>(options.exe.c_str())};
             for (auto& e : env_text) envp.push_back(e.data());
             envp.push_back(nullptr);
             std::vector<std::string> copies(args);
             for (auto& a : copies) argv.push_back(a.data());
             argv.push_back(nullptr);
-            execve(IRONBELL_GUEST_EXE, argv.data(), envp.data());
+            execve(options.exe.c_str(), argv.data(), envp.data());
             _exit(122);
         }
         int status = 0;
@@ -288,6 +289,54 @@ TEST_F(WholeProgram, AnEmptyRomVariableRunsTheNormalSearch) {
     Outcome o = run({"--frames", "3"});
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_TRUE(fs::exists(prefs() / "irnbell.ini")) << "settings are written at the first start";
+}
+
+// Without IRONBELL_ROM the set is looked for beside the executable, then in
+// the preferences folder, then in rom/ of the working folder; the first one
+// found is loaded, whole or not, and a refused one is named by its path.
+TEST_F(WholeProgram, TheRomSetIsFoundBesideTheExecutableThenInThePreferences) {
+    const fs::path bin = dir / "bin";
+    fs::create_directories(bin);
+    RunOptions copy;
+    copy.exe = (bin / "ironbell").string();
+    fs::copy_file(IRONBELL_GUEST_EXE, copy.exe);
+    const fs::path beside = bin / "irnbell.zip", in_prefs = prefs() / "irnbell.zip",
+                   in_work = work() / "rom" / "irnbell.zip";
+    const std::string truncated = ": part07.rom is 524,287 bytes, 524,288 expected\n";
+    struct Case {
+        const char* what;
+        std::vector<fs::path> whole, broken;  // sets written as folders by the archive's name
+        int status;
+        std::string third_line;
+    };
+    const Case cases[] = {
+        {"in the preferences only", {in_prefs}, {}, 0, ""},
+        {"beside the executable first", {in_prefs, in_work}, {beside}, 1, beside.string() + truncated},
+        {"a whole one beside the executable", {beside}, {in_prefs, in_work}, 0, ""},
+        {"the preferences before rom/", {in_work}, {in_prefs}, 1, in_prefs.string() + truncated},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const fs::path& p : {beside, in_prefs, in_work}) fs::remove_all(p);
+        for (const fs::path& p : c.whole) write_rom_folder(p);
+        for (const fs::path& p : c.broken) fs::resize_file(write_rom_folder(p) / "part07.rom", 524287);
+        Outcome o = run({"--frames", "3"}, copy);
+        EXPECT_EQ(o.status, c.status) << o.err;
+        if (c.status != 0) {
+            EXPECT_NE(o.err.find("The ROM set is missing or incomplete.\n"), std::string::npos) << o.err;
+            EXPECT_NE(o.err.find("\n" + c.third_line), std::string::npos) << o.err;
+        }
+    }
+}
+
+// A video driver SDL does not have stops the start with SDL's reason.
+TEST_F(WholeProgram, SdlThatCannotStartIsReported) {
+    env["IRONBELL_ROM"] = write_rom_folder(dir / "set").string();
+    env["SDL_VIDEODRIVER"] = "no-such-driver";
+    Outcome o = run({"--frames", "3"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find("SDL could not start.\n"), std::string::npos) << o.err;
+    EXPECT_FALSE(fs::exists(prefs() / "irnbell.ini"));
 }
 
 TEST_F(WholeProgram, ABadScriptFailsBeforeSdlStarts) {
@@ -513,6 +562,36 @@ TEST_F(WholeProgram, AHangUpSavesTheEepromAsATermDoes) {
         EXPECT_EQ(uint8_t(bytes[10]), 0x34);
         EXPECT_EQ(uint8_t(bytes[11]), 0x12);
     }
+}
+
+// Started under nohup, the program keeps the hang-up ignored and runs on.
+TEST_F(WholeProgram, AHangUpIgnoredByTheStarterIsIgnored) {
+    env["IRONBELL_ROM"] = write_rom_folder(dir / "set").string();
+    const fs::path dump = dir / "sound.raw";
+    env["IRONBELL_SOUND_RAW"] = dump.string();
+    int sent = 0;
+    RunOptions watch;
+    watch.limit = std::chrono::seconds(60);
+    watch.in_child = [] {
+        std::signal(SIGHUP, SIG_IGN);
+        std::signal(SIGTERM, SIG_DFL);
+    };
+    watch.meanwhile = [&](pid_t pid) {
+        std::error_code error;
+        const auto size = fs::file_size(dump, error);
+        if (error) return;
+        // The hang-up after 10 frames, the end after 40 more.
+        if (sent == 0 && size >= 10 * 3200) {
+            kill(pid, SIGHUP);
+            sent = 1;
+        } else if (sent == 1 && size >= 50 * 3200) {
+            kill(pid, SIGTERM);
+            sent = 2;
+        }
+    };
+    Outcome o = run({}, watch);
+    EXPECT_EQ(sent, 2) << "the run went on after the hang-up";
+    EXPECT_EQ(o.status, 0) << o.err;
 }
 
 // A dump that cannot be written is named once with the reason; the dump

@@ -368,6 +368,27 @@ TEST_F(SettingsFile, AFileThatCannotBeReadIsReportedAndNeverWrittenOver) {
     EXPECT_EQ(fs::file_size(path), (16u << 20) + 1);
 }
 
+// A file that turns unreadable while the game runs (replaced by a folder, a
+// FIFO or something huge) is reported once; the settings stay as they were.
+TEST_F(SettingsFile, AFileThatTurnsUnreadableIsReportedOnceAndChangesNothing) {
+    namespace fs = std::filesystem;
+    for (const auto& c : bad_files::text_file_refusals) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(path);
+        settings = SETTINGS_DEFAULTS;
+        open_with("[video]\nscale = 2\n");
+        reports.clear();
+        fs::remove(path);
+        ASSERT_TRUE(c.make(path));
+        EXPECT_FALSE(settings_reread());
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0], path + ": cannot be read\n" + c.reason + "; the settings stay as they are");
+        EXPECT_EQ(settings.scale, 2.0);
+        EXPECT_FALSE(settings_reread());
+        EXPECT_EQ(reports.size(), 1u) << "said once per change";
+    }
+}
+
 // A file its owner may write but not read (mode 0200) keeps its lines.
 TEST_F(SettingsFile, AWriteOnlyFileKeepsTheUsersLines) {
     const std::string text = "[video]\nscale = 7 ; mine\n";

@@ -350,10 +350,12 @@ int host_main(int argc, char** argv) {
     // A dump reader that goes away is a failed write, not the end of the game.
     std::signal(SIGPIPE, SIG_IGN);
 
-    // Audio starts on its own, so a machine without an audio back-end still runs (silently).
+    // Audio starts on its own, so a machine without an audio back-end still
+    // runs, silently; its reason is kept for the one line that says so.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0)
         return fail("SDL could not start.", SDL_GetError());
-    const bool audio_started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    bool sound = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    std::string no_sound = sound ? "" : SDL_GetError();
 
     // A run without a picture is one the user asked for by naming the driver.
     const char* asked = std::getenv("SDL_VIDEODRIVER");
@@ -424,7 +426,13 @@ int host_main(int argc, char** argv) {
     // The picture's top byte is 0: draw it opaque, not as a transparent texture.
     SDL_SetTextureBlendMode(host.texture, SDL_BLENDMODE_NONE);
 
-    if (audio_started) host_audio_open(host.audio);
+    if (sound && !host_audio_open(host.audio)) {
+        sound = false;
+        no_sound = SDL_GetError();
+    }
+    if (!sound)
+        std::fprintf(stderr, "The sound device cannot be opened (%s); the game runs without sound\n",
+                     no_sound.c_str());
 
     orb_board.eeprom_instant = 1;
     orb_board.callbacks.irq_changed = on_irq_changed;

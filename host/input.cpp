@@ -1,5 +1,6 @@
 // Input mapping and hot keys: SDL events, keyboard and game controllers to the
 // board's active-low input bytes.
+#include <cstdio>
 #include <cstring>
 
 #include "board/machine.h"
@@ -135,6 +136,9 @@ void host_input_event(const SDL_Event& e) {
         for (auto& slot : host.controllers) {
             if (!slot) {
                 slot = SDL_GameControllerOpen(e.cdevice.which);
+                if (!slot)
+                    std::fprintf(stderr, "A game controller cannot be opened (%s); it is not used\n",
+                                 SDL_GetError());
                 break;
             }
         }

@@ -37,6 +37,10 @@ constexpr int kNarrowWidth = 320;
 // (a real frame takes a few milliseconds).
 constexpr unsigned kHungFrameSeconds = 5;
 
+// The ROM set's file name, looked for beside the executable, in the
+// preferences folder and in rom/ of the working folder.
+constexpr const char* kRomSetName = "irnbell.zip";
+
 constexpr const char* kUsage = "usage: ironbell [--script FILE] [--frames N]";
 
 // Whether the file opens for reading; a FIFO opens at once instead of waiting
@@ -106,32 +110,31 @@ struct rom_choice {
     bool fallback = false;  // nothing found: rom/irnbell.zip, untested
 };
 
-rom_choice find_rom_set(char* path, size_t size, const char* base, const char* pref) {
+rom_choice find_rom_set(std::string& path, const std::string& base, const std::string& pref) {
     const char* named = std::getenv("IRONBELL_ROM");
     if (named && *named) {
-        std::snprintf(path, size, "%s", named);
+        path = named;
         return {true, false};
     }
-    std::snprintf(path, size, "%sirnbell.zip", base);
-    if (file_opens(path)) return {};
-    if (*pref) {
-        std::snprintf(path, size, "%sirnbell.zip", pref);
-        if (file_opens(path)) return {};
-    }
-    std::snprintf(path, size, "rom/%s", "irnbell.zip");
+    auto found_in = [&path](const std::string& folder) {
+        path = folder + kRomSetName;
+        return file_opens(path.c_str());
+    };
+    if (found_in(base) || (!pref.empty() && found_in(pref))) return {};
+    path = std::string("rom/") + kRomSetName;
     return {false, true};
 }
 
 // The third line of a ROM set failure: the file and what is wrong with it.
-std::string rom_set_reason(const char* path, const rom_choice& choice, const std::string& reason,
-                           const char* base, const char* pref) {
-    if (choice.named) return std::string("IRONBELL_ROM=") + path + ": " + reason;
-    if (choice.fallback && ::access(path, F_OK) != 0) {
-        std::string where = std::string("no irnbell.zip beside the executable (") + base + ")";
-        if (*pref) where += std::string(", in ") + pref;
+std::string rom_set_reason(const std::string& path, const rom_choice& choice, const std::string& reason,
+                           const std::string& base, const std::string& pref) {
+    if (choice.named) return "IRONBELL_ROM=" + path + ": " + reason;
+    if (choice.fallback && ::access(path.c_str(), F_OK) != 0) {
+        std::string where = std::string("no ") + kRomSetName + " beside the executable (" + base + ")";
+        if (!pref.empty()) where += ", in " + pref;
         return where + " or in rom/ of the working folder";
     }
-    return std::string(path) + ": " + reason;
+    return path + ": " + reason;
 }
 
 SDL_ScaleMode scale_mode() { return settings.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest; }
@@ -139,13 +142,13 @@ SDL_ScaleMode scale_mode() { return settings.smooth ? SDL_ScaleModeLinear : SDL_
 int scaled(double scale, int size) { return static_cast<int>(scale * size); }
 
 void load_eeprom_file() {
-    if (!host.eeprom_path[0]) return;  // no preferences folder: nothing is kept
+    if (host.eeprom_path.empty()) return;  // no preferences folder: nothing is kept
     uint16_t words[64];
     std::string ignored;
-    if (host_eeprom_load(host.eeprom_path, words, ignored))
+    if (host_eeprom_load(host.eeprom_path.c_str(), words, ignored))
         std::memcpy(orb_board.eeprom, words, sizeof words);
     else if (!ignored.empty())
-        std::fprintf(stderr, "%s: not used (%s); the EEPROM starts blank\n", host.eeprom_path,
+        std::fprintf(stderr, "%s: not used (%s); the EEPROM starts blank\n", host.eeprom_path.c_str(),
                      ignored.c_str());
 }
 
@@ -224,17 +227,25 @@ void write_sound_dump() {
     }
 }
 
+// Ends the sound board's frame at the board's present and resamples its mix
+// into the output block. The mix, `frames` stereo frames, is returned for the
+// trace; it stays valid until the next frame's.
+const int16_t* mix_frame_sound(uint64_t& frames) {
+    game_sound_end_frame(orb_board.now);
+    const int16_t* mix = game_sound_frame_mix(&frames);
+    host_mixed_append(host.mixed, mix, frames);
+    host_resample(host.mixed, settings.volume, host.out);
+    return mix;
+}
+
 // The sound of the frame after the last one fades out before the device
 // closes, so quitting while something plays ends without a click. (After a
 // frame limit that frame's board time is the last one's: its mix is empty and
 // the resampler holds the last frame's end, which fades the same way.)
 void fade_out_sound() {
     if (!host.audio.device) return;
-    game_sound_end_frame(orb_board.now);
     uint64_t frames = 0;
-    const int16_t* mix = game_sound_frame_mix(&frames);
-    host_mixed_append(host.mixed, mix, frames);
-    host_resample(host.mixed, settings.volume, host.out);
+    mix_frame_sound(frames);
     host_audio_close(host.audio, host.out);
 }
 
@@ -287,15 +298,15 @@ void on_frame_shown() {
 }
 
 void host_save_eeprom_if_dirty() {
-    if (!orb_board.eeprom_state.eeprom_dirty || !host.eeprom_path[0]) return;
+    if (!orb_board.eeprom_state.eeprom_dirty || host.eeprom_path.empty()) return;
     // The flag is cleared only once the file is safely in place; otherwise the
     // next save point tries again.
     std::string reason;
-    if (host_eeprom_save(host.eeprom_path, orb_board.eeprom, reason))
+    if (host_eeprom_save(host.eeprom_path.c_str(), orb_board.eeprom, reason))
         orb_board.eeprom_state.eeprom_dirty = 0;
     else
         std::fprintf(stderr, "%s: the EEPROM cannot be saved (%s); it is tried again later\n",
-                     host.eeprom_path, reason.c_str());
+                     host.eeprom_path.c_str(), reason.c_str());
 }
 
 void host_apply_settings() {
@@ -315,12 +326,9 @@ void on_frame_done() {
         program_stop();
         return;
     }
-    game_sound_end_frame(orb_board.now);
     uint64_t frames = 0;
-    const int16_t* mix = game_sound_frame_mix(&frames);
+    const int16_t* mix = mix_frame_sound(frames);
     trace_sound(mix, frames);
-    host_mixed_append(host.mixed, mix, frames);
-    host_resample(host.mixed, settings.volume, host.out);
     if (host.sound_raw >= 0) write_sound_dump();
     if (host.audio.device) host_audio_queue_block(host.audio, host.out);
     if (host_observers.frame_done) host_observers.frame_done();
@@ -350,10 +358,12 @@ int host_main(int argc, char** argv) {
     // A dump reader that goes away is a failed write, not the end of the game.
     std::signal(SIGPIPE, SIG_IGN);
 
-    // Audio starts on its own, so a machine without an audio back-end still runs (silently).
+    // Audio starts on its own, so a machine without an audio back-end still
+    // runs, silently; its reason is kept for the one line that says so.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0)
         return fail("SDL could not start.", SDL_GetError());
-    const bool audio_started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    bool sound = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    std::string no_sound = sound ? "" : SDL_GetError();
 
     // A run without a picture is one the user asked for by naming the driver.
     const char* asked = std::getenv("SDL_VIDEODRIVER");
@@ -372,39 +382,38 @@ int host_main(int argc, char** argv) {
     // wherever the game was started): the preferences go under HOME then.
     if (const char* data_home = std::getenv("XDG_DATA_HOME"); data_home && data_home[0] != '/')
         ::unsetenv("XDG_DATA_HOME");
-    char* base = SDL_GetBasePath();
-    char* pref = SDL_GetPrefPath("", "IronBell");
-    const std::string pref_error = pref ? "" : SDL_GetError();
+    char* base_found = SDL_GetBasePath();
+    char* pref_found = SDL_GetPrefPath("", "IronBell");
+    const std::string base = base_found ? base_found : "";
+    const std::string pref = pref_found ? pref_found : "";
+    const std::string pref_error = pref_found ? "" : SDL_GetError();
+    SDL_free(base_found);
+    SDL_free(pref_found);
     // Without a preferences folder nothing is kept, rather than the settings
     // and the EEPROM landing in whatever folder the program was started from.
-    char settings_path[1024] = "";
-    host.eeprom_path[0] = '\0';
-    if (pref) {
-        std::snprintf(settings_path, sizeof settings_path, "%sirnbell.ini", pref);
-        std::snprintf(host.eeprom_path, sizeof host.eeprom_path, "%sirnbell.eeprom", pref);
+    std::string settings_path;
+    host.eeprom_path.clear();
+    if (!pref.empty()) {
+        settings_path = pref + "irnbell.ini";
+        host.eeprom_path = pref + "irnbell.eeprom";
     }
-    char rom_path[1024];
-    const char* base_text = base ? base : "";
-    const char* pref_text = pref ? pref : "";
-    const rom_choice choice = find_rom_set(rom_path, sizeof rom_path, base_text, pref_text);
+    std::string rom_path;
+    const rom_choice choice = find_rom_set(rom_path, base, pref);
     std::string reason;
-    const bool loaded = game_rom_set_load(rom_path, game_rom_members, &reason) == nullptr;
-    if (!loaded) reason = rom_set_reason(rom_path, choice, reason, base_text, pref_text);
-    SDL_free(base);
-    SDL_free(pref);
-    if (!loaded)
-        return fail("The ROM set is missing or incomplete.",
-                    "Put your own Kestrel irnbell.zip beside the executable (or in rom/), or set "
-                    "IRONBELL_ROM.",
-                    reason);
-    if (!pref)
+    if (game_rom_set_load(rom_path.c_str(), game_rom_members, &reason) != nullptr) {
+        const std::string what = std::string("Put your own Kestrel ") + kRomSetName +
+                                 " beside the executable (or in rom/), or set IRONBELL_ROM.";
+        return fail("The ROM set is missing or incomplete.", what.c_str(),
+                    rom_set_reason(rom_path, choice, reason, base, pref));
+    }
+    if (pref.empty())
         std::fprintf(stderr,
                      "The preferences folder cannot be had (%s): the settings and the EEPROM are "
                      "not kept in this run.\n",
                      pref_error.c_str());
 
     settings_set_log(settings_log);
-    settings_open(settings_path[0] ? settings_path : nullptr);
+    settings_open(settings_path.empty() ? nullptr : settings_path.c_str());
     host.shown_scale = settings.scale;
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (settings.full_screen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -424,7 +433,13 @@ int host_main(int argc, char** argv) {
     // The picture's top byte is 0: draw it opaque, not as a transparent texture.
     SDL_SetTextureBlendMode(host.texture, SDL_BLENDMODE_NONE);
 
-    if (audio_started) host_audio_open(host.audio);
+    if (sound && !host_audio_open(host.audio)) {
+        sound = false;
+        no_sound = SDL_GetError();
+    }
+    if (!sound)
+        std::fprintf(stderr, "The sound device cannot be opened (%s); the game runs without sound\n",
+                     no_sound.c_str());
 
     orb_board.eeprom_instant = 1;
     orb_board.callbacks.irq_changed = on_irq_changed;

@@ -26,7 +26,7 @@ struct host_shell {
     const char* sound_raw_path;  // as IRONBELL_SOUND_RAW names it
     uint64_t sound_raw_written;  // bytes in the dump so far
     double shown_scale;
-    char eeprom_path[1024];
+    std::string eeprom_path;  // empty: no preferences folder, nothing is kept
 };
 extern host_shell host;
 

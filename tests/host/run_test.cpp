@@ -358,6 +358,7 @@ TEST_F(WholeProgram, RunsFramesDumpsSoundAndTraces) {
     EXPECT_NE(o.err.find("sound: frame 120, "), std::string::npos) << o.err;
     EXPECT_EQ(o.err.find("sound: frame 30, "), std::string::npos) << o.err;
     EXPECT_NE(o.err.find(" samples at 55930 Hz, peak "), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find("The sound device"), std::string::npos) << "the dummy device opens";
     EXPECT_FALSE(fs::exists(prefs() / "irnbell.eeprom")) << "no EEPROM change, no file";
 }
 
@@ -498,13 +499,37 @@ TEST_F(WholeProgram, AFatalGuestErrorOrAHungFrameStillSavesTheEeprom) {
     }
 }
 
-TEST_F(WholeProgram, NoAudioBackEndRunsSilently) {
+// No sound device, whether SDL has no such audio driver or the device does
+// not open (the disk driver's file cannot be created): the line says so once,
+// with SDL's reason, and the run goes on silently to its normal end; the dump
+// works without a device.
+TEST_F(WholeProgram, NoSoundDeviceRunsSilentlyAndSaysSoOnce) {
     env["IRONBELL_ROM"] = write_rom_folder(dir / "set").string();
-    env["SDL_AUDIODRIVER"] = "no-such-driver";
     env["IRONBELL_SOUND_RAW"] = (dir / "sound.raw").string();
-    Outcome o = run({"--frames", "10"});
-    EXPECT_EQ(o.status, 0) << o.err;
-    EXPECT_EQ(fs::file_size(dir / "sound.raw"), 10u * 3200) << "the dump works without a device";
+    const std::string device_file = (dir / "no" / "device.raw").string();
+    const struct {
+        const char* what;
+        std::map<std::string, std::string> env;
+        std::string named;  // what SDL's reason names
+    } cases[] = {
+        {"no such driver", {{"SDL_AUDIODRIVER", "nosuchdriver"}}, "nosuchdriver"},
+        {"the device does not open",
+         {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", device_file}},
+         device_file},
+    };
+    const std::string said = "The sound device cannot be opened (";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [name, value] : c.env) env[name] = value;
+        Outcome o = run({"--frames", "10"});
+        EXPECT_EQ(o.status, 0) << o.err;
+        ASSERT_EQ(count_of(o.err, said), 1u) << o.err;
+        const size_t at = o.err.find(said);
+        const std::string line = o.err.substr(at, o.err.find('\n', at) - at);
+        EXPECT_NE(line.find(c.named), std::string::npos) << line;
+        EXPECT_TRUE(line.ends_with("); the game runs without sound")) << line;
+        EXPECT_EQ(fs::file_size(dir / "sound.raw"), 10u * 3200) << "the dump works without a device";
+    }
 }
 
 // A relative XDG_DATA_HOME is not a place: the preferences go under HOME,

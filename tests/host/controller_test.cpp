@@ -3,6 +3,7 @@
 // frame of input (events, then the input bytes).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -343,6 +344,28 @@ TEST(ControllersAtExit, EveryOpenControllerIsClosed) {
     std::ofstream(dir / "idle.script") << "1000 hold button1\n";
     EXPECT_EXIT(run_with_two_controllers(dir.path()), ::testing::ExitedWithCode(0),
                 "status 0, 2 rumbles stopped, 2 by the host, 0 slots held");
+}
+
+// The arrival of a device SDL cannot open (here one gone again before its
+// arrival is handled, as a quick unplug leaves it): one line on standard
+// error with SDL's reason, and no slot takes it.
+TEST(ControllerArrival, OneThatCannotBeOpenedIsSaidOnceAndLeftOut) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    host = {};
+    SDL_Event added{};
+    added.type = SDL_CONTROLLERDEVICEADDED;
+    added.cdevice.which = SDL_NumJoysticks();  // no device has this index
+    testing::internal::CaptureStderr();
+    host_input_event(added);
+    const std::string err = testing::internal::GetCapturedStderr();
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    const std::string head = "A game controller cannot be opened (";
+    const std::string tail = "); it is not used\n";
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_TRUE(err.starts_with(head)) << err;
+    EXPECT_TRUE(err.ends_with(tail)) << err;
+    EXPECT_GT(err.size(), head.size() + tail.size()) << "SDL's reason is missing";
+    for (SDL_GameController* pad : host.controllers) EXPECT_EQ(pad, nullptr);
 }
 
 }  // namespace

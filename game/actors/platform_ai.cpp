@@ -312,9 +312,7 @@ L_07A420:
         }
     }
     if (!call(sub_088CD3, 0x07A458, 0x07A455)) return;
-    const uint16_t count = inc<uint16_t>(orb_read16(var::free_stack_64));
-    orb_write16(var::free_stack_64, count);
-    orb_write16(var::free_stack_64 + 2u * count, static_cast<uint16_t>(o));
+    release_sets_flags(var::free_stack_64, o);
     ret();
 }
 

@@ -219,7 +219,7 @@ L_0799E6:  // state 1
     cpu.reg[0] = kIconSound;
     if (!call(sub_088F98, 0x079A00, 0x0799FB)) return;
     if (!call(sub_088CD3, 0x079A05, 0x079A00)) return;
-    actors::push_free_64(cpu.reg[20]);
+    release_sets_flags(var::free_stack_64, cpu.reg[20]);
     ret();
 }
 

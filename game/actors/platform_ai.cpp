@@ -742,7 +742,7 @@ void sub_07A980() {
     set_bit(o, object_flag::intangible);
     if (clear_bit(o, object_flag::defeated)) {
         set_state(o, orb_read8(cpu.reg[11] + 2));
-        const uint32_t attacker = kHigh | orb_read16(o + object_record::last_attacker);
+        const uint32_t attacker = linked(o, object_record::last_attacker);
         const uint32_t slot = orb_read8(attacker + player_record::slot);
         const uint32_t counter =
             var::tally_records + 32 * slot + 2 * orb_read8(rom::ai_tally_categories + ai_type(o));

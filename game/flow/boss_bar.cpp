@@ -36,7 +36,7 @@ constexpr uint16_t kRedFlash = 0x100F;
 constexpr int16_t kPortraitKey = 351;
 
 uint32_t owner_energy(uint32_t bar) {
-    const uint32_t boss = kHigh | orb_read16(bar + object_record::owner);
+    const uint32_t boss = linked(bar, object_record::owner);
     return orb_read16(boss + object_record::energy);
 }
 

@@ -113,7 +113,7 @@ void claim_target_slots() {
     const uint32_t tail = kHigh | orb_read16(var::active_tail);
     uint32_t object = tail;
     do {
-        object = kHigh | orb_read16(object + object_record::next);
+        object = linked(object, object_record::next);
         if (!(orb_read32(object + object_record::flags) & flag_mask(object_flag::enemy))) continue;
         const uint8_t slot = orb_read8(object + object_record::target_slot);
         if (slot & 0x80) continue;

@@ -35,7 +35,7 @@ using self::facing_right;
 using self::field;
 using self::set_state;
 using self::state;
-uint32_t owner() { return kHigh | orb_read16(field(ob::owner)); }
+uint32_t owner() { return linked(cpu.reg[20], ob::owner); }
 uint32_t owner_character() { return orb_read8(owner() + pr::character); }
 bool owner_in_play() { return orb_read16(owner() + ob::flags) & flag_mask(object_flag::alive); }
 

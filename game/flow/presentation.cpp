@@ -115,7 +115,7 @@ void sub_081D57() {
         cpu.reg[19] = rom::drop_places + 6 * cpu.reg[0];
         place(orb_read16(cpu.reg[19]), orb_read16(cpu.reg[19] + 2), orb_read16(cpu.reg[19] + 4));
         // The owner's state is read even from a freed record, which keeps it.
-        cpu.reg[21] = kHigh | orb_read16(field(object_record::owner));
+        cpu.reg[21] = linked(cpu.reg[20], object_record::owner);
         cmp<uint8_t>(orb_read8(cpu.reg[21] + object_record::state), split_state::gone);
         if (greater_equal()) {
             set_state(drop_state::falling);
@@ -123,7 +123,7 @@ void sub_081D57() {
         }
         goto L_list;
     case drop_state::hidden:
-        cpu.reg[21] = kHigh | orb_read16(field(object_record::owner));
+        cpu.reg[21] = linked(cpu.reg[20], object_record::owner);
         cmp<uint8_t>(orb_read8(cpu.reg[21] + object_record::state), split_state::gone);
         if (less()) {
             ret();

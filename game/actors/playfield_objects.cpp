@@ -8,6 +8,7 @@
 #include "game/actors/common.h"
 #include "game/actors/tables.h"
 #include "game/actors/vars.h"
+#include "game/engine/common.h"
 #include "game/engine/states.h"
 #include "game/engine/vars.h"
 #include "game/flow/vars.h"
@@ -53,7 +54,6 @@ constexpr uint8_t setup = 0, waiting = 1;
 }  // namespace sound_state
 
 uint8_t controller_state() { return orb_read8(orb_read32(var::area_controller) + object_record::state); }
-uint32_t camera() { return orb_read32(var::camera_pointer); }
 
 void set_system_flag(unsigned bit) {
     orb_write32(var::system_flags, orb_read32(var::system_flags) | 1u << bit);

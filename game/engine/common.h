@@ -4,6 +4,7 @@
 
 #include "board/machine.h"
 #include "game/engine/vars.h"
+#include "runtime/guest.h"
 
 namespace engine {
 
@@ -14,6 +15,12 @@ inline void clear_words(uint32_t from, uint32_t to) {
 }
 
 }  // namespace engine
+
+// The playfield's camera_record, as camera_pointer names it.
+inline uint32_t camera() { return orb_read32(var::camera_pointer); }
+
+// A game_flags bit tested (TEST1: CY = the bit, Z = its opposite).
+inline bool game_flag_set(unsigned bit) { return guest::test_bit(var::game_flags, bit); }
 
 // The 32-bit entry of a ROM table with one entry per stage and area, five
 // areas to a stage: entry (stage - 1) × 5 + (area - 1).

@@ -44,7 +44,6 @@ uint32_t credits_of(uint32_t rec) { return kWorkRam + orb_read8(rec + player_rec
 bool placed_area() { return game_flag_set(game_flag::placed_objects); }
 bool flag(uint32_t rec, unsigned bit) { return test_bit(rec + object_record::flags, bit); }
 uint32_t join_time(uint32_t slot) { return var::join_times + 8 * slot; }
-uint32_t camera() { return orb_read32(var::camera_pointer); }
 
 void copy_time(uint32_t from, uint32_t to) {
     for (uint32_t i = 0; i < 5; ++i) orb_write8(to + i, orb_read8(from + i));

@@ -16,6 +16,13 @@ inline void clear_words(uint32_t from, uint32_t to) {
 
 }  // namespace engine
 
+// Starts a fade: the preset the next fade step loads, and the running bit
+// (SET1), which the step clears when the level reaches its target.
+inline void start_fade(uint8_t preset) {
+    orb_write8(var::fade_preset, preset);
+    guest::set_bit(var::system_flags, system_flag::fade_running);
+}
+
 // The playfield's camera_record, as camera_pointer names it.
 inline uint32_t camera() { return orb_read32(var::camera_pointer); }
 

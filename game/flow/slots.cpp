@@ -249,8 +249,7 @@ void sub_0635B4() {
         const uint8_t slot = slot_of(self);
         orb_write16(var::game_mode, game_mode::game);
         orb_write8(var::ingame_state, flow_state::select_start);
-        orb_write8(var::fade_preset, 0);
-        set_bit(var::system_flags, system_flag::fade_running);
+        start_fade(0);
         orb_write32(self + object_record::routine, entry::sub_0638B4 /* wait for play */);
         orb_write8(self + object_record::flags, 7);
         orb_write8(self + object_record::state, 0);

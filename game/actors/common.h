@@ -12,6 +12,11 @@
 
 namespace actors {
 
+// One more enemy alive (live_enemy_count + 1, as the guest's INC.B).
+inline void count_in() {
+    orb_write8(var::live_enemy_count, guest::inc<uint8_t>(orb_read8(var::live_enemy_count)));
+}
+
 // The rank tier, 0-15: the high nibble of difficulty_rank, which indexes every
 // per-rank ROM table of the actors (without a bound check).
 inline uint32_t rank_tier() { return orb_read8(var::difficulty_rank) >> 4; }

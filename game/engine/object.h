@@ -127,8 +127,8 @@ inline void add16_keeps_flags(uint32_t address, uint32_t delta) {
 }
 // Gives an object back to its pool: the free stack's count + 1, stored, and
 // the low half of the object's address as the new top entry. Out: the new
-// count. `_sets_flags` counts with the guest's ADD (flags as it leaves them),
-// `_keeps_flags` with a plain store.
+// count. `_sets_flags` counts as the guest's 16-bit increment does (flags as
+// it leaves them), `_keeps_flags` by a plain store.
 inline uint16_t release_sets_flags(uint32_t free_stack, uint32_t object) {
     const uint16_t count = guest::inc<uint16_t>(orb_read16(free_stack));
     orb_write16(free_stack, count);

@@ -5,6 +5,7 @@
 // Sub-states go through ROM tables of routine addresses; an entry that is
 // none of the listed ones ends the run.
 #include "game/actors/common.h"
+#include "game/actors/running_object.h"
 #include "game/actors/tables.h"
 #include "game/actors/vars.h"
 #include "game/continuations.h"
@@ -25,8 +26,8 @@ constexpr uint8_t kLeapSound = 0xF4;
 constexpr uint8_t kLeapSpeed = 6;
 constexpr uint8_t kLeapRise = 30;
 
+using actors::self::table;
 using self::field;
-uint32_t table(uint32_t name) { return actors::state_table(cpu.reg[20], name); }
 
 // A behaviour's first frame: state differs from last_state, which then takes it.
 bool first_frame() {

@@ -12,12 +12,9 @@
 
 namespace actors {
 
-// A 64-byte object gives itself back after unlinking: the free stack's count
-// goes up by one and the new top entry is the low half of its address.
-inline void push_free_64(uint32_t object) {
-    const uint16_t count = guest::inc<uint16_t>(orb_read16(var::free_stack_64));
-    orb_write16(var::free_stack_64, count);
-    orb_write16(var::free_stack_64 + 2u * count, static_cast<uint16_t>(object));
+// One more enemy alive (live_enemy_count + 1, as the guest's INC.B).
+inline void count_in() {
+    orb_write8(var::live_enemy_count, guest::inc<uint8_t>(orb_read8(var::live_enemy_count)));
 }
 
 // The rank tier, 0-15: the high nibble of difficulty_rank, which indexes every

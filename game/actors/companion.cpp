@@ -177,6 +177,6 @@ L_077CC6:  // display: listed under two keys, one per fixed part set
 
 L_077CFE:  // release: unlinked, pushed on the 64-byte pool's free stack
     if (!call(sub_088CD3, 0x077D03, 0x077CFE)) return;
-    actors::push_free_64(cpu.reg[20]);
+    release_sets_flags(var::free_stack_64, cpu.reg[20]);
     ret();
 }

@@ -143,7 +143,7 @@ void sub_0696C6() {
     cpu.reg[10] = linked(spawner, object_record::owner);
     if (!test_bit(cpu.reg[10] + object_record::flags, object_flag::alive)) {
         if (!call(sub_088CD3, 0x0696D5, 0x0696D0)) return;
-        actors::push_free_64(cpu.reg[20]);
+        release_sets_flags(var::free_stack_64, cpu.reg[20]);
         ret();
         return;
     }

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "game/actors/common.h"
+#include "game/actors/running_object.h"
 #include "game/actors/tables.h"
 #include "game/actors/vars.h"
 #include "game/engine/vars.h"
@@ -23,8 +24,8 @@ constexpr int16_t kScreenRight = 415;
 constexpr int16_t kLowEnergy = 50;
 constexpr uint8_t kApproachFrames = 240;
 
+using actors::self::table;
 using self::field;
-uint32_t table(uint32_t name) { return actors::state_table(cpu.reg[20], name); }
 uint32_t pattern() { return orb_read8(field(object_record::attack_pattern)); }
 
 // The list a per-rank table of s16 offsets (relative to the table) names.

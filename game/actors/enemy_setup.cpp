@@ -144,7 +144,7 @@ void sub_06ADBB() {
     orb_write32(enemy + object_record::routine, entry::sub_06A1DA /* dispatcher */);
     orb_write8(var::live_enemy_count, dec<uint8_t>(orb_read8(var::live_enemy_count)));
     if (!call(sub_0696A7, 0x06AE20, 0x06AE1B)) return;
-    cpu.reg[10] = var::object_area + orb_read16(cpu.reg[20] + object_record::partner);
+    cpu.reg[10] = linked(cpu.reg[20], object_record::partner);
     orb_write8(cpu.reg[10] + progress_watcher::stallers,
                inc<uint8_t>(orb_read8(cpu.reg[10] + progress_watcher::stallers)));
     orb_write32(cpu.reg[20] + object_record::routine, entry::sub_06AEA4 /* staller */);

@@ -414,7 +414,7 @@ void sub_07CA05() {
         return;
     }
     set_state(orb_read8(table + 5));
-    const uint32_t attacker = kHigh | orb_read16(field(object_record::last_attacker));
+    const uint32_t attacker = linked(cpu.reg[20], object_record::last_attacker);
     const uint32_t counter =
         var::tally_records + 32u * orb_read8(attacker + player_record::slot) +
         2u * orb_read8(rom::flyer_tally_categories + orb_read8(field(object_record::type)));

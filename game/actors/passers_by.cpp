@@ -56,7 +56,7 @@ uint32_t state_step(uint32_t table, uint32_t object) {
     return orb_read32(table + 4u * orb_read8(object + object_record::state));
 }
 
-void count_in() { orb_write8(var::live_enemy_count, inc<uint8_t>(orb_read8(var::live_enemy_count))); }
+using actors::count_in;
 void count_out() { orb_write8(var::live_enemy_count, dec<uint8_t>(orb_read8(var::live_enemy_count))); }
 
 // The head of a passer-by's set-up: flags, type, on the ground.

@@ -7,6 +7,7 @@
 #include "game/actors/common.h"
 #include "game/actors/tables.h"
 #include "game/actors/vars.h"
+#include "game/engine/common.h"
 #include "game/engine/vars.h"
 #include "game/flow/vars.h"
 #include "game/operator/vars.h"
@@ -65,7 +66,6 @@ constexpr uint8_t spent = 2;
 using self::field;
 using self::set_state;
 using self::state;
-bool game_flag_set(unsigned bit) { return test_bit(var::game_flags, bit); }
 
 // The carrier tables' entry for the carrier's type and the rank tier.
 uint8_t carrier_byte(uint32_t table, uint32_t carrier) {

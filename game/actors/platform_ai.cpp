@@ -309,9 +309,7 @@ L_07A420:
         }
     }
     if (!call(sub_088CD3, 0x07A458, 0x07A455)) return;
-    const uint16_t count = inc<uint16_t>(orb_read16(var::free_stack_64));
-    orb_write16(var::free_stack_64, count);
-    orb_write16(var::free_stack_64 + 2u * count, static_cast<uint16_t>(o));
+    release_sets_flags(var::free_stack_64, o);
     ret();
 }
 
@@ -741,7 +739,7 @@ void sub_07A980() {
     set_bit(o, object_flag::intangible);
     if (clear_bit(o, object_flag::defeated)) {
         set_state(o, orb_read8(cpu.reg[11] + 2));
-        const uint32_t attacker = kHigh | orb_read16(o + object_record::last_attacker);
+        const uint32_t attacker = linked(o, object_record::last_attacker);
         const uint32_t slot = orb_read8(attacker + player_record::slot);
         const uint32_t counter =
             var::tally_records + 32 * slot + 2 * orb_read8(rom::ai_tally_categories + ai_type(o));

@@ -8,6 +8,7 @@
 #include "game/actors/common.h"
 #include "game/actors/tables.h"
 #include "game/actors/vars.h"
+#include "game/engine/common.h"
 #include "game/engine/states.h"
 #include "game/engine/vars.h"
 #include "game/flow/vars.h"
@@ -56,7 +57,6 @@ constexpr uint8_t setup = 0, waiting = 1;
 }  // namespace sound_state
 
 uint8_t controller_state() { return orb_read8(orb_read32(var::area_controller) + object_record::state); }
-uint32_t camera() { return orb_read32(var::camera_pointer); }
 
 void set_system_flag(unsigned bit) {
     orb_write32(var::system_flags, orb_read32(var::system_flags) | 1u << bit);
@@ -222,7 +222,7 @@ L_0799E6:  // state 1
     cpu.reg[0] = kIconSound;
     if (!call(sub_088F98, 0x079A00, 0x0799FB)) return;
     if (!call(sub_088CD3, 0x079A05, 0x079A00)) return;
-    actors::push_free_64(cpu.reg[20]);
+    release_sets_flags(var::free_stack_64, cpu.reg[20]);
     ret();
 }
 

@@ -13,6 +13,8 @@ using ::self::field;
 using ::self::next_state_keeps_flags;
 using ::self::set_state;
 inline uint8_t by_rank(uint32_t table) { return orb_read8(table + rank_tier()); }
+// The address a field of the running enemy's enemy_state_record holds.
+inline uint32_t table(uint32_t name) { return state_table(cpu.reg[20], name); }
 
 // A colour word keeps bits 11 to 15 and takes the colour in the rest.
 inline void colour(uint32_t address, uint16_t value) {

@@ -82,14 +82,6 @@ constexpr uint8_t start = 0, rest = 1, wait = 2, windup = 3, attack = 4, recover
                   start_again = 7;
 }  // namespace attacker_state
 
-// A 256-byte object gives itself back after unlinking: the free stack's
-// count goes up by one and the new top entry is the low half of its address.
-void push_free_256(uint32_t object) {
-    const uint16_t count = static_cast<uint16_t>(orb_read16(var::free_stack_256) + 1);
-    orb_write16(var::free_stack_256, count);
-    orb_write16(var::free_stack_256 + 2u * count, static_cast<uint16_t>(object));
-}
-
 // A new object (in R21) of the set piece: its routine and the controller.
 void make_part(uint32_t routine) {
     orb_write32(cpu.reg[21] + object_record::routine, routine);
@@ -235,7 +227,7 @@ L_08321C:  // countdown
 L_08324A:  // gone: hidden until area 5
     if (in_last_area()) {
         if (!call(sub_088CD3, 0x083257, 0x083252)) return;
-        push_free_256(cpu.reg[20]);
+        release_keeps_flags(var::free_stack_256, cpu.reg[20]);
     }
     ret();
     return;
@@ -349,7 +341,7 @@ L_0833A0:  // rise off the top of the screen
     orb_write16(controller() + object_record::flags, 0);
     set_bit(var::system_flags, system_flag::area_won);
     if (!call(sub_088CD3, 0x0833AB, 0x0833A6)) return;
-    push_free_256(cpu.reg[20]);
+    release_keeps_flags(var::free_stack_256, cpu.reg[20]);
     ret();
     return;
 L_0833B0:  // tail: over the body
@@ -507,7 +499,7 @@ L_083598:
         return;
     }
     if (!call(sub_088CD3, 0x0835AE, 0x0835A9)) return;
-    actors::push_free_64(cpu.reg[20]);
+    release_sets_flags(var::free_stack_64, cpu.reg[20]);
     ret();
 }
 
@@ -529,7 +521,7 @@ void sub_0835CA() {
         return;
     }
     if (!call(sub_088CD3, 0x0835DA, 0x0835D5)) return;
-    push_free_256(cpu.reg[20]);
+    release_keeps_flags(var::free_stack_256, cpu.reg[20]);
     sp() += 4;
     ret();
 }

@@ -59,7 +59,7 @@ using self::field;
 using self::set_state;
 using self::state;
 
-void count_in() { orb_write8(var::live_enemy_count, inc<uint8_t>(orb_read8(var::live_enemy_count))); }
+using actors::count_in;
 
 uint16_t free_128() { return orb_read16(var::free_stack_128); }
 

@@ -307,9 +307,7 @@ void sub_066378() {
 void sub_0663E0() {
     ROUTINE_ENTRY(0x0663E0);
     if (!call(sub_088CD3, 0x0663E5, 0x0663E0)) return;
-    const uint16_t count = inc<uint16_t>(orb_read16(var::free_stack_256));
-    orb_write16(var::free_stack_256, count);
-    orb_write16(var::free_stack_256 + 2u * count, static_cast<uint16_t>(cpu.reg[20]));
+    release_sets_flags(var::free_stack_256, cpu.reg[20]);
     ret();
 }
 

@@ -97,8 +97,7 @@ L_0600F6:
     orb_write8(hw::io_control, logic<uint8_t>(orb_read8(hw::io_control) & ~2u));
     if (!call(sub_0603F7, 0x060117, 0x060114)) return;
     orb_write16(var::game_mode, game_mode::title);
-    orb_write8(var::fade_preset, 3);
-    set_bit(var::system_flags, system_flag::fade_running);
+    start_fade(3);
     goto L_0600B9;
 }
 

@@ -268,11 +268,7 @@ L_085AB6:  // state 7
         return;
     }
     if (!call(sub_088CD3, 0x085ACF, 0x085ACA)) return;
-    {
-        const uint16_t count = inc<uint16_t>(orb_read16(var::free_stack_64));
-        orb_write16(var::free_stack_64, count);
-        orb_write16(var::free_stack_64 + 2u * count, static_cast<uint16_t>(cpu.reg[20]));
-    }
+    release_sets_flags(var::free_stack_64, cpu.reg[20]);
     ret();
     return;
 L_085AF0:  // common tail of states 0 to 5

@@ -145,8 +145,6 @@ void sub_0885C6() {
     return;
 L_0885D9:
     if (!call(sub_088CD3, 0x0885DE, 0x0885D9)) return;
-    cpu.reg[6] = inc<uint16_t>(orb_read16(var::free_stack_64));
-    orb_write16(var::free_stack_64, static_cast<uint16_t>(cpu.reg[6]));
-    orb_write16(var::free_stack_64 + 2 * cpu.reg[6], static_cast<uint16_t>(cpu.reg[20]));
+    cpu.reg[6] = release_sets_flags(var::free_stack_64, cpu.reg[20]);
     ret();
 }

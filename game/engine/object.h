@@ -125,6 +125,22 @@ inline bool count_down16_sets_flags(uint32_t address) {
 inline void add16_keeps_flags(uint32_t address, uint32_t delta) {
     orb_write16(address, static_cast<uint16_t>(orb_read16(address) + delta));
 }
+// Gives an object back to its pool: the free stack's count + 1, stored, and
+// the low half of the object's address as the new top entry. Out: the new
+// count. `_sets_flags` counts as the guest's 16-bit increment does (flags as
+// it leaves them), `_keeps_flags` by a plain store.
+inline uint16_t release_sets_flags(uint32_t free_stack, uint32_t object) {
+    const uint16_t count = guest::inc<uint16_t>(orb_read16(free_stack));
+    orb_write16(free_stack, count);
+    orb_write16(free_stack + 2u * count, static_cast<uint16_t>(object));
+    return count;
+}
+inline uint16_t release_keeps_flags(uint32_t free_stack, uint32_t object) {
+    const uint16_t count = static_cast<uint16_t>(orb_read16(free_stack) + 1);
+    orb_write16(free_stack, count);
+    orb_write16(free_stack + 2u * count, static_cast<uint16_t>(object));
+    return count;
+}
 // Mirror bit 6 set: the object faces right.
 inline bool facing_right(uint32_t object) {
     return (orb_read16(object + object_record::flags) >> object_flag::mirror_x) & 1;

@@ -159,8 +159,6 @@ void sub_088CD3() {
 // Releases a 128-byte object to its free stack. In: R20 = the object.
 void sub_088D0C() {
     ROUTINE_ENTRY(0x088D0C);
-    const uint16_t count = inc<uint16_t>(orb_read16(var::free_stack_128));
-    orb_write16(var::free_stack_128, count);
-    orb_write16(var::free_stack_128 + 2u * count, static_cast<uint16_t>(cpu.reg[20]));
+    release_sets_flags(var::free_stack_128, cpu.reg[20]);
     ret();
 }

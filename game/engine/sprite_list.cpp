@@ -60,7 +60,7 @@ uint32_t list_frame(uint32_t at, uint32_t object) {
 // A fixed part set: words 0, 1, 6 and 7 from each part, the size words and
 // the offsets from the object, the offsets mirrored by its owner's bits.
 uint32_t list_fixed(uint32_t at, uint32_t object, uint32_t set) {
-    const uint32_t owner = kHigh | orb_read16(object + object_record::owner);
+    const uint32_t owner = linked(object, object_record::owner);
     const uint16_t x =
         static_cast<uint16_t>(orb_read16(object + object_record::screen_x) +
                               negated_if(flag(owner, object_flag::mirror_x), orb_read16(object + kFixedX)));

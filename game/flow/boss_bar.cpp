@@ -36,7 +36,7 @@ constexpr uint16_t kRedFlash = 0x100F;
 constexpr int16_t kPortraitKey = 351;
 
 uint32_t owner_energy(uint32_t bar) {
-    const uint32_t boss = kHigh | orb_read16(bar + object_record::owner);
+    const uint32_t boss = linked(bar, object_record::owner);
     return orb_read16(boss + object_record::energy);
 }
 
@@ -127,9 +127,7 @@ void sub_0698A6() {
         if (!call(sub_088A15, 0x0698BE, 0x0698BA)) return;
         clear_bit(var::enemy_flags, 0);
         if (!call(sub_088CD3, 0x0698CB, 0x0698C7)) return;
-        const uint16_t count = inc<uint16_t>(orb_read16(var::free_stack_64));
-        orb_write16(var::free_stack_64, count);
-        orb_write16(var::free_stack_64 + 2u * count, static_cast<uint16_t>(bar));
+        release_sets_flags(var::free_stack_64, bar);
         ret();
         return;
     }

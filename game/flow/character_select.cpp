@@ -125,7 +125,7 @@ void sub_062C06() {
     const uint8_t type = orb_read8(self + object_record::type);
     r(10) = var::work_ram_base;
     set16(r(10), add<uint16_t>(r(10), orb_read16(rom::cursor_players + 2 * type)));
-    r(11) = kHigh | orb_read16(self + object_record::owner);
+    r(11) = linked(self, object_record::owner);
     const uint8_t state = orb_read8(self + object_record::state);
     switch (state) {
     case cursor_state::wait_play:
@@ -249,7 +249,7 @@ void sub_062DE5() {
     }
     orb_write8(r(20) + kPlace, static_cast<uint8_t>(r(9)));
     orb_write16(r(20) + object_record::screen_x, orb_read16(rom::cursor_positions + 4 * (r(9) & 0xFF)));
-    r(11) = kHigh | orb_read16(r(20) + object_record::owner);
+    r(11) = linked(r(20), object_record::owner);
     if (orb_read8(r(11) + kTicks) & 0x10) {
         ret();
         return;

@@ -5,6 +5,7 @@
 #include "game/routines.h"
 #include "game/engine/states.h"
 #include "game/engine/vars.h"
+#include "game/flow/players.h"
 #include "game/flow/vars.h"
 #include "game/operator/vars.h"
 #include "runtime/guest.h"
@@ -25,7 +26,7 @@ constexpr uint32_t kColourWord = 110;
 constexpr int16_t kLowEnergy = 50;
 constexpr int16_t kKey = 351;
 
-uint32_t player_count() { return orb_read8(var::backup_primary + backup_record::player_count); }
+using players::player_count;
 
 }  // namespace
 

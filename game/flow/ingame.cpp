@@ -5,6 +5,7 @@
 // every slot in play a new routine.
 #include "game/actors/tables.h"
 #include "game/continuations.h"
+#include "game/engine/common.h"
 #include "game/engine/states.h"
 #include "game/engine/tables.h"
 #include "game/engine/vars.h"
@@ -34,10 +35,6 @@ uint8_t ingame_state() { return orb_read8(var::ingame_state); }
 void go(uint8_t s) { orb_write8(var::ingame_state, s); }
 void next() { go(static_cast<uint8_t>(ingame_state() + 1)); }
 
-void fade(uint8_t preset) {
-    orb_write8(var::fade_preset, preset);
-    set_bit(var::system_flags, system_flag::fade_running);
-}
 bool fade_running() { return test_bit(var::system_flags, system_flag::fade_running); }
 
 void play_on() {
@@ -98,7 +95,7 @@ void claim_target_slots() {
     const uint32_t tail = kHigh | orb_read16(var::active_tail);
     uint32_t object = tail;
     do {
-        object = kHigh | orb_read16(object + object_record::next);
+        object = linked(object, object_record::next);
         if (!(orb_read32(object + object_record::flags) & flag_mask(object_flag::enemy))) continue;
         const uint8_t slot = orb_read8(object + object_record::target_slot);
         if (slot & 0x80) continue;
@@ -161,7 +158,7 @@ void sub_062246() {
         case flow_state::stage_fade_in:
         case flow_state::ending_fade_in:
         case flow_state::game_over_fade_in:
-            fade(kFadeIn);
+            start_fade(kFadeIn);
             next();
             break;
         case flow_state::select_display_on:
@@ -192,7 +189,7 @@ void sub_062246() {
         case flow_state::intro_fade_out:
         case flow_state::ending_fade_out:
         case flow_state::game_over_fade_out:
-            fade(kFadeOut);
+            start_fade(kFadeOut);
             next();
             break;
         case flow_state::first_stage:
@@ -266,7 +263,7 @@ void sub_062246() {
         case flow_state::area_fade_in:
         case flow_state::fade_change_in:
             next();
-            fade(kFadeIn);
+            start_fade(kFadeIn);
             break;
         case flow_state::area_wait_in:
             if (fade_running()) break;
@@ -277,13 +274,13 @@ void sub_062246() {
             if (!call(sub_06316E, 0x0623E2, 0x0623DE)) return;
             if (test_bit(var::system_flags, system_flag::game_ended)) {
                 go(flow_state::game_over);
-                fade(kFadeOut);
+                start_fade(kFadeOut);
                 break;
             }
             if (!clear_bit(var::game_flags, game_flag::slot_out)) {
                 if (clear_bit(var::system_flags, system_flag::stage_cleared)) {
                     go(flow_state::stage_cleared);
-                    fade(kFadeOut);
+                    start_fade(kFadeOut);
                     break;
                 }
                 if (clear_bit(var::system_flags, system_flag::area_change_by_terrain)) {
@@ -437,7 +434,7 @@ void sub_062246() {
             break;
         case flow_state::fade_change_out:
             next();
-            fade(kFadeOut);
+            start_fade(kFadeOut);
             clear_bit(var::game_flags, game_flag::play_running);
             set_bit(var::system_flags, system_flag::area_changing);
             break;
@@ -488,7 +485,7 @@ void sub_062246() {
                 orb_write32(cpu.reg[21] + object_record::routine, entry::sub_084708 /* results */);
             }
             next();
-            fade(kFadeIn);
+            start_fade(kFadeIn);
             break;
         case flow_state::results_wait_in:
             if (fade_running()) break;
@@ -497,7 +494,7 @@ void sub_062246() {
             break;
         case flow_state::results_end:
             go(flow_state::next_stage);
-            fade(kFadeOut);
+            start_fade(kFadeOut);
             break;
         case flow_state::ending_37:
         case flow_state::ending_38:

@@ -2,6 +2,7 @@
 // scene, demo, score-ranking screen), the typed notice, the slot reset, and
 // the join check and slot reset it shares with the play start.
 #include "game/routines.h"
+#include "game/engine/common.h"
 #include "game/engine/states.h"
 #include "game/engine/vars.h"
 #include "game/flow/vars.h"
@@ -17,13 +18,6 @@ namespace {
 
 constexpr uint16_t kCursor = 0x005F;
 constexpr uint16_t kWideScreen = 0x8000;  // bit 15 of video register 0
-
-// Fades: the preset of the next fade and the running bit; the fade step
-// clears the bit at its target.
-void start_fade(uint8_t preset) {
-    orb_write8(var::fade_preset, preset);
-    set_bit(var::system_flags, system_flag::fade_running);
-}
 
 // True when no fade runs (the bit tested clear).
 bool fade_done() { return !test_bit(var::system_flags, system_flag::fade_running); }

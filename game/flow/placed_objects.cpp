@@ -158,9 +158,7 @@ void sub_087A55() {
     ROUTINE_ENTRY(0x087A55);
     if (!test_bit(var::game_flags, game_flag::placed_objects)) {
         if (!call(sub_088CD3, 0x087A64, 0x087A60)) return;
-        const uint16_t count = inc<uint16_t>(orb_read16(var::free_stack_64));
-        orb_write16(var::free_stack_64, count);
-        orb_write16(var::free_stack_64 + 2u * count, static_cast<uint16_t>(cpu.reg[20]));
+        release_sets_flags(var::free_stack_64, cpu.reg[20]);
         ret();
         return;
     }

@@ -35,7 +35,7 @@ using self::facing_right;
 using self::field;
 using self::set_state;
 using self::state;
-uint32_t owner() { return kHigh | orb_read16(field(ob::owner)); }
+uint32_t owner() { return linked(cpu.reg[20], ob::owner); }
 uint32_t owner_character() { return orb_read8(owner() + pr::character); }
 bool owner_in_play() { return orb_read16(owner() + ob::flags) & flag_mask(object_flag::alive); }
 
@@ -48,13 +48,6 @@ void take_step_and_offsets(uint32_t steps, uint32_t offsets) {
         orb_write16(field(ob::flags), orb_read16(field(ob::flags)) | 1u << object_flag::mirror_x);
     add16_keeps_flags(field(ob::world_x), orb_read16(offsets + 4 * cpu.reg[1]));
     add16_keeps_flags(field(ob::world_y), orb_read16(offsets + 4 * cpu.reg[1] + 2));
-}
-
-// Pushes the object on the 64-byte pool's free stack.
-void free_to_64_pool() {
-    const uint16_t count = static_cast<uint16_t>(orb_read16(var::free_stack_64) + 1);
-    orb_write16(var::free_stack_64, count);
-    orb_write16(var::free_stack_64 + 2 * count, static_cast<uint16_t>(cpu.reg[20]));
 }
 
 // The wave's size words grown by `by` in their low 10 bits up to cap; the
@@ -132,7 +125,7 @@ L_077D29:
         if (negative()) {
             clear_bit(cpu.reg[20], object_flag::alive);
             if (!call(sub_088CD3, 0x077D45, 0x077D40)) return;
-            free_to_64_pool();
+            release_keeps_flags(var::free_stack_64, cpu.reg[20]);
             ret();
             return;
         }
@@ -181,7 +174,7 @@ L_077D64:
     return;
 L_077D6A:
     if (!call(sub_088CD3, 0x077D70, 0x077D6B)) return;
-    free_to_64_pool();
+    release_keeps_flags(var::free_stack_64, cpu.reg[20]);
     ret();
     return;
 
@@ -412,7 +405,7 @@ void sub_077E7E() {
     cpu.reg[10] = owner();
     if (!test_bit(cpu.reg[10], object_flag::alive)) {
         if (!call(sub_088CD3, 0x077EBC, 0x077EB7)) return;
-        free_to_64_pool();
+        release_keeps_flags(var::free_stack_64, cpu.reg[20]);
         ret();
         return;
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/continuations.h"
+#include "game/engine/common.h"
 #include "game/engine/vars.h"
 #include "game/flow/vars.h"
 #include "game/hardware.h"
@@ -17,7 +18,7 @@ inline uint32_t record(uint32_t slot) { return var::player_records + slot * play
 inline uint8_t slot_of(uint32_t rec) { return orb_read8(rec + player_record::slot); }
 inline uint8_t setting8(uint32_t field) { return orb_read8(var::backup_primary + field); }
 inline uint16_t setting16(uint32_t field) { return orb_read16(var::backup_primary + field); }
-inline bool game_flag_set(unsigned bit) { return guest::test_bit(var::game_flags, bit); }
+inline uint32_t player_count() { return setting8(backup_record::player_count); }
 
 // Per-slot text tables hold slot + base: base 0, 2, 5 for 2, 3, 4 slots. The
 // guest picks it through a jump table on backup_record.player_count; 3 takes

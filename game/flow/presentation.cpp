@@ -44,14 +44,6 @@ void place(uint32_t x, uint32_t y, uint32_t key) {
     orb_write16(field(object_record::height), static_cast<uint16_t>(key));
 }
 
-// Presentation actors leave the 256-byte pool's way: pushed on its free stack
-// by hand, as nothing releases that pool.
-void push_on_256_pool() {
-    const uint16_t count = inc<uint16_t>(orb_read16(var::free_stack_256));
-    orb_write16(var::free_stack_256, count);
-    orb_write16(var::free_stack_256 + 2u * count, static_cast<uint16_t>(cpu.reg[20]));
-}
-
 // True while the mode is the presentation scene.
 bool in_presentation() {
     cmp<uint8_t>(orb_read8(var::game_mode), game_mode::presentation);
@@ -102,7 +94,7 @@ L_list:
     return;
 L_081CC0:
     if (!call(sub_088CD3, 0x081CC3, 0x081CC0)) return;
-    push_on_256_pool();
+    release_sets_flags(var::free_stack_256, cpu.reg[20]);
     ret();
 }
 
@@ -123,7 +115,7 @@ void sub_081D57() {
         cpu.reg[19] = rom::drop_places + 6 * cpu.reg[0];
         place(orb_read16(cpu.reg[19]), orb_read16(cpu.reg[19] + 2), orb_read16(cpu.reg[19] + 4));
         // The owner's state is read even from a freed record, which keeps it.
-        cpu.reg[21] = kHigh | orb_read16(field(object_record::owner));
+        cpu.reg[21] = linked(cpu.reg[20], object_record::owner);
         cmp<uint8_t>(orb_read8(cpu.reg[21] + object_record::state), split_state::gone);
         if (greater_equal()) {
             set_state(drop_state::falling);
@@ -131,7 +123,7 @@ void sub_081D57() {
         }
         goto L_list;
     case drop_state::hidden:
-        cpu.reg[21] = kHigh | orb_read16(field(object_record::owner));
+        cpu.reg[21] = linked(cpu.reg[20], object_record::owner);
         cmp<uint8_t>(orb_read8(cpu.reg[21] + object_record::state), split_state::gone);
         if (less()) {
             ret();
@@ -155,7 +147,7 @@ L_list:
     return;
 L_081D62:
     if (!call(sub_088CD3, 0x081D65, 0x081D62)) return;
-    push_on_256_pool();
+    release_sets_flags(var::free_stack_256, cpu.reg[20]);
     ret();
 }
 
@@ -208,7 +200,7 @@ void sub_081E2A() {
     }
 L_081E35:
     if (!call(sub_088CD3, 0x081E38, 0x081E35)) return;
-    push_on_256_pool();
+    release_sets_flags(var::free_stack_256, cpu.reg[20]);
     ret();
 }
 

@@ -8,6 +8,7 @@
 
 #include "game/routines.h"
 #include "game/engine/vars.h"
+#include "game/flow/players.h"
 #include "game/flow/vars.h"
 #include "game/hardware.h"
 #include "game/operator/vars.h"
@@ -46,7 +47,7 @@ constexpr uint32_t kPartWidth = 102;
 constexpr uint32_t kPartColour = 110;
 constexpr uint32_t kPartColour2 = 126;
 
-uint32_t player_count() { return orb_read8(var::backup_primary + backup_record::player_count); }
+using players::player_count;
 uint32_t owner_of(uint32_t object) { return linked(object, object_record::owner); }
 uint32_t slot_of(uint32_t object) { return orb_read8(object + object_record::type); }
 uint32_t tally_of(uint32_t slot) { return var::tally_records + kTallySize * slot; }

@@ -38,7 +38,6 @@ uint32_t credits_of(uint32_t rec) {
 bool placed_area() { return game_flag_set(game_flag::placed_objects); }
 bool flag(uint32_t rec, unsigned bit) { return test_bit(rec + object_record::flags, bit); }
 uint32_t join_time(uint32_t slot) { return var::join_times + 8 * slot; }
-uint32_t camera() { return orb_read32(var::camera_pointer); }
 
 void copy_time(uint32_t from, uint32_t to) {
     for (uint32_t i = 0; i < 5; ++i) orb_write8(to + i, orb_read8(from + i));
@@ -244,8 +243,7 @@ void sub_0635B4() {
         const uint8_t slot = slot_of(self);
         orb_write16(var::game_mode, game_mode::game);
         orb_write8(var::ingame_state, flow_state::select_start);
-        orb_write8(var::fade_preset, 0);
-        set_bit(var::system_flags, system_flag::fade_running);
+        start_fade(0);
         orb_write32(self + object_record::routine, entry::sub_0638B4 /* wait for play */);
         orb_write8(self + object_record::flags, 7);
         orb_write8(self + object_record::state, 0);

@@ -110,6 +110,51 @@ TEST_F(Objects, ReleasedObjectIsTheNextOneTaken) {
     EXPECT_EQ(r(21), first);
 }
 
+// Giving an object back: the count + 1 and the object's low half as the new
+// top entry, the rest of the stack untouched. The `_sets_flags` variant
+// leaves the flags of a 16-bit add. A count of 0xFFFF wraps to 0, and one of
+// 0x7FFF puts the entry 64 KiB on, where work RAM repeats: both entries land
+// on the count itself, as the guest's store does. The `_keeps_flags` variant
+// stores the same and leaves every flag alone.
+TEST_F(Objects, ReleasePushesTheObjectAndSetsOrKeepsTheFlags) {
+    const struct {
+        const char* name;
+        uint16_t (*release)(uint32_t, uint32_t);
+        uint16_t count_before, count_after;
+        bool z, s, ov, cy;
+    } cases[] = {
+        {"sets, 5", release_sets_flags, 5, 6, false, false, false, false},
+        {"sets, 0", release_sets_flags, 0, 1, false, false, false, false},
+        {"sets, 0x7FFF", release_sets_flags, 0x7FFF, 0x8000, false, true, true, false},
+        {"sets, 0xFFFF", release_sets_flags, 0xFFFF, 0, true, false, false, true},
+        {"keeps, 5", release_keeps_flags, 5, 6, true, true, true, true},
+        {"keeps, 0xFFFF", release_keeps_flags, 0xFFFF, 0, true, true, true, true},
+    };
+    constexpr uint32_t kObject = 0x204D80;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (uint32_t i = 0; i <= 8; ++i)
+            orb_write16(var::free_stack_128 + 2 * i, static_cast<uint16_t>(0x1110 * i));
+        orb_write16(var::free_stack_128, c.count_before);
+        cpu.z = cpu.s = cpu.ov = cpu.cy = true;
+        EXPECT_EQ(c.release(var::free_stack_128, kObject), c.count_after);
+        const uint32_t entry = var::free_stack_128 + 2u * c.count_after;
+        EXPECT_EQ(ram16(entry), 0x4D80);
+        if (c.count_after % 0x8000 != 0) {
+            EXPECT_EQ(ram16(var::free_stack_128), c.count_after);
+        }
+        for (uint32_t i = 1; i <= 8; ++i) {
+            if (var::free_stack_128 + 2 * i != entry) {
+                EXPECT_EQ(ram16(var::free_stack_128 + 2 * i), 0x1110 * i) << "entry " << i;
+            }
+        }
+        EXPECT_EQ(cpu.z, c.z);
+        EXPECT_EQ(cpu.s, c.s);
+        EXPECT_EQ(cpu.ov, c.ov);
+        EXPECT_EQ(cpu.cy, c.cy);
+    }
+}
+
 TEST_F(Objects, FirstLinkFormsARingOfOne) {
     const uint32_t a = spawn(kRoutine, sub_088C77);
     EXPECT_EQ(ram16(a + object_record::prev), static_cast<uint16_t>(a));

@@ -9,6 +9,7 @@
 #include "game/actors/tables.h"
 #include "game/actors/vars.h"
 #include "game/continuations.h"
+#include "game/engine/common.h"
 #include "game/engine/vars.h"
 #include "game/flow/tables.h"
 #include "game/flow/vars.h"
@@ -263,7 +264,7 @@ void sub_06AFAA() {
     if (first_frame()) {
         set_bit(field(object_record::flags), object_flag::intangible);
         orb_write16(field(object_record::world_x),
-                    add<uint16_t>(orb_read16(orb_read32(var::camera_pointer) + camera_record::x), kAppearX));
+                    add<uint16_t>(orb_read16(camera() + camera_record::x), kAppearX));
         const uint32_t index = (orb_read8(var::stage) - 1u) * 5u + orb_read8(var::area) - 1u;
         orb_write16(field(object_record::world_y), orb_read16(rom::player_start_y + 2u * index));
         stand_still();

@@ -7,6 +7,7 @@
 #include "game/actors/tables.h"
 #include "game/actors/vars.h"
 #include "game/continuations.h"
+#include "game/engine/common.h"
 #include "game/engine/vars.h"
 #include "game/routines.h"
 #include "runtime/guest.h"
@@ -596,8 +597,7 @@ L_0737A0:  // height step: the jump's arc, or the drop's fall, to the ground
     return;
 
 L_0737B8:  // camera wait: the timer runs until the camera's X reaches the mark
-    cmp<uint16_t>(orb_read16(orb_read32(var::camera_pointer) + camera_record::x),
-                  orb_read16(enemy + object_record::partner));
+    cmp<uint16_t>(orb_read16(camera() + camera_record::x), orb_read16(enemy + object_record::partner));
     if (!less()) goto L_0737D0;
 
 L_0737C4:  // timer step

@@ -7,6 +7,7 @@
 #include "game/actors/tables.h"
 #include "game/actors/vars.h"
 #include "game/continuations.h"
+#include "game/engine/common.h"
 #include "game/engine/states.h"
 #include "game/engine/vars.h"
 #include "game/flow/vars.h"
@@ -201,7 +202,7 @@ L_069B96:  // state 0: set-up
 
 L_069BD2:  // state 1: waiting for the timer or the camera
     if (!timer_ends(actor)) {
-        cmp<uint16_t>(orb_read16(orb_read32(var::camera_pointer) + camera_record::x), k50Camera);
+        cmp<uint16_t>(orb_read16(camera() + camera_record::x), k50Camera);
         if (less()) {
             if (!call(sub_062044, 0x069BE4, 0x069BDF)) return;
             sub_0620CD();

@@ -10,6 +10,7 @@
 #include "game/actors/tables.h"
 #include "game/actors/vars.h"
 #include "game/continuations.h"
+#include "game/engine/common.h"
 #include "game/engine/vars.h"
 #include "game/routines.h"
 #include "runtime/guest.h"
@@ -50,7 +51,7 @@ bool landed_on(uint32_t o, uint32_t floor) {
 // The active area around the playfield camera, open bounds, signed 16-bit:
 // x from camera x - 1280 to + 2560, y from camera y - 896 to + 1792.
 bool inside_active_area(uint32_t o) {
-    const uint32_t camera = orb_read32(var::camera_pointer);
+    const uint32_t camera = ::camera();
     const uint16_t cx = orb_read16(camera + camera_record::x), cy = orb_read16(camera + camera_record::y);
     const uint16_t x = orb_read16(o + object_record::world_x), y = orb_read16(o + object_record::world_y);
     cmp<uint16_t>(x, cx - 1280);
@@ -349,7 +350,7 @@ void sub_07A4AB() {
 void sub_07A4DE() {
     ROUTINE_ENTRY(0x07A4DE);
     const uint32_t o = cpu.reg[20];
-    const uint32_t camera = orb_read32(var::camera_pointer);
+    const uint32_t camera = ::camera();
     cmp<uint16_t>(orb_read16(o + object_record::world_x), orb_read16(camera + camera_record::x) + 640);
     if (less()) set_bit(o, object_flag::mirror_x);
     ret();
@@ -814,7 +815,7 @@ void sub_07AA53() {
         ret();
         return;
     }
-    const uint32_t camera = orb_read32(var::camera_pointer);
+    const uint32_t camera = ::camera();
     const uint16_t cx = orb_read16(camera + camera_record::x), cy = orb_read16(camera + camera_record::y);
     bool inside = false;
     cmp<uint16_t>(cy, orb_read16(o + pe::ai_window_top));

@@ -8,6 +8,7 @@
 #include "game/actors/running_object.h"
 #include "game/actors/tables.h"
 #include "game/actors/vars.h"
+#include "game/engine/common.h"
 #include "game/engine/vars.h"
 #include "game/flow/vars.h"
 #include "game/hardware.h"
@@ -104,8 +105,7 @@ void make_effect(uint8_t type) {
 void sub_083074() {
     ROUTINE_ENTRY(0x083074);
     orb_write16(field(object_record::flags), kFlagsRunning);
-    cmp<uint16_t>(orb_read16(orb_read32(var::camera_pointer) + camera_record::x),
-                  static_cast<uint16_t>(kStartX));
+    cmp<uint16_t>(orb_read16(camera() + camera_record::x), static_cast<uint16_t>(kStartX));
     if (less()) goto L_083104;
     // The parts and the fader read each other through the controller, so the
     // set piece starts only once every object it needs is free.

@@ -10,6 +10,7 @@
 #include "game/actors/platform_ai.h"
 #include "game/actors/tables.h"
 #include "game/actors/vars.h"
+#include "game/engine/common.h"
 #include "game/engine/vars.h"
 #include "game/flow/vars.h"
 #include "game/routines.h"
@@ -146,8 +147,7 @@ L_082BCC:
     ret();
     return;
 L_082C19:
-    cmp<uint16_t>(orb_read16(orb_read32(var::camera_pointer) + camera_record::x),
-                  static_cast<uint16_t>(kTriggerX));
+    cmp<uint16_t>(orb_read16(camera() + camera_record::x), static_cast<uint16_t>(kTriggerX));
     if (less()) goto L_082C54;
     self::next_state_sets_flags();
     orb_write8(field(object_record::enemy_timer), kOpeningFrames);

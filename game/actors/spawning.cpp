@@ -10,6 +10,7 @@
 #include "game/actors/common.h"
 #include "game/actors/tables.h"
 #include "game/actors/vars.h"
+#include "game/engine/common.h"
 #include "game/engine/vars.h"
 #include "game/flow/vars.h"
 #include "game/routines.h"
@@ -38,7 +39,7 @@ constexpr uint8_t restart = 0, counting = 1;
 }  // namespace watcher_state
 
 // The playfield camera's X or Y word.
-uint16_t camera_word(uint32_t field) { return orb_read16(orb_read32(var::camera_pointer) + field); }
+uint16_t camera_word(uint32_t field) { return orb_read16(camera() + field); }
 
 // The first shrink-away of the vanish, without rising: the first copied
 // sprite part, once per part, loses 4 of its size (not below 0) and moves its

@@ -89,7 +89,7 @@ void move_axis(uint32_t field, uint32_t target) {
 // limits; the step counts on and wraps to 0 after 15, which ends the shake.
 void shake_step() {
     const uint8_t step = orb_read8(var::camera_shake_step);
-    const uint32_t field = orb_read32(var::camera_pointer) + camera_record::y;
+    const uint32_t field = camera() + camera_record::y;
     orb_write16(field, static_cast<uint16_t>(orb_read16(field) + orb_read16(rom::shake_offsets + 2u * step)));
     orb_write8(var::camera_shake_step, (step + 1) & 15);
 }
@@ -310,7 +310,7 @@ void sub_0868D2() {
 // Copies x and y of the playfield camera (camera_pointer) into camera R15.
 void sub_086985() {
     ROUTINE_ENTRY(0x086985);
-    const uint32_t playfield = orb_read32(var::camera_pointer);
+    const uint32_t playfield = camera();
     orb_write16(cpu.reg[15] + camera_record::x, orb_read16(playfield + camera_record::x));
     orb_write16(cpu.reg[15] + camera_record::y, orb_read16(playfield + camera_record::y));
     ret();
@@ -546,7 +546,7 @@ void sub_086E9B() {
 // Keeps camera R15 448 world units (112 pixels) below the playfield camera.
 void sub_086F1C() {
     ROUTINE_ENTRY(0x086F1C);
-    const uint32_t playfield = orb_read32(var::camera_pointer);
+    const uint32_t playfield = camera();
     orb_write16(cpu.reg[15] + camera_record::y,
                 static_cast<uint16_t>(orb_read16(playfield + camera_record::y) + 448));
     ret();

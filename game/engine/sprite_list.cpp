@@ -2,6 +2,7 @@
 // camera, culled and linked into depth buckets, and the list built from the
 // buckets once a frame, back to front, into one of two lists in sprite RAM.
 #include "game/actors/tables.h"
+#include "game/engine/common.h"
 #include "game/routines.h"
 #include "game/engine/tables.h"
 #include "game/engine/vars.h"
@@ -122,7 +123,7 @@ void sub_06203D() {
 // Out: R10 = the camera record.
 void sub_062044() {
     ROUTINE_ENTRY(0x062044);
-    cpu.reg[10] = orb_read32(var::camera_pointer);
+    cpu.reg[10] = camera();
     sub_062049();
 }
 

@@ -12,7 +12,7 @@ using namespace guest;
 namespace {
 
 // The map header of the playfield camera: width, then height, in pages.
-uint32_t map_header() { return orb_read32(orb_read32(var::camera_pointer) + camera_record::map_header); }
+uint32_t map_header() { return orb_read32(camera() + camera_record::map_header); }
 
 }  // namespace
 

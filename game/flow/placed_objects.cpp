@@ -2,6 +2,7 @@
 // list and chained by their link modes, that register themselves in their
 // group's list every frame while the playfield camera is near them; and the
 // object that empties the group lists before them each frame.
+#include "game/engine/common.h"
 #include "game/engine/vars.h"
 #include "game/flow/tables.h"
 #include "game/flow/vars.h"
@@ -172,7 +173,7 @@ void sub_087A55() {
         state = placed_state::active;
     }
     if (state == placed_state::active) {
-        const uint32_t camera = orb_read32(var::camera_pointer);
+        const uint32_t camera = ::camera();
         const int16_t x = s16(camera + camera_record::x), y = s16(camera + camera_record::y);
         const uint32_t object = cpu.reg[20];
         if (y >= s16(object + placed_object::window_min_y) &&

@@ -8,6 +8,7 @@
 // Register use: R20 the player record; at dispatch R0 = held inputs, R1 =
 // pressed edges, R2 = the previous sample, R7 = the input mask OR the pressed
 // edges (bits 0 down, 1 up, 2 right, 3 left, 4 button 1, 5 button 2).
+#include "game/engine/common.h"
 #include "game/routines.h"
 #include "game/engine/states.h"
 #include "game/engine/vars.h"
@@ -50,7 +51,6 @@ uint32_t by_character(uint32_t table) { return orb_read32(table + 4 * character(
 // A byte of the per-character table of bytes by action.
 uint32_t action_byte(uint32_t table) { return orb_read8(by_character(table) + action()); }
 uint32_t attack_animation() { return orb_read32(rom::attack_anim + 4 * (4 * action() + character())); }
-uint32_t other(uint32_t low_half_at) { return kHigh | orb_read16(low_half_at); }
 
 // Energy costs never defeat: a result of 0 or less leaves 1.
 void pay_energy(uint32_t cost_table) {
@@ -449,7 +449,7 @@ L_06412C:
     orb_write8(field(ob::rise_speed), 0);
 L_06412E:
     // Facing the attacker: bit 6 the inverse of its own.
-    cpu.reg[8] = other(field(ob::last_attacker));
+    cpu.reg[8] = linked(cpu.reg[20], ob::last_attacker);
     if (test_bit(cpu.reg[8], object_flag::mirror_x))
         clear_bit(cpu.reg[20], object_flag::mirror_x);
     else
@@ -567,7 +567,7 @@ L_0641A8:
 L_0641B6:
     orb_write8(field(ob::rise_speed), 0);
     orb_write8(field(ob::hit_reaction),
-               test_bit(other(field(ob::last_attacker)), object_flag::mirror_x) ? 4 : 5);
+               test_bit(linked(cpu.reg[20], ob::last_attacker), object_flag::mirror_x) ? 4 : 5);
     goto L_0640F4;
 
 L_0641B8:
@@ -738,7 +738,7 @@ L_06426A:
 L_064278:
     set_state(player_state::held_squeezed);
     orb_write8(field(pr::buffered_buttons), 0);
-    cpu.reg[10] = other(field(ob::last_attacker));
+    cpu.reg[10] = linked(cpu.reg[20], ob::last_attacker);
     cpu.reg[8] = load_zx8(cpu.reg[10] + ob::type);
     cpu.reg[19] = by_character(cpu.reg[8] == 5 || cpu.reg[8] == 6 ? rom::held_anim_b : rom::held_anim);
     if (!call(sub_061F06, 0x06427F, 0x06427A)) return;
@@ -775,7 +775,7 @@ L_064282:
     cpu.reg[8] = inc<uint8_t>(orb_read8(field(pr::hold_ticks)));
     orb_write8(field(pr::hold_ticks), static_cast<uint8_t>(cpu.reg[8]));
     if ((cpu.reg[8] & 15) == 0) {
-        cpu.reg[8] = load_zx8(other(field(ob::last_attacker)) + ob::type);
+        cpu.reg[8] = load_zx8(linked(cpu.reg[20], ob::last_attacker) + ob::type);
         push(cpu.reg[11]);
         if (cpu.reg[8] == 5 || cpu.reg[8] == 6) {
             if (!call(sub_064EF6, 0x064289, 0x064284)) return;
@@ -1087,7 +1087,7 @@ L_064C35:
 // the terrain bit. Out: R9 = 0 allowed, -1 refused. Changes R8-R10.
 void sub_064C43() {
     ROUTINE_ENTRY(0x064C43);
-    cpu.reg[10] = orb_read32(var::camera_pointer);
+    cpu.reg[10] = camera();
     cpu.reg[8] = load_sx16(cpu.reg[10] + camera_record::x);
     cpu.reg[9] = load_sx16(cpu.reg[10] + camera_record::y);
     if (cpu.reg[0] & kDown) {
@@ -1291,7 +1291,7 @@ void sub_064E44() {
 // Changes R8, R10.
 void sub_064E9C() {
     ROUTINE_ENTRY(0x064E9C);
-    cpu.reg[10] = orb_read32(var::camera_pointer);
+    cpu.reg[10] = camera();
     cpu.reg[8] =
         sx16((static_cast<int16_t>(cpu.reg[3]) >> 2) - (s16_at(cpu.reg[10] + camera_record::x) >> 2));
     cmp<uint16_t>(cpu.reg[8], 48);

@@ -12,7 +12,6 @@ using namespace guest;
 
 namespace {
 
-
 // The reset tables go out a byte at a time, two bytes per pass: the interrupt
 // controller takes each of its registers as a byte of its own.
 void copy_byte_pairs(uint32_t src, uint32_t dst, uint32_t count) {

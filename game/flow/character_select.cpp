@@ -27,9 +27,7 @@ constexpr uint32_t kPartColour = 110;  // marker: colour word of its first copie
 constexpr uint32_t kRepeat = 54;       // cursor: right repeat, then left at +55
 
 // The layout of places: player_count, plus 3 with the panel layout shift.
-uint32_t layout() {
-    return setting8(backup_record::player_count) + (orb_read8(var::panel_layout_shift) != 0 ? 3u : 0u);
-}
+uint32_t layout() { return player_count() + (orb_read8(var::panel_layout_shift) != 0 ? 3u : 0u); }
 
 bool place_free(uint32_t place) { return test_bit(var::game_flags, game_flag::places_free + (place & 3)); }
 

@@ -249,7 +249,7 @@ void sub_0615C4() {
         ret();
         return;
     }
-    const uint32_t chutes = setting8(backup_record::player_count) + 2u;
+    const uint32_t chutes = player_count() + 2u;
     for (uint32_t k = 0; k < chutes; ++k) {
         cmp<uint8_t>(orb_read8(var::credit_records + credit_record::size * k), 2);
         if (!less()) continue;

@@ -24,7 +24,7 @@ inline uint32_t player_count() { return setting8(backup_record::player_count); }
 // guest picks it through a jump table on backup_record.player_count; 3 takes
 // the four-slot case as the slot runner does, and above 3 there is no case.
 inline uint32_t base_by_players(uint32_t table, uint32_t from) {
-    const uint8_t n = setting8(backup_record::player_count);
+    const uint8_t n = player_count();
     switch (n) {
     case 0: return 0;
     case 1: return 2;
@@ -60,8 +60,7 @@ inline bool shared_chute() {
 // layouts, record players - 1 - slot in the per-chute ones.
 inline uint32_t chute_record(uint32_t slot) {
     if (shared_chute()) return var::credit_records;
-    return var::credit_records + credit_record::size +
-           credit_record::size * (setting8(backup_record::player_count) - slot);
+    return var::credit_records + credit_record::size + credit_record::size * (player_count() - slot);
 }
 
 // A text cell named by entry `index` of a ROM table of 16-bit cell offsets.

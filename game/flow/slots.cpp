@@ -622,7 +622,7 @@ void sub_063D29() {
 // The slot's offset from the start position, by player_count. In: R20.
 void sub_063D51() {
     ROUTINE_ENTRY(0x063D51);
-    const uint32_t row = orb_read8(rom::offset_rows + setting8(backup_record::player_count)) + slot_of(r(20));
+    const uint32_t row = orb_read8(rom::offset_rows + player_count()) + slot_of(r(20));
     for (uint32_t axis : {object_record::world_x, object_record::world_y}) {
         const uint32_t at = r(20) + axis;
         orb_write16(at, add<uint16_t>(orb_read16(at), orb_read16(rom::slot_offsets + 4 * row +

@@ -298,24 +298,12 @@ TEST(DocumentedAddresses, EveryAddressConstantHasARowAndEveryRowAConstant) {
             ADD_FAILURE() << "the row of " << name << " names no address constant of the headers";
     }
 
-#ifdef IRONBELL_ROM_ROWS_TO_COME
-    const bool rom_rows_to_come = true;
-#else
-    const bool rom_rows_to_come = false;
-#endif
-    int left_out = 0;
     for (const auto& [name, where] : declared) {
         if (rows.count(name)) continue;
-        if (rom_rows_to_come && name.rfind("rom::", 0) == 0) {
-            ++left_out;
-            continue;
-        }
         const std::string area = name.substr(0, name.find("::"));
         ADD_FAILURE() << name << " (" << where << ") is an address with no row in tests/game/documented_"
                       << area << ".inc";
     }
-    if (left_out > 0 && !HasFailure())
-        GTEST_SKIP() << left_out << " names of rom:: wait for their documented rows (documented_rom.inc)";
 }
 
 TEST(DocumentedAddresses, NoTwoNamesShareAValueUnlessListed) {

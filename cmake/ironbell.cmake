@@ -1,6 +1,13 @@
 # Build helpers shared by every subsystem.
 
 set(IRONBELL_WARNINGS -Wall -Wextra)
+# scripts/test.sh turns this on for its builds, so a warning fails them;
+# scripts/run.sh leaves it off, so a newer compiler's new warning cannot stop a
+# user's build.
+option(IRONBELL_WERROR "Fail the build on any warning of the project's own code" OFF)
+if(IRONBELL_WERROR)
+  list(APPEND IRONBELL_WARNINGS -Werror)
+endif()
 # The sound mix uses double arithmetic that must give the same samples everywhere.
 add_compile_options(-ffp-contract=off)
 

@@ -11,7 +11,9 @@ if [ "$jobs" != "${jobs//[^0-9]/}" ] || [ -z "$jobs" ] || [ "$jobs" -eq 0 ]; the
 fi
 "$root/scripts/deps.sh"
 # Only the game is built here, so no benchmarks; scripts/test.sh turns them on
-# in the same build/ for its own run.
+# in the same build/ for its own run. Warnings as errors (IRONBELL_WERROR) are
+# left as build/ has them: off in a new tree, on after scripts/test.sh, so that
+# switching scripts rebuilds nothing.
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DIRONBELL_BENCH=OFF \
       -DIRONBELL_SANITIZE=OFF -DIRONBELL_FUZZ=OFF >/dev/null
 cmake --build "$root/build" --target ironbell -j"$jobs"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the tracked C++ files' format, builds, runs
 # every test, then the unit tests and the whole-game runs again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz targets.
+# AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz targets. Each
+# build treats a warning as an error (IRONBELL_WERROR).
 #
 #   scripts/test.sh           everything, as CI runs it
 #   scripts/test.sh AREA      one area's tests (a folder of tests/: board, runtime,
@@ -135,7 +136,7 @@ echo "== optimised build"
 # The benchmarks are built here; scripts/run.sh, sharing build/, turns them off
 # for its own configuration, so each script says what it needs.
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DIRONBELL_BENCH=ON \
-      -DIRONBELL_SANITIZE=OFF -DIRONBELL_FUZZ=OFF >/dev/null
+      -DIRONBELL_SANITIZE=OFF -DIRONBELL_FUZZ=OFF -DIRONBELL_WERROR=ON >/dev/null
 build "$root/build"
 echo "== every test${area:+ of $area}"
 stage=optimised
@@ -143,7 +144,7 @@ run_ctest "$(tests_of "$root/build")" -LE fuzz
 
 echo "== unit tests and game runs${area:+ of $area} under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DIRONBELL_SANITIZE=ON \
-      -DIRONBELL_BENCH=OFF -DCMAKE_CXX_FLAGS=-O1 >/dev/null
+      -DIRONBELL_BENCH=OFF -DCMAKE_CXX_FLAGS=-O1 -DIRONBELL_WERROR=ON >/dev/null
 build "$root/build-asan"
 stage=sanitizers
 # Leaks are checked too: every process's exit reports what nothing reaches.
@@ -157,7 +158,7 @@ fi
 
 echo "== fuzz targets"
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=Debug \
-      -DIRONBELL_FUZZ=ON -DIRONBELL_BENCH=OFF -DCMAKE_CXX_FLAGS=-O1 \
+      -DIRONBELL_FUZZ=ON -DIRONBELL_BENCH=OFF -DCMAKE_CXX_FLAGS=-O1 -DIRONBELL_WERROR=ON \
       -DIRONBELL_FUZZ_SECONDS="${IRONBELL_FUZZ_SECONDS:-10}" >/dev/null
 cmake --build "$root/build-fuzz" --target fuzz_all -j"$jobs"
 stage=fuzz

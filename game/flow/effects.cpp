@@ -37,11 +37,11 @@ void load_strike(uint32_t object) {
 // The effect objects' states, the places of their ROM tables' entries.
 // The touch-triggered objects.
 namespace touch_state {
-constexpr uint8_t setup = 0, waiting = 1, touched = 2;
+constexpr uint8_t waiting = 1, touched = 2;  // 0 is the set-up
 }  // namespace touch_state
 // The drifting object.
 namespace drift_state {
-constexpr uint8_t setup = 0, coming_in = 1, crossing = 2;
+constexpr uint8_t coming_in = 1, crossing = 2;  // 0 is the set-up
 }  // namespace drift_state
 
 }  // namespace

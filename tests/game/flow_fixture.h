@@ -59,7 +59,7 @@ protected:
                 o, list_on_screen ? flags | 1u << object_flag::listed : flags & ~(1u << object_flag::listed));
         };
         fake(sub_062094 /* list by height */,
-             [this, list] { list(static_cast<int16_t>(orb_read16(cpu.reg[20] + object_record::height))); });
+             [list] { list(static_cast<int16_t>(orb_read16(cpu.reg[20] + object_record::height))); });
         fake(sub_0620CD /* list by ground */, [list] { list(0x7FFF); });
         fake(sub_0620DC /* list */, [list] { list(static_cast<int16_t>(cpu.reg[0])); });
     }

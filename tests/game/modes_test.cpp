@@ -109,7 +109,7 @@ TEST_F(ModeMachine, JoinIsOfferedInEveryModeButZeroAndTheGame) {
 }
 
 TEST_F(ModeMachine, AJoinDuringTheAttractScreensStartsTheGameInTheSameCall) {
-    fake(sub_063536 /* join */, [this] {
+    fake(sub_063536 /* join */, [] {
         if (r(20) == 0x20A100) orb_write16(var::game_mode, game_mode::game);  // slot 1's play start
     });
     mode_word(21, 3);

@@ -22,8 +22,6 @@ namespace ar = attack_record;
 constexpr uint32_t kOwner = 0x20A200;  // slot 2
 constexpr uint32_t kCharacter = 1;
 
-enum : uint32_t {};
-
 // An owner in play at (2000, 3000) facing right, character 1, and its
 // launched object taken from the 128-byte pool with type `type`; the type
 // table names the routine for that type. Drawing, animation and the box

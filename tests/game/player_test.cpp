@@ -26,9 +26,6 @@ constexpr uint32_t kMapHeader = 0x180000;
 constexpr int16_t kCameraX = 1000, kCameraY = 2000;
 constexpr int16_t kStartX = 1500, kStartY = 2400;
 
-// Routines of other areas the controller calls.
-enum : uint32_t {};
-
 // ROM tables planted for character 2 (32-bit tables point at byte tables).
 constexpr uint32_t kStrikeFrames = rom::strike_frame;
 constexpr uint32_t kBoxesPtr = rom::attack_boxes, kBoxes = 0x170000;

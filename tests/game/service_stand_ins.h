@@ -16,8 +16,6 @@
 
 namespace service_test {
 
-enum : uint32_t {};
-
 constexpr uint32_t kTextLayer = hw::text_layer;
 constexpr uint32_t cell(uint32_t row, uint32_t column) { return kTextLayer + (row * 64 + column) * 2; }
 

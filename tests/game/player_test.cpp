@@ -640,6 +640,7 @@ TEST_F(Player, AirSpecialAtTheTopEndsTheHangFrame) {
         state(ps::jump_top);
         orb_write8(kPlayer + ob::attack_kind, 0);
         orb_write8(kPlayer + pr::state_timer, timer);
+        orb_write16(kPlayer + ob::world_x, static_cast<uint16_t>(kStartX));
         orb_write16(kPlayer + ob::height, 182);
         inputs(kLeft | kButton1, kButton1, kLeft);
         ASSERT_TRUE(frame());

@@ -59,7 +59,7 @@ void sub_084F50() {
     orb_write16(self + object_record::screen_x, orb_read16(place));
     orb_write16(self + object_record::screen_y, orb_read16(place + 2));
     orb_write8(self + object_record::anim_mode, 1);
-    cpu.reg[19] = 0x13183E;
+    cpu.reg[19] = rom::indicator_script;
     if (!call(sub_061F06, 0x084F8A, 0x084F86)) return;
     orb_write16(self + kHeightWord, static_cast<uint16_t>((orb_read16(self + kHeightWord) & 0xFC00) |
                                                           (orb_read16(rom::indicator_height) & 0x3FF)));

@@ -81,7 +81,7 @@ void sub_0633C0() {
     ROUTINE_ENTRY(0x0633C0);
     if (!call(sub_087FD6, 0x0633C5, 0x0633C0)) return;
     uint32_t first = 0;
-    const uint8_t count = orb_read8(var::backup_primary + backup_record::player_count);
+    const uint8_t count = player_count();
     switch (count) {
     case 0: first = 1; break;
     case 1: first = 2; break;

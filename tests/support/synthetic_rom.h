@@ -80,7 +80,8 @@ struct demo_slots {
     std::array<uint8_t, 4> characters{0, 1, 2, 3};
     std::vector<uint32_t> stream;
 };
-// Where such a demo's rows, characters and recorded inputs lie.
+// Where such a demo's recorded inputs (first), stream pointers, rows and
+// characters lie.
 inline constexpr uint32_t kSlotsDemoBlock = 0x11D000, kSlotsDemoBlockEnd = 0x120000;
 
 void plant_attract(rom_builder& rom, const demo_slots* demo = nullptr);  // title, presentation, demo, ranking

@@ -13,14 +13,15 @@
 //   probe, where the thrown objects knock it down again and again while slot
 //   1 punches on; slot 0 walks back down out of the probe, and slot 1 walks
 //   up ahead of the pacer in its turn;
-// - four slots: slot 3, placed off the screen's right edge by the slot
-//   offsets, re-enters; slot 2 faces the stalker as it comes and punches and
-//   grabs it, slot 1 punches it as it passes; slots 1 and 2 then stand in a
-//   row in the pacer's probe, slot 0 further along the same line and slot 3
-//   at the far end, and each is knocked down in turn as the one before it
-//   walks away.
-// Buttons and walks of different slots never fall on one frame, so what a
-// slot does can be laid to its own inputs.
+// - four slots: slot 3, placed past the screen's right edge by the slot
+//   offsets, re-enters; slot 2 faces the stalker as it comes, punches and
+//   grabs it, and slot 1's punches catch it as it passes; then slots 1 and 2
+//   stand together in the pacer's probe with slot 0 further along the line
+//   of its throws, and each is knocked down as the ones before it walk away;
+//   slot 3 waits where the pacer stops next.
+// The checks lay what each slot does to its own byte of the words: a step
+// or a blow with nothing in that byte to explain it fails, whatever the
+// other slots held.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -122,10 +123,10 @@ uint16_t low(uint32_t address) { return static_cast<uint16_t>(address); }
 // and the ranking screen follows it at the second; the run ends once the
 // title shows again.
 constexpr uint64_t kDemoStart = 1147, kDemoEnd = 2349, kFrames = 2800;
-// The 128-byte objects of stage 1 area 1's stalker and pacer.
-constexpr uint32_t kStalker = kPool128.object(121), kPacer = kPool128.object(120);
+// The stalker's 128-byte object.
+constexpr uint32_t kStalker = kPool128.object(121);
 // The routine the appearance effect's object runs.
-constexpr uint32_t kChildEffect = 0x08254E;
+constexpr uint32_t kChildEffect = entry::sub_08254E;
 
 // Text cells of the slots' panels: their name and energy lines, rows 0 and
 // 1, at the planted columns of the two- and four-slot layouts.
@@ -182,8 +183,8 @@ const whole_run::outcome& demo_run(const demo_setting& d) {
 }
 
 // The recorded word the controllers read in `frame` (the input block's
-// current sample, one word behind the newest): its index; -1 outside the
-// stream.
+// current sample, one word behind the newest): its index in the stream,
+// which opens the demo's block; -1 before it.
 int64_t word_at(const whole_run::outcome& out, uint64_t frame) {
     const uint64_t p = out.value_at(var::demo_input_pointer, frame);
     if (p < synthetic::kSlotsDemoBlock + 8) return -1;
@@ -194,8 +195,8 @@ uint32_t held(const std::vector<uint32_t>& words, int64_t i, int slot) {
     return i < 0 || i >= int64_t(words.size()) ? 0 : words[size_t(i)] >> (8 * slot) & 0xFF;
 }
 
-// The frames in which the field at `offset` of slot `slot` took `value`
-// coming from another value, in the demo.
+// The frames of the demo in which the watched `address` took `value`,
+// coming from another value.
 std::vector<uint64_t> entries(const whole_run::outcome& out, uint32_t address, uint64_t value) {
     std::vector<uint64_t> at;
     for (const auto& c : out.changes_in(address, kDemoStart, kDemoEnd))
@@ -407,15 +408,26 @@ TEST(TwoSlotDemoRun, TheStalkerChoosesAmongBothSlots) { check_enemies_choose_amo
 TEST(TwoSlotDemoRun, BothSlotsHitTheStalker) { check_two_slots_hit_one_enemy(kTwo, 0, 1); }
 TEST(TwoSlotDemoRun, EachSlotIsKnockedDownWhileTheOtherPlaysOn) { check_every_slot_is_knocked_down(kTwo); }
 
-// The stalker is beaten by the two slots' blows together: it falls in its
-// defeat with both slots' blows counted in its energy.
+// The stalker is beaten by the two slots' blows together: each slot's
+// share of the energy it lost falls short of its energy, both together
+// reach it, and it falls in its defeat.
 TEST(TwoSlotDemoRun, TheStalkerIsBeatenByTheirBlowsTogether) {
     const auto& out = demo_run(kTwo);
-    const uint64_t start = out.value_at(kStalker + ob::energy, kDemoStart + 1);
     const auto defeat = entries(out, kStalker + ob::state, 23);
     ASSERT_FALSE(defeat.empty());
+    const int64_t energy = int16_t(out.value_at(kStalker + ob::energy, kDemoStart + 1));
+    int64_t share[2] = {0, 0};
+    for (const auto& c : out.changes_in(kStalker + ob::energy, kDemoStart + 2, defeat[0])) {
+        const int64_t lost = int16_t(out.value_at(kStalker + ob::energy, c.frame - 1)) - int16_t(c.value);
+        for (int s = 0; s < 2; ++s)
+            if (out.value_at(kStalker + ob::last_attacker, c.frame) == low(record(s))) share[s] += lost;
+    }
+    EXPECT_GT(share[0], 0);
+    EXPECT_GT(share[1], 0);
+    EXPECT_LT(share[0], energy);
+    EXPECT_LT(share[1], energy);
+    EXPECT_EQ(share[0] + share[1], energy);
     EXPECT_LE(int16_t(out.value_at(kStalker + ob::energy, defeat[0])), 0);
-    EXPECT_GT(start, 8u * 20) << "more than one slot's share of blows";
 }
 
 // Checkpoints of the run recorded once with one time slice; the runs with 7

@@ -320,7 +320,8 @@ void check_buttons_attack_with_their_own_slot(const demo_setting& d) {
 // The enemies share the slots out by the target slots: the stalker's
 // chosen slot names a usable point of the player it goes for (its record
 // the one the slot is half of), and the slot bookkeeping hands it the slot.
-// Over the demo it goes for players other than slot 0's.
+// Over the demo it goes for players other than slot 0's, and only for
+// slots in play: the points of the others stay unusable.
 void check_enemies_choose_among_the_slots(const demo_setting& d, size_t players) {
     const auto& out = demo_run(d);
     std::set<uint64_t> chosen;
@@ -337,7 +338,14 @@ void check_enemies_choose_among_the_slots(const demo_setting& d, size_t players)
                 out.value_at(var::target_slot_holders + 2 * uint32_t(c.value), g) == low(kStalker))
                 granted_beyond_0 = true;
     }
-    EXPECT_GE(chosen.size(), players) << "players the stalker went for";
+    ASSERT_GE(chosen.size(), players) << "players the stalker went for";
+    EXPECT_LT(*chosen.rbegin(), uint64_t(d.slots));
+    for (uint32_t n = uint32_t(d.slots); n < 4; ++n)
+        for (uint32_t side = 0; side < 2; ++side) {
+            const uint32_t point = var::target_points + 6 * n + 2 + 2 * side;
+            for (uint64_t g = kDemoStart + 2; g < kDemoEnd; g += 50)
+                EXPECT_EQ(out.value_at(point, g), 0xFFFFu) << "slot " << n << " frame " << g;
+        }
     EXPECT_TRUE(granted_beyond_0) << "no slot of a player other than slot 0's held by the stalker";
 }
 

@@ -40,6 +40,7 @@
 #include "game/routines.h"
 #include "tests/support/synthetic_rom.h"
 #include "tests/support/whole_run.h"
+#include "tests/whole/reach_runs.h"
 
 namespace {
 
@@ -181,6 +182,16 @@ const whole_run::outcome& demo_run(const demo_setting& d) {
     }
     return it->second;
 }
+
+// The reach test makes each run again, on its own variant of the set.
+whole_reach::maker reach_maker(const demo_setting& d) {
+    return [&d](whole_run::runner&) {
+        whole_run::runner r(IRONBELL_PROBE_EXE, set_of(d).members());
+        return std::vector<whole_run::outcome>{r.run(demo_options(d, 1))};
+    };
+}
+const whole_reach::listed kTwoReach(kTwo.name, reach_maker(kTwo));
+const whole_reach::listed kFourReach(kFour.name, reach_maker(kFour));
 
 // The recorded word the controllers read in `frame` (the input block's
 // current sample, one word behind the newest): its index in the stream,

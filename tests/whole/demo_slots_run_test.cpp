@@ -328,11 +328,12 @@ void check_buttons_attack_with_their_own_slot(const demo_setting& d) {
     }
 }
 
-// The enemies share the slots out by the target slots: the stalker's
-// chosen slot names a usable point of the player it goes for (its record
-// the one the slot is half of), and the slot bookkeeping hands it the slot.
-// Over the demo it goes for players other than slot 0's, and only for
-// slots in play: the points of the others stay unusable.
+// The enemies share the slots out by the target slots: each time the
+// stalker picks a slot, it is the nearest of the usable points the flow
+// built that frame (the first of equals), the player it goes for is the one
+// whose point it is, and the slot bookkeeping hands it the slot. Over the
+// demo it goes for players other than slot 0's, and only for slots in play:
+// the points of the others stay unusable.
 void check_enemies_choose_among_the_slots(const demo_setting& d, size_t players) {
     const auto& out = demo_run(d);
     std::set<uint64_t> chosen;
@@ -343,6 +344,19 @@ void check_enemies_choose_among_the_slots(const demo_setting& d, size_t players)
         EXPECT_GE(int16_t(out.value_at(point, c.frame)), 0) << "an unusable point at frame " << c.frame;
         EXPECT_EQ(out.value_at(kStalker + ob::target_player, c.frame), low(record(int(c.value / 2))))
             << "frame " << c.frame;
+        // The nearest usable point, the first of equals.
+        uint64_t best = 0xFFFFFFFF, nearest = 0xFF;
+        for (uint32_t k = 0; k < 8; ++k) {
+            const int16_t px =
+                int16_t(out.value_at(var::target_points + 6 * (k / 2) + 2 + 2 * (k & 1), c.frame));
+            const int16_t py = int16_t(out.value_at(var::target_points + 6 * (k / 2), c.frame));
+            if (px < 0) continue;
+            const int64_t dx = px - int16_t(out.value_at(kStalker + ob::world_x, c.frame));
+            const int64_t dy = py - int16_t(out.value_at(kStalker + ob::world_y, c.frame));
+            const uint64_t dist = uint32_t(dx * dx + dy * dy);
+            if (dist < best) best = dist, nearest = k;
+        }
+        EXPECT_EQ(c.value, nearest) << "frame " << c.frame;
         chosen.insert(c.value / 2);
         for (uint64_t g = c.frame; g < c.frame + 3; ++g)
             if (c.value >= 2 &&

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "game/engine/object.h"
+#include "game/engine/states.h"
 #include "game/engine/vars.h"
 #include "game/flow/vars.h"
 #include "game/hardware.h"
@@ -215,7 +216,7 @@ std::vector<uint64_t> entries(const whole_run::outcome& out, uint32_t address, u
     return at;
 }
 
-bool hurt(uint64_t state) { return state >= 14 && state <= 16; }
+bool hurt(uint64_t state) { return state >= player_state::hurt && state <= player_state::hurt_recover; }
 
 // ---- the checks, shared by the two runs ----
 
@@ -226,11 +227,11 @@ void check_the_cycle_goes_on(const demo_setting& d) {
     const auto& out = demo_run(d);
     EXPECT_EQ(out.status, 0) << out.err;
     EXPECT_EQ(out.checkpoints.size(), kFrames / 400) << out.err;
-    EXPECT_EQ(out.first_frame(var::game_mode, 9), kDemoStart);
-    EXPECT_EQ(out.first_frame(var::game_mode, 12), kDemoEnd);
+    EXPECT_EQ(out.first_frame(var::game_mode, game_mode::demo), kDemoStart);
+    EXPECT_EQ(out.first_frame(var::game_mode, game_mode::ranking_screen), kDemoEnd);
     EXPECT_EQ(out.value_at(var::game_flags, kDemoStart + 1) & 0x10F, 0x100u | ((1u << d.slots) - 1));
     EXPECT_EQ(out.value_at(var::game_flags, kDemoEnd + 1), 0u);
-    EXPECT_GT(out.first_frame(var::game_mode, 3, kDemoEnd), kDemoEnd) << "back to the title";
+    EXPECT_GT(out.first_frame(var::game_mode, game_mode::title, kDemoEnd), kDemoEnd) << "back to the title";
 }
 
 // Every slot of the row is set up as the demo starts: the wait for play
@@ -247,13 +248,14 @@ void check_slots_are_set_up_and_placed(const demo_setting& d) {
         SCOPED_TRACE("slot " + std::to_string(s));
         const uint32_t r = record(s);
         if (s >= d.slots) {
-            EXPECT_EQ(out.values_of(r + ob::routine), (std::vector<uint64_t>{0x063514})) << "idle throughout";
+            EXPECT_EQ(out.values_of(r + ob::routine), (std::vector<uint64_t>{entry::sub_063514}))
+                << "idle throughout";
             continue;
         }
-        EXPECT_EQ(out.value_at(r + ob::routine, f), 0x0638C6u);
-        EXPECT_EQ(out.value_at(r + ob::routine, f + 1), 0x063955u);
-        EXPECT_EQ(out.value_at(r + ob::routine, f + 2), 0x0639CBu);
-        EXPECT_EQ(out.first_frame(r + ob::routine, 0x063EB6, f), f + 2 + 127);
+        EXPECT_EQ(out.value_at(r + ob::routine, f), entry::sub_0638C6);
+        EXPECT_EQ(out.value_at(r + ob::routine, f + 1), entry::sub_063955);
+        EXPECT_EQ(out.value_at(r + ob::routine, f + 2), entry::sub_0639CB);
+        EXPECT_EQ(out.first_frame(r + ob::routine, entry::sub_063EB6, f), f + 2 + 127);
         EXPECT_EQ(out.value_at(r + pr::character, f), uint64_t(3 - s));
         EXPECT_EQ(out.value_at(r + ob::energy, f), 1280u);
         EXPECT_EQ(out.value_at(r + ob::world_x, f + 1), uint64_t(640 + 256 * s));
@@ -286,8 +288,8 @@ void check_inputs_move_only_their_own_slot(const demo_setting& d) {
         int steps = 0;
         for (uint32_t field : {ob::world_x, ob::world_y})
             for (const auto& c : out.changes_in(r + field, kDemoStart + 2, kDemoEnd)) {
-                if (out.value_at(r + ob::state, c.frame) != 2 ||
-                    out.value_at(r + ob::state, c.frame - 1) != 2)
+                if (out.value_at(r + ob::state, c.frame) != player_state::standing ||
+                    out.value_at(r + ob::state, c.frame - 1) != player_state::standing)
                     continue;
                 const int16_t step = int16_t(uint16_t(c.value - out.value_at(r + field, c.frame - 1)));
                 const uint32_t bits = held(words, word_at(out, c.frame), s);
@@ -311,9 +313,9 @@ void check_buttons_attack_with_their_own_slot(const demo_setting& d) {
     for (int s = 0; s < d.slots; ++s) {
         SCOPED_TRACE("slot " + std::to_string(s));
         const uint32_t state = record(s) + ob::state;
-        std::vector<uint64_t> blows = entries(out, state, 11);
-        for (uint64_t g : entries(out, state, 12))
-            if (out.value_at(state, g - 1) != 11) blows.push_back(g);
+        std::vector<uint64_t> blows = entries(out, state, player_state::attack);
+        for (uint64_t g : entries(out, state, player_state::attack_swing))
+            if (out.value_at(state, g - 1) != player_state::attack) blows.push_back(g);
         std::sort(blows.begin(), blows.end());
         int64_t since = word_at(out, kDemoStart + 2);
         for (uint64_t g : blows) {
@@ -398,7 +400,7 @@ void check_every_slot_is_knocked_down(const demo_setting& d) {
     for (int s = 0; s < d.slots; ++s) {
         SCOPED_TRACE("slot " + std::to_string(s));
         const uint32_t r = record(s);
-        const auto down = entries(out, r + ob::state, 14);
+        const auto down = entries(out, r + ob::state, player_state::hurt);
         ASSERT_FALSE(down.empty());
         EXPECT_EQ(out.value_at(r + ob::energy, down[0] - 2) - out.value_at(r + ob::energy, down[0] - 1), 6u);
         EXPECT_TRUE(hurt(out.value_at(r + ob::state, down[0] + 8)));
@@ -407,7 +409,7 @@ void check_every_slot_is_knocked_down(const demo_setting& d) {
             const uint32_t o = record(other);
             for (uint64_t g = down[0]; g < down[0] + 16; ++g) {
                 const uint64_t st = out.value_at(o + ob::state, g);
-                const bool acting = st >= 11 && st <= 13;
+                const bool acting = st >= player_state::attack && st <= player_state::attack_recovery;
                 const bool walking =
                     out.value_at(o + ob::world_x, g) != out.value_at(o + ob::world_x, g - 1) ||
                     out.value_at(o + ob::world_y, g) != out.value_at(o + ob::world_y, g - 1);
@@ -446,7 +448,7 @@ TEST(TwoSlotDemoRun, EachSlotIsKnockedDownWhileTheOtherPlaysOn) { check_every_sl
 // reach it, and it falls in its defeat.
 TEST(TwoSlotDemoRun, TheStalkerIsBeatenByTheirBlowsTogether) {
     const auto& out = demo_run(kTwo);
-    const auto defeat = entries(out, kStalker + ob::state, 23);
+    const auto defeat = entries(out, kStalker + ob::state, ai_state::defeat);
     ASSERT_FALSE(defeat.empty());
     const int64_t energy = int16_t(out.value_at(kStalker + ob::energy, kDemoStart + 1));
     int64_t share[2] = {0, 0};
@@ -496,14 +498,15 @@ TEST(FourSlotDemoRun, EachSlotIsKnockedDownWhileAnotherPlaysOn) { check_every_sl
 TEST(FourSlotDemoRun, TheSlotPlacedOffTheScreenReEnters) {
     const auto& out = demo_run(kFour);
     const uint32_t r = record(3);
-    const auto reentry = entries(out, r + ob::state, 47);
+    const auto reentry = entries(out, r + ob::state, player_state::reentry);
     ASSERT_FALSE(reentry.empty());
     EXPECT_LE(reentry[0], kDemoStart + 4);
-    const uint64_t standing = out.first_frame(r + ob::state, 2, reentry[0]);
+    const uint64_t standing = out.first_frame(r + ob::state, player_state::standing, reentry[0]);
     ASSERT_GT(standing, reentry[0]);
     EXPECT_EQ(out.value_at(r + ob::world_x, standing), 640u);
     EXPECT_EQ(out.value_at(r + ob::world_y, standing), 600u);
-    for (int s = 0; s < 3; ++s) EXPECT_TRUE(entries(out, record(s) + ob::state, 47).empty()) << "slot " << s;
+    for (int s = 0; s < 3; ++s)
+        EXPECT_TRUE(entries(out, record(s) + ob::state, player_state::reentry).empty()) << "slot " << s;
 }
 
 // Checkpoints of the run recorded once with one time slice.

@@ -9,6 +9,7 @@
 #include "game/actors/vars.h"
 #include "game/engine/common.h"
 #include "game/engine/vars.h"
+#include "game/flow/players.h"
 #include "game/flow/vars.h"
 #include "game/operator/vars.h"
 #include "game/routines.h"
@@ -168,8 +169,7 @@ L_07CC20:
     {
         const uint32_t slot =
             orb_read8(orb_read32(field(pickup_item::pickup_collector)) + player_record::slot);
-        const uint8_t index =
-            static_cast<uint8_t>(4u * orb_read8(var::backup_primary + backup_record::player_count) + slot);
+        const uint8_t index = static_cast<uint8_t>(4u * players::player_count() + slot);
         orb_write32(field(pickup_item::pickup_target_x), orb_read32(rom::panel_targets + 4u * index));
     }
     cpu.reg[0] = load_sx16(field(pickup_item::pickup_target_x));

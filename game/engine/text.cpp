@@ -13,8 +13,6 @@ namespace {
 
 constexpr uint32_t kTextLayerBytes = 3840;
 
-uint32_t& r(int n) { return cpu.reg[n]; }
-
 // The cell address a text record or line pointer names by its low half.
 uint32_t cell_at(uint32_t pointer) { return hw::text_page + orb_read16(pointer); }
 
@@ -31,23 +29,23 @@ void sub_060942() {
 // In: R19 = the record. Out: as sub_0889D2.
 void sub_0889C2() {
     ROUTINE_ENTRY(0x0889C2);
-    r(18) = cell_at(r(19));
-    r(19) += 2;
+    cpu.reg[18] = cell_at(cpu.reg[19]);
+    cpu.reg[19] += 2;
     sub_0889CC();
 }
 
 // An attribute byte followed by its string. In: R19, R18 = the first cell.
 void sub_0889CC() {
     ROUTINE_ENTRY(0x0889CC);
-    r(9) = load_zx8(r(19));
-    r(19) += 1;
+    cpu.reg[9] = load_zx8(cpu.reg[19]);
+    cpu.reg[19] += 1;
     sub_0889CF();
 }
 
 // Print with the attribute in R9's low byte (moved to bits 8-15).
 void sub_0889CF() {
     ROUTINE_ENTRY(0x0889CF);
-    r(9) = (r(9) & 0xFF) << 8;
+    cpu.reg[9] = (cpu.reg[9] & 0xFF) << 8;
     sub_0889D2();
 }
 
@@ -57,11 +55,11 @@ void sub_0889CF() {
 void sub_0889D2() {
     ROUTINE_ENTRY(0x0889D2);
     for (;;) {
-        const uint8_t c = test<uint8_t>(orb_read8(r(19)));
-        r(19) += 1;
+        const uint8_t c = test<uint8_t>(orb_read8(cpu.reg[19]));
+        cpu.reg[19] += 1;
         if (eq()) break;
-        orb_write16(r(18), static_cast<uint16_t>((r(9) & 0xFF00) | c));
-        r(18) += 2;
+        orb_write16(cpu.reg[18], static_cast<uint16_t>((cpu.reg[9] & 0xFF00) | c));
+        cpu.reg[18] += 2;
     }
     ret();
 }
@@ -69,7 +67,7 @@ void sub_0889D2() {
 // Erases the printed line whose first cell the 16-bit word at R19 names.
 void sub_088A0B() {
     ROUTINE_ENTRY(0x088A0B);
-    r(18) = cell_at(r(19));
+    cpu.reg[18] = cell_at(cpu.reg[19]);
     sub_088A15();
 }
 
@@ -79,9 +77,9 @@ void sub_088A0B() {
 void sub_088A15() {
     ROUTINE_ENTRY(0x088A15);
     do {
-        orb_write16(r(18), 0);
-        r(18) += 2;
-        test<uint8_t>(orb_read8(r(18)));
+        orb_write16(cpu.reg[18], 0);
+        cpu.reg[18] += 2;
+        test<uint8_t>(orb_read8(cpu.reg[18]));
     } while (ne());
     ret();
 }
@@ -91,15 +89,15 @@ void sub_088A15() {
 // the 0 word, R18 past the last cell, R9 = the attribute << 8; Z set.
 void sub_088A20() {
     ROUTINE_ENTRY(0x088A20);
-    r(18) = cell_at(r(19));
-    r(9) = load_zx8(r(19) + 2) << 8;
-    r(19) += 3;
+    cpu.reg[18] = cell_at(cpu.reg[19]);
+    cpu.reg[9] = load_zx8(cpu.reg[19] + 2) << 8;
+    cpu.reg[19] += 3;
     for (;;) {
-        const uint16_t code = test<uint16_t>(orb_read16(r(19)));
-        r(19) += 2;
+        const uint16_t code = test<uint16_t>(orb_read16(cpu.reg[19]));
+        cpu.reg[19] += 2;
         if (eq()) break;
-        orb_write16(r(18), static_cast<uint16_t>(code | r(9)));
-        r(18) += 2;
+        orb_write16(cpu.reg[18], static_cast<uint16_t>(code | cpu.reg[9]));
+        cpu.reg[18] += 2;
     }
     ret();
 }
@@ -108,15 +106,15 @@ void sub_088A20() {
 // R11 = the first cell.
 void sub_088A5A() {
     ROUTINE_ENTRY(0x088A5A);
-    r(0) &= 0xFF;
-    r(2) = 2;
+    cpu.reg[0] &= 0xFF;
+    cpu.reg[2] = 2;
     sub_088A79();
 }
 
 // Eight hexadecimal digits of R0. In: R1, R11 as sub_088A79.
 void sub_088A76() {
     ROUTINE_ENTRY(0x088A76);
-    r(2) = 8;
+    cpu.reg[2] = 8;
     sub_088A79();
 }
 
@@ -127,20 +125,20 @@ void sub_088A76() {
 // cell. Out: R2 = 0, R11 two below the first cell, R0 the value shifted out.
 void sub_088A79() {
     ROUTINE_ENTRY(0x088A79);
-    r(11) += 2 * (r(2) - 1);
+    cpu.reg[11] += 2 * (cpu.reg[2] - 1);
     bool blank = false;
-    while (r(2) != 0) {
+    while (cpu.reg[2] != 0) {
         if (blank) {
-            orb_write16(r(11), 0);
+            orb_write16(cpu.reg[11], 0);
         } else {
-            const uint32_t d = r(0) & 15;
+            const uint32_t d = cpu.reg[0] & 15;
             const uint32_t c = d < 10 ? '0' + d : 'A' + (d - 10);
-            orb_write16(r(11), static_cast<uint16_t>((r(1) & 0xFF00) | c));
-            r(0) = shl<uint32_t>(r(0), static_cast<uint32_t>(-4));
+            orb_write16(cpu.reg[11], static_cast<uint16_t>((cpu.reg[1] & 0xFF00) | c));
+            cpu.reg[0] = shl<uint32_t>(cpu.reg[0], static_cast<uint32_t>(-4));
             blank = eq();
         }
-        r(11) -= 2;
-        r(2) -= 1;
+        cpu.reg[11] -= 2;
+        cpu.reg[2] -= 1;
     }
     ret();
 }
@@ -152,19 +150,19 @@ void sub_088A79() {
 // remainder.
 void sub_088AC3() {
     ROUTINE_ENTRY(0x088AC3);
-    r(2) = r(0);
-    r(0) = 0;
+    cpu.reg[2] = cpu.reg[0];
+    cpu.reg[0] = 0;
     for (int digit = 0; digit < 8; ++digit) {
-        r(3) = 0;
+        cpu.reg[3] = 0;
         v60_divux(10, 2, 0);
-        r(0) |= r(3) << (4 * digit);
+        cpu.reg[0] |= cpu.reg[3] << (4 * digit);
         if (eq()) {
             ret();
             return;
         }
     }
-    r(3) = 0;
+    cpu.reg[3] = 0;
     v60_divux(10, 2, 0);
-    set8(r(1), (r(2) << 4) | r(3));
+    set8(cpu.reg[1], (cpu.reg[2] << 4) | cpu.reg[3]);
     ret();
 }

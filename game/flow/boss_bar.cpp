@@ -16,8 +16,6 @@ using namespace guest;
 
 namespace {
 
-uint32_t& r(int n) { return cpu.reg[n]; }
-
 // Fields of the bar object (64 bytes).
 constexpr uint32_t kColour = 2;  // 8-bit palette block choice
 constexpr uint32_t kName = 3;    // 8-bit name index
@@ -60,7 +58,7 @@ void draw_bar(uint16_t left, uint32_t full, uint16_t partial, bool with_partial,
 // portrait, palettes; then it follows the boss. In: R20 = the bar object.
 void sub_0697D7() {
     ROUTINE_ENTRY(0x0697D7);
-    const uint32_t bar = r(20);
+    const uint32_t bar = cpu.reg[20];
     if (set_bit(var::enemy_flags, 0)) {
         ret();
         return;
@@ -68,24 +66,25 @@ void sub_0697D7() {
     const uint32_t name = load_zx8(bar + kName);
     {
         const uint32_t entry = rom::bar_names + 2 * name;
-        r(19) = entry + load_sx16(entry);
-        for (r(18) = var::boss_bar_name; orb_read8(r(19)) != 0; r(18) += 2, r(19) += 1)
-            orb_write16(r(18), orb_read8(r(19)));
+        cpu.reg[19] = entry + load_sx16(entry);
+        for (cpu.reg[18] = var::boss_bar_name; orb_read8(cpu.reg[19]) != 0;
+             cpu.reg[18] += 2, cpu.reg[19] += 1)
+            orb_write16(cpu.reg[18], orb_read8(cpu.reg[19]));
     }
     draw_bar(kLeftEnd + 3, kMiddles, 0, false, kRightEnd + 3);
-    r(19) = rom::bar_portrait;
+    cpu.reg[19] = rom::bar_portrait;
     if (!call(sub_061F30, 0x06982D, 0x069829)) return;
     orb_write8(bar + object_record::frame_index, orb_read8(rom::bar_portrait_frames + name));
     if (!call(sub_06200F, 0x069839, 0x069835)) return;
     orb_write16(bar + object_record::screen_x, 68);
     orb_write16(bar + object_record::screen_y, 32);
-    r(19) = rom::bar_colours + 6 * load_zx8(bar + kColour);
+    cpu.reg[19] = rom::bar_colours + 6 * load_zx8(bar + kColour);
     if (!call(sub_0896A9, 0x069859, 0x069855)) return;
     orb_write16(bar + kBlock, 0x9916);
     orb_write16(bar + kBlock + 2, 1);
     orb_write16(bar + kBlockColour, 0);
     orb_write16(bar + kFlash, 0);
-    r(19) = bar + kBlock;
+    cpu.reg[19] = bar + kBlock;
     if (!call(sub_0896A9, 0x069881, 0x06987D)) return;
     orb_write32(bar + object_record::routine, entry::sub_06988C);
     sub_06988C();
@@ -95,17 +94,17 @@ void sub_0697D7() {
 // draining once the energy is 0. In: R20 = the bar.
 void sub_06988C() {
     ROUTINE_ENTRY(0x06988C);
-    const uint32_t bar = r(20);
+    const uint32_t bar = cpu.reg[20];
     const uint16_t energy = static_cast<uint16_t>(owner_energy(bar));
-    r(0) = orb_read16(bar + kShown);
+    cpu.reg[0] = orb_read16(bar + kShown);
     if (test<uint16_t>(energy) == 0) {
         orb_write32(bar + object_record::routine, entry::sub_069975);
         sub_0698A6();
         return;
     }
-    cmp<uint16_t>(energy, r(0));
+    cmp<uint16_t>(energy, cpu.reg[0]);
     if (eq()) {
-        r(0) = static_cast<uint16_t>(kPortraitKey);
+        cpu.reg[0] = static_cast<uint16_t>(kPortraitKey);
         sub_0620DC();
         return;
     }
@@ -118,12 +117,12 @@ void sub_06988C() {
 // units of 86 (the product kept to 16 bits, as the guest keeps it).
 void sub_0698A6() {
     ROUTINE_ENTRY(0x0698A6);
-    const uint32_t bar = r(20);
-    cmp<uint16_t>(r(0), 1);
+    const uint32_t bar = cpu.reg[20];
+    cmp<uint16_t>(cpu.reg[0], 1);
     if (eq()) {
-        r(18) = var::boss_bar_name;
+        cpu.reg[18] = var::boss_bar_name;
         if (!call(sub_088A15, 0x0698B4, 0x0698B0)) return;
-        r(18) = var::boss_bar_cells;
+        cpu.reg[18] = var::boss_bar_cells;
         if (!call(sub_088A15, 0x0698BE, 0x0698BA)) return;
         clear_bit(var::enemy_flags, 0);
         if (!call(sub_088CD3, 0x0698CB, 0x0698C7)) return;
@@ -131,7 +130,7 @@ void sub_0698A6() {
         ret();
         return;
     }
-    const uint16_t shown = static_cast<uint16_t>(r(0) - 1);
+    const uint16_t shown = static_cast<uint16_t>(cpu.reg[0] - 1);
     orb_write16(bar + kShown, shown);
     {
         // A step of 0 (a start of 0, or energy × 32 + 85 wrapped below 86)
@@ -159,15 +158,15 @@ void sub_0698A6() {
     } else {
         orb_write16(bar + kBlockColour, 0);
     }
-    r(19) = bar + kBlock;
+    cpu.reg[19] = bar + kBlock;
     if (!call(sub_0896A9, 0x069970, 0x06996C)) return;
-    r(0) = static_cast<uint16_t>(kPortraitKey);
+    cpu.reg[0] = static_cast<uint16_t>(kPortraitKey);
     sub_0620DC();
 }
 
 // Drains the bar one step a frame after the boss's energy reached 0.
 void sub_069975() {
     ROUTINE_ENTRY(0x069975);
-    r(0) = orb_read16(r(20) + kShown);
+    cpu.reg[0] = orb_read16(cpu.reg[20] + kShown);
     sub_0698A6();
 }

@@ -15,8 +15,6 @@ using namespace players;
 
 namespace {
 
-uint32_t& r(int n) { return cpu.reg[n]; }
-
 constexpr uint16_t kSelectionTime = 1200;
 
 // Selection controller and marker fields beyond the object head.
@@ -54,7 +52,7 @@ constexpr uint8_t setup = 0, open = 1, closed = 2;
 // Queues the select screen's palette as a plain block. Nothing calls it.
 void sub_062B70() {
     ROUTINE_ENTRY(0x062B70);
-    r(19) = rom::menu_palette;
+    cpu.reg[19] = rom::menu_palette;
     sub_0896A9();
 }
 
@@ -67,7 +65,7 @@ void sub_062B70() {
 // linked and filled the previous object again there.
 void sub_062B7D() {
     ROUTINE_ENTRY(0x062B7D);
-    const uint32_t self = r(20);
+    const uint32_t self = cpu.reg[20];
     orb_write8(self + kTicks, inc<uint8_t>(orb_read8(self + kTicks)));
     const uint8_t state = orb_read8(self + object_record::state);
     switch (state) {
@@ -77,14 +75,14 @@ void sub_062B7D() {
         orb_write8(self + object_record::state, controller_state::choosing);
         orb_write8(self + kChoosing, 0);
         orb_write8(var::character_places_free, 15);
-        r(17) = load_zx8(rom::select_objects);
-        for (r(18) = rom::select_objects + 1; r(17) != 0; r(18) += 5, --r(17)) {
+        cpu.reg[17] = load_zx8(rom::select_objects);
+        for (cpu.reg[18] = rom::select_objects + 1; cpu.reg[17] != 0; cpu.reg[18] += 5, --cpu.reg[17]) {
             if (!call(sub_088C67, 0x062BC0, 0x062BBB)) return;
             if (eq()) break;
             if (!call(sub_088CA5, 0x062BC8, 0x062BC3)) return;
-            orb_write32(r(21) + object_record::routine, orb_read32(r(18)));
-            orb_write8(r(21) + object_record::type, orb_read8(r(18) + 4));
-            orb_write16(r(21) + object_record::owner, static_cast<uint16_t>(self));
+            orb_write32(cpu.reg[21] + object_record::routine, orb_read32(cpu.reg[18]));
+            orb_write8(cpu.reg[21] + object_record::type, orb_read8(cpu.reg[18] + 4));
+            orb_write16(cpu.reg[21] + object_record::owner, static_cast<uint16_t>(self));
         }
         ret();
         return;
@@ -94,10 +92,10 @@ void sub_062B7D() {
             if (ne()) {
                 test<uint8_t>(orb_read8(self + kChoosing));
                 if (ne()) {
-                    r(0) = sx16(div<uint16_t>(left, 60));
+                    cpu.reg[0] = sx16(div<uint16_t>(left, 60));
                     if (!call(sub_088AC3, 0x062BF0, 0x062BEB)) return;
-                    r(1) = 0x600;
-                    r(11) = var::select_countdown_cell;
+                    cpu.reg[1] = 0x600;
+                    cpu.reg[11] = var::select_countdown_cell;
                     sub_088A5A();
                     return;
                 }
@@ -119,33 +117,33 @@ void sub_062B7D() {
 // In: R20 = cursor. Uses R10 = its player record, R11 = the controller.
 void sub_062C06() {
     ROUTINE_ENTRY(0x062C06);
-    const uint32_t self = r(20);
+    const uint32_t self = cpu.reg[20];
     const uint8_t type = orb_read8(self + object_record::type);
-    r(10) = var::work_ram_base;
-    set16(r(10), add<uint16_t>(r(10), orb_read16(rom::cursor_players + 2 * type)));
-    r(11) = linked(self, object_record::owner);
+    cpu.reg[10] = var::work_ram_base;
+    set16(cpu.reg[10], add<uint16_t>(cpu.reg[10], orb_read16(rom::cursor_players + 2 * type)));
+    cpu.reg[11] = linked(self, object_record::owner);
     const uint8_t state = orb_read8(self + object_record::state);
     switch (state) {
     case cursor_state::wait_play:
-        if (!test_bit(r(10) + object_record::flags, object_flag::alive) ||
-            !test_bit(r(11) + object_record::flags, object_flag::alive)) {
+        if (!test_bit(cpu.reg[10] + object_record::flags, object_flag::alive) ||
+            !test_bit(cpu.reg[11] + object_record::flags, object_flag::alive)) {
             ret();
             return;
         }
         orb_write8(self + object_record::state, cursor_state::choosing);
         orb_write8(self + object_record::anim_mode, anim_mode::copy);
-        orb_write8(r(11) + kChoosing, inc<uint8_t>(orb_read8(r(11) + kChoosing)));
+        orb_write8(cpu.reg[11] + kChoosing, inc<uint8_t>(orb_read8(cpu.reg[11] + kChoosing)));
         orb_write8(self + kPlace, type);
         orb_write16(self + kRepeat, 0);
         orb_write16(var::flow_countdown, kSelectionTime);
         set_screen_position(self, rom::cursor_positions, type);
         orb_write16(self + object_record::height, 0);
-        r(19) = orb_read32(rom::cursor_scripts + 4 * type);
+        cpu.reg[19] = orb_read32(rom::cursor_scripts + 4 * type);
         sub_061F06();
         return;
     case cursor_state::choosing:
-        r(9) = load_zx8(self + kPlace);
-        if (!test_bit(r(11) + object_record::flags, object_flag::alive)) {
+        cpu.reg[9] = load_zx8(self + kPlace);
+        if (!test_bit(cpu.reg[11] + object_record::flags, object_flag::alive)) {
             if (!call(sub_062E4F, 0x062C80, 0x062C7B)) return;
             sub_062E2A();
             return;
@@ -153,7 +151,7 @@ void sub_062C06() {
         sub_062DE5();
         return;
     case cursor_state::taken:
-        orb_write8(r(11) + kChoosing, dec<uint8_t>(orb_read8(r(11) + kChoosing)));
+        orb_write8(cpu.reg[11] + kChoosing, dec<uint8_t>(orb_read8(cpu.reg[11] + kChoosing)));
         orb_write16(self + kRepeat, 0);
         orb_write8(self + object_record::state, cursor_state::chosen);
         orb_write16(self + object_record::screen_x,
@@ -173,7 +171,7 @@ void sub_062C06() {
 // In: R20 = marker.
 void sub_062CCF() {
     ROUTINE_ENTRY(0x062CCF);
-    const uint32_t self = r(20);
+    const uint32_t self = cpu.reg[20];
     const uint8_t state = orb_read8(self + object_record::state);
     switch (state) {
     case marker_state::setup:
@@ -185,7 +183,7 @@ void sub_062CCF() {
             set_screen_position(self, rom::marker_positions, type);
             orb_write16(self + object_record::height, 0);
             if (!call(sub_062E62, 0x062D10, 0x062D0B)) return;
-            r(19) = orb_read32(rom::select_portraits + 4 * r(0));
+            cpu.reg[19] = orb_read32(rom::select_portraits + 4 * cpu.reg[0]);
             sub_061F06();
             return;
         }
@@ -196,7 +194,7 @@ void sub_062CCF() {
         }
         [[fallthrough]];
     case marker_state::closed:
-        r(0) = sx8(static_cast<uint8_t>(-125));
+        cpu.reg[0] = sx8(static_cast<uint8_t>(-125));
         sub_0620DC();
         return;
     default: v60_unknown_jump(0x062CE0 + 3u * state, 0x062CDD);
@@ -215,8 +213,8 @@ void sub_062DE5() {
     ROUTINE_ENTRY(0x062DE5);
     if (!call(sub_062E4F, 0x062DEA, 0x062DE6)) return;
     {
-        const uint32_t self = r(20);
-        const uint8_t slot = slot_of(r(10));
+        const uint32_t self = cpu.reg[20];
+        const uint8_t slot = slot_of(cpu.reg[10]);
         const uint8_t pressed = orb_read8(var::player_inputs + input_block::pressed + slot);
         const uint8_t held = orb_read8(var::player_inputs + input_block::current + slot);
         if (pressed & 0x30) {
@@ -225,18 +223,18 @@ void sub_062DE5() {
             const uint8_t count = inc<uint8_t>(orb_read8(self + kRepeat)) & 31;
             orb_write8(self + kRepeat, count);
             if (count == 0) {
-                r(9) = (r(9) + 1) & 3;
+                cpu.reg[9] = (cpu.reg[9] + 1) & 3;
                 if (!call(sub_062E4F, 0x062E0C, 0x062E08)) return;
             }
         } else if (held & 0x08) {
             const uint8_t count = inc<uint8_t>(orb_read8(self + kRepeat + 1)) & 31;
             orb_write8(self + kRepeat + 1, count);
             if (count == 0) {
-                uint32_t place = r(9);
+                uint32_t place = cpu.reg[9];
                 for (int step = 0; step < 4; ++step) {
                     place = (place - 1) & 3;
                     if (place_free(place)) {
-                        r(9) = place;
+                        cpu.reg[9] = place;
                         break;
                     }
                 }
@@ -245,10 +243,11 @@ void sub_062DE5() {
             orb_write16(self + kRepeat, 0xFFFF);
         }
     }
-    orb_write8(r(20) + kPlace, static_cast<uint8_t>(r(9)));
-    orb_write16(r(20) + object_record::screen_x, orb_read16(rom::cursor_positions + 4 * (r(9) & 0xFF)));
-    r(11) = linked(r(20), object_record::owner);
-    if (orb_read8(r(11) + kTicks) & 0x10) {
+    orb_write8(cpu.reg[20] + kPlace, static_cast<uint8_t>(cpu.reg[9]));
+    orb_write16(cpu.reg[20] + object_record::screen_x,
+                orb_read16(rom::cursor_positions + 4 * (cpu.reg[9] & 0xFF)));
+    cpu.reg[11] = linked(cpu.reg[20], object_record::owner);
+    if (orb_read8(cpu.reg[11] + kTicks) & 0x10) {
         ret();
         return;
     }
@@ -260,13 +259,14 @@ void sub_062DE5() {
 // on. In: R9 = place, R10 = player record, R20 = cursor.
 void sub_062E2A() {
     ROUTINE_ENTRY(0x062E2A);
-    orb_write8(r(20) + kPlace, static_cast<uint8_t>(r(9)));
-    clear_bit(var::game_flags, game_flag::places_free + (r(9) & 3));
+    orb_write8(cpu.reg[20] + kPlace, static_cast<uint8_t>(cpu.reg[9]));
+    clear_bit(var::game_flags, game_flag::places_free + (cpu.reg[9] & 3));
     if (!call(sub_062E62, 0x062E3A, 0x062E35)) return;
-    orb_write8(r(10) + player_record::character, static_cast<uint8_t>(r(0)));
-    r(0) = load_zx8(rom::taken_sounds + (r(0) & 0xFF));
+    orb_write8(cpu.reg[10] + player_record::character, static_cast<uint8_t>(cpu.reg[0]));
+    cpu.reg[0] = load_zx8(rom::taken_sounds + (cpu.reg[0] & 0xFF));
     if (!call(sub_088F98, 0x062E48, 0x062E43)) return;
-    orb_write8(r(20) + object_record::state, inc<uint8_t>(orb_read8(r(20) + object_record::state)));
+    orb_write8(cpu.reg[20] + object_record::state,
+               inc<uint8_t>(orb_read8(cpu.reg[20] + object_record::state)));
     ret();
 }
 
@@ -276,8 +276,8 @@ void sub_062E2A() {
 void sub_062E4F() {
     ROUTINE_ENTRY(0x062E4F);
     for (int step = 0; step < 4; ++step) {
-        if (place_free(r(9))) break;
-        r(9) = (r(9) + 1) & 3;
+        if (place_free(cpu.reg[9])) break;
+        cpu.reg[9] = (cpu.reg[9] + 1) & 3;
     }
     ret();
 }
@@ -285,14 +285,14 @@ void sub_062E4F() {
 // The character at the place of a marker or cursor. In: R20. Out: R0.
 void sub_062E62() {
     ROUTINE_ENTRY(0x062E62);
-    r(0) = load_zx8(rom::place_characters + 5 * layout() + orb_read8(r(20) + kPlace));
+    cpu.reg[0] = load_zx8(rom::place_characters + 5 * layout() + orb_read8(cpu.reg[20] + kPlace));
     ret();
 }
 
 // The place of a player's character. In: R20 = player record. Out: R0.
 void sub_062E7E() {
     ROUTINE_ENTRY(0x062E7E);
-    r(0) =
-        load_zx8(rom::character_places + 4 * (layout() & 0x7F) + orb_read8(r(20) + player_record::character));
+    cpu.reg[0] = load_zx8(rom::character_places + 4 * (layout() & 0x7F) +
+                          orb_read8(cpu.reg[20] + player_record::character));
     ret();
 }

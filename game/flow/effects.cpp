@@ -14,8 +14,6 @@ using namespace guest;
 
 namespace {
 
-uint32_t& r(int n) { return cpu.reg[n]; }
-
 constexpr uint8_t kTouchSound = 0xEB;
 
 // The set-up the three share: the object is its own owner, so that no body
@@ -31,7 +29,7 @@ void set_up(uint32_t object, uint8_t type) {
 void load_strike(uint32_t object) {
     const uint16_t word = orb_read16(rom::strike_word);
     orb_write8(object + object_record::attack_kind, static_cast<uint8_t>(word >> 12));
-    r(16) = word & 0xFFF;
+    cpu.reg[16] = word & 0xFFF;
 }
 
 // The effect objects' states, the places of their ROM tables' entries.
@@ -50,7 +48,7 @@ constexpr uint8_t coming_in = 1, crossing = 2;  // 0 is the set-up
 // their height. In: R20 = the object.
 void sub_0770E0() {
     ROUTINE_ENTRY(0x0770E0);
-    const uint32_t object = r(20);
+    const uint32_t object = cpu.reg[20];
     uint32_t target = 0;
     if (test_bit(var::game_flags, game_flag::area_change)) goto L_077180;
     target = orb_read32(rom::touch55_states + 4 * load_zx8(object + object_record::state));
@@ -61,17 +59,17 @@ void sub_0770E0() {
     // L_077100: set-up.
     set_up(object, 55);
     orb_write8(object + object_record::state, touch_state::waiting);
-    r(19) = rom::touch55_waiting_script;
+    cpu.reg[19] = rom::touch55_waiting_script;
     if (!call(sub_061F67, 0x07711F, 0x07711A)) return;
 
 L_077123:  // waiting for a touch
     if (!call(sub_061FB6, 0x077128, 0x077123)) return;
-    r(10) = rom::touch55_box;
+    cpu.reg[10] = rom::touch55_box;
     if (!call(sub_088180, 0x077134, 0x07712F)) return;
     if (clear_bit(object, object_flag::touched)) {
-        r(19) = rom::touch55_triggered_script;
+        cpu.reg[19] = rom::touch55_triggered_script;
         if (!call(sub_061F67, 0x07713F, 0x07713A)) return;
-        r(0) = kTouchSound;
+        cpu.reg[0] = kTouchSound;
         if (!call(sub_088F98, 0x077146, 0x077141)) return;
         orb_write8(object + object_record::state, touch_state::touched);
         goto L_077154;
@@ -84,7 +82,7 @@ L_077154:  // triggered: strikes on frame 1, removed when the animation stops
     if (!call(sub_061FB6, 0x077159, 0x077154)) return;
     if (orb_read8(object + object_record::frame_index) == 1) {
         load_strike(object);
-        r(10) = rom::strike55_box;
+        cpu.reg[10] = rom::strike55_box;
         if (!call(sub_088185, 0x077170, 0x07716B)) return;
     }
     if (orb_read8(object + object_record::frame_duration) == 0) goto L_077180;
@@ -102,7 +100,7 @@ L_077180:  // removal
 // while waiting it is removed once it leaves the active window. In: R20.
 void sub_0771A2() {
     ROUTINE_ENTRY(0x0771A2);
-    const uint32_t object = r(20);
+    const uint32_t object = cpu.reg[20];
     uint32_t target = 0;
     if (test_bit(var::game_flags, game_flag::area_change)) goto L_077250;
     target = orb_read32(rom::touch56_states + 4 * load_zx8(object + object_record::state));
@@ -113,19 +111,19 @@ void sub_0771A2() {
     // L_0771C4: set-up.
     set_up(object, 56);
     orb_write8(object + object_record::state, touch_state::waiting);
-    r(19) = rom::touch56_waiting_script;
+    cpu.reg[19] = rom::touch56_waiting_script;
     if (!call(sub_061F67, 0x0771E3, 0x0771DE)) return;
 
 L_0771E7:  // waiting for a touch, inside the active window
     if (!call(sub_07AB3F, 0x0771EC, 0x0771E7)) return;
     if (!test_bit(object, object_flag::alive)) goto L_077250;
     if (!call(sub_061FB6, 0x0771F5, 0x0771F0)) return;
-    r(10) = rom::touch56_box;
+    cpu.reg[10] = rom::touch56_box;
     if (!call(sub_088347, 0x077200, 0x0771FB)) return;
     if (clear_bit(object, object_flag::touched)) {
-        r(19) = rom::touch56_triggered_script;
+        cpu.reg[19] = rom::touch56_triggered_script;
         if (!call(sub_061F67, 0x07720B, 0x077206)) return;
-        r(0) = kTouchSound;
+        cpu.reg[0] = kTouchSound;
         if (!call(sub_088F98, 0x077212, 0x07720D)) return;
         orb_write8(object + object_record::state, touch_state::touched);
         goto L_077222;
@@ -138,7 +136,7 @@ L_077222:  // triggered: strikes on frame 1, removed when the animation stops
     if (!call(sub_061FB6, 0x077227, 0x077222)) return;
     if (orb_read8(object + object_record::frame_index) == 1) {
         load_strike(object);
-        r(10) = rom::strike56_box;
+        cpu.reg[10] = rom::strike56_box;
         if (!call(sub_08834C, 0x07723E, 0x077239)) return;
     }
     if (orb_read8(object + object_record::frame_duration) == 0) goto L_077250;
@@ -158,7 +156,7 @@ L_077250:  // removal
 // no longer listed. In: R20 = the object.
 void sub_077270() {
     ROUTINE_ENTRY(0x077270);
-    const uint32_t object = r(20);
+    const uint32_t object = cpu.reg[20];
     uint32_t target = 0;
     if (test_bit(var::game_flags, game_flag::area_change)) goto L_077330;
     target = orb_read32(rom::drifter_states + 4 * load_zx8(object + object_record::state));
@@ -168,11 +166,11 @@ void sub_077270() {
 
     // L_077290: set-up with a speed of 13 to 16 quarter pixels a frame.
     set_up(object, 57);
-    r(19) = rom::drifting_script;
+    cpu.reg[19] = rom::drifting_script;
     if (!call(sub_061F67, 0x0772A4, 0x07729F)) return;
     if (!call(sub_06925A, 0x0772A9, 0x0772A4)) return;
     {
-        const uint32_t speed = (r(0) & 3) + 13;
+        const uint32_t speed = (cpu.reg[0] & 3) + 13;
         const uint32_t parameter = load_zx8(orb_read32(object + object_record::data_pointer));
         const uint32_t direction = orb_read32(rom::drifter_directions + 4 * parameter);
         uint32_t step = 0, offset = 0;

@@ -14,8 +14,6 @@ using namespace guest;
 
 namespace {
 
-uint32_t& r(int n) { return cpu.reg[n]; }
-
 // Fields of an indicator (128 bytes).
 constexpr uint32_t kPlayer = 72;       // 32-bit player record
 constexpr uint32_t kBlink = 54;        // 8-bit frame count; bit 2 lights it
@@ -36,14 +34,14 @@ using players::player_count;
 void sub_084F08() {
     ROUTINE_ENTRY(0x084F08);
     if (!test_bit(var::game_mode, 8)) {
-        r(1) = player_count() + 2;
-        for (r(2) = 0; r(2) < r(1); ++r(2)) {
+        cpu.reg[1] = player_count() + 2;
+        for (cpu.reg[2] = 0; cpu.reg[2] < cpu.reg[1]; ++cpu.reg[2]) {
             if (!call(sub_088C67, 0x084F1E, 0x084F1A)) return;
             if (eq()) break;
             if (!call(sub_088CA5, 0x084F23, 0x084F1F)) return;
-            orb_write32(r(21) + object_record::routine, entry::sub_084F50);
-            orb_write8(r(21) + object_record::type, static_cast<uint8_t>(r(2)));
-            orb_write32(r(21) + kPlayer, var::player_records + player_record::size * r(2));
+            orb_write32(cpu.reg[21] + object_record::routine, entry::sub_084F50);
+            orb_write8(cpu.reg[21] + object_record::type, static_cast<uint8_t>(cpu.reg[2]));
+            orb_write32(cpu.reg[21] + kPlayer, var::player_records + player_record::size * cpu.reg[2]);
         }
     }
     if (!call(sub_088CD3, 0x084F4B, 0x084F47)) return;
@@ -54,14 +52,14 @@ void sub_084F08() {
 // indicator script with the first part's sizes from ROM; then its first frame.
 void sub_084F50() {
     ROUTINE_ENTRY(0x084F50);
-    const uint32_t self = r(20);
+    const uint32_t self = cpu.reg[20];
     orb_write32(self + object_record::routine, entry::sub_084FA6);
     const uint32_t place =
         orb_read32(rom::indicator_layouts + 4 * player_count()) + 4 * load_zx8(self + object_record::type);
     orb_write16(self + object_record::screen_x, orb_read16(place));
     orb_write16(self + object_record::screen_y, orb_read16(place + 2));
     orb_write8(self + object_record::anim_mode, 1);
-    r(19) = 0x13183E;
+    cpu.reg[19] = rom::indicator_script;
     if (!call(sub_061F06, 0x084F8A, 0x084F86)) return;
     orb_write16(self + kHeightWord, static_cast<uint16_t>((orb_read16(self + kHeightWord) & 0xFC00) |
                                                           (orb_read16(rom::indicator_height) & 0x3FF)));
@@ -75,7 +73,7 @@ void sub_084F50() {
 // Removed once play is over.
 void sub_084FA6() {
     ROUTINE_ENTRY(0x084FA6);
-    const uint32_t self = r(20);
+    const uint32_t self = cpu.reg[20];
     if (test_bit(var::game_flags, game_flag::play_over)) {
         if (!call(sub_088CD3, 0x084FB3, 0x084FAF)) return;
         sub_088D0C();
@@ -110,6 +108,6 @@ void sub_084FA6() {
         ret();
         return;
     }
-    r(0) = static_cast<uint16_t>(kKey);
+    cpu.reg[0] = static_cast<uint16_t>(kKey);
     sub_0620DC();
 }

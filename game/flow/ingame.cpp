@@ -9,6 +9,7 @@
 #include "game/engine/states.h"
 #include "game/engine/tables.h"
 #include "game/engine/vars.h"
+#include "game/flow/players.h"
 #include "game/flow/tables.h"
 #include "game/flow/vars.h"
 #include "game/hardware.h"
@@ -398,7 +399,7 @@ void sub_062246() {
                 if (!call(sub_088B2D, 0x0624A2, 0x06249E)) return;
                 if (!call(sub_0608DF, 0x0624AA, 0x0624A6)) return;
                 if (!call(sub_0609AA, 0x0624B2, 0x0624AE)) return;
-                const uint32_t players = orb_read8(var::backup_primary + backup_record::player_count);
+                const uint32_t players = players::player_count();
                 const uint32_t row =
                     orb_read32(rom::demo_setups + 4u * players) + 4u * orb_read8(var::demo_index);
                 orb_write8(var::stage, orb_read8(row));

@@ -5,6 +5,7 @@
 #include "game/engine/common.h"
 #include "game/engine/states.h"
 #include "game/engine/vars.h"
+#include "game/flow/players.h"
 #include "game/flow/vars.h"
 #include "game/hardware.h"
 #include "game/operator/vars.h"
@@ -273,8 +274,7 @@ L_060278:
     default: v60_unknown_jump(0x06028B + 3 * cpu.reg[0], 0x060287);
     }
 L_demo_0:
-    cpu.reg[0] =
-        orb_read32(rom::demo_streams + 4u * orb_read8(var::backup_primary + backup_record::player_count));
+    cpu.reg[0] = orb_read32(rom::demo_streams + 4u * players::player_count());
     orb_write32(var::demo_input_pointer, orb_read32(cpu.reg[0] + 4u * (orb_read8(var::demo_index) & 3)));
     set_bit(var::game_flags, game_flag::demo_play);
     orb_write8(var::ingame_state, flow_state::demo_setup);
@@ -513,7 +513,7 @@ void sub_0634A7() {
 // routine with R20 = the slot's record and R15 = the play start.
 void sub_0634D4() {
     ROUTINE_ENTRY(0x0634D4);
-    cpu.reg[0] = load_zx8(var::backup_primary + backup_record::player_count);
+    cpu.reg[0] = players::player_count();
     switch (cpu.reg[0]) {
     case 0: goto L_0634F9;
     case 1: goto L_0634F3;

@@ -18,8 +18,6 @@ using namespace players;
 
 namespace {
 
-uint32_t& r(int n) { return cpu.reg[n]; }
-
 constexpr uint32_t kRowBytes = 128;
 constexpr uint32_t kBigDigitBits = 0x1A001A00;
 
@@ -74,9 +72,9 @@ void sub_0611A2() {
     ROUTINE_ENTRY(0x0611A2);
     uint32_t form = 0;
     for (const chute_place& place : chutes_of_mode(form, 0x0611B0, 0x0611AD)) {
-        r(0) = form;
-        r(10) = place.record;
-        r(18) = place.credit_cell;
+        cpu.reg[0] = form;
+        cpu.reg[10] = place.record;
+        cpu.reg[18] = place.credit_cell;
         if (!call(sub_0612FA, 0x0611E5, 0x0611E0)) return;
     }
     ret();
@@ -85,12 +83,12 @@ void sub_0611A2() {
 // The slot's own credit line while the slot is not in play. In: R20 = record.
 void sub_061275() {
     ROUTINE_ENTRY(0x061275);
-    const uint8_t slot = slot_of(r(20));
+    const uint8_t slot = slot_of(cpu.reg[20]);
     if (test_bit(var::game_flags, slot)) {
         ret();
         return;
     }
-    r(1) = slot;
+    cpu.reg[1] = slot;
     sub_061281();
 }
 
@@ -98,12 +96,12 @@ void sub_061275() {
 // there are cleared first. In: R1 = slot.
 void sub_061281() {
     ROUTINE_ENTRY(0x061281);
-    const uint32_t slot = r(1) & 0xFF;
+    const uint32_t slot = cpu.reg[1] & 0xFF;
     const uint32_t base = base_by_coin_mode(0x061290, 0x06128D);
-    r(18) = table_cell(rom::credit_cells, slot + base);
-    for (uint32_t i = 0; i < 4; ++i) orb_write32(r(18) + 4 * i, 0);
-    r(10) = chute_record(slot);
-    r(0) = 1;
+    cpu.reg[18] = table_cell(rom::credit_cells, slot + base);
+    for (uint32_t i = 0; i < 4; ++i) orb_write32(cpu.reg[18] + 4 * i, 0);
+    cpu.reg[10] = chute_record(slot);
+    cpu.reg[0] = 1;
     sub_0612FA();
 }
 
@@ -114,7 +112,7 @@ void sub_061281() {
 void sub_0612FA() {
     ROUTINE_ENTRY(0x0612FA);
     if (free_play()) {
-        r(19) = orb_read32(rom::credit_labels + 4 * r(0));
+        cpu.reg[19] = orb_read32(rom::credit_labels + 4 * cpu.reg[0]);
         if (!play_over()) {
             sub_0889CC();
             return;
@@ -122,35 +120,35 @@ void sub_0612FA() {
         goto L_061370;
     }
     {
-        const uint8_t credits = orb_read8(r(10) + credit_record::credits);
+        const uint8_t credits = orb_read8(cpu.reg[10] + credit_record::credits);
         cmp<uint8_t>(credits, 2);
-        const uint32_t index = r(0) + (greater_equal() ? 2 : 0);
-        r(19) = orb_read32(rom::credit_labels + 8 + 4 * index);
+        const uint32_t index = cpu.reg[0] + (greater_equal() ? 2 : 0);
+        cpu.reg[19] = orb_read32(rom::credit_labels + 8 + 4 * index);
         if (play_over()) goto L_061370;
         if (!call(sub_0889CC, 0x061330, 0x06132B)) return;
         const uint32_t chars = rom::credit_count_chars + 2u * credits;
-        orb_write16(r(18), orb_read8(chars));
-        r(18) += 2;
+        orb_write16(cpu.reg[18], orb_read8(chars));
+        cpu.reg[18] += 2;
         const uint8_t second = test<uint8_t>(orb_read8(chars + 1));
         if (ne()) {
-            orb_write16(r(18), second);
-            r(18) += 2;
+            orb_write16(cpu.reg[18], second);
+            cpu.reg[18] += 2;
         }
-        const uint8_t units = test<uint8_t>(orb_read8(r(10) + credit_record::coin_units));
+        const uint8_t units = test<uint8_t>(orb_read8(cpu.reg[10] + credit_record::coin_units));
         if (eq()) {
-            orb_write32(r(18), 0);
+            orb_write32(cpu.reg[18], 0);
         } else {
-            orb_write16(r(18), static_cast<uint8_t>(0x7F + units));
-            orb_write16(r(18) + 2, static_cast<uint8_t>(orb_read8(var::coin_setting_copy) + 0x86));
-            r(18) += 4;
+            orb_write16(cpu.reg[18], static_cast<uint8_t>(0x7F + units));
+            orb_write16(cpu.reg[18] + 2, static_cast<uint8_t>(orb_read8(var::coin_setting_copy) + 0x86));
+            cpu.reg[18] += 4;
         }
         ret();
         return;
     }
 L_061370:
     if (!call(sub_088A15, 0x061378, 0x061373)) return;
-    orb_write32(r(18), 0);
-    orb_write32(r(18) + 4, 0);
+    orb_write32(cpu.reg[18], 0);
+    orb_write32(cpu.reg[18] + 4, 0);
     ret();
 }
 
@@ -163,11 +161,11 @@ void sub_061384() {
     }
     uint32_t form = 0;
     for (const chute_place& place : chutes_of_mode(form, 0x061398, 0x061395)) {
-        r(0) = form;
-        r(1) = load_zx8(place.record + credit_record::credits);
-        r(2) = load_zx8(place.record + credit_record::coin_units);
-        r(4) = load_zx8(var::frame_counter);
-        r(18) = place.prompt_cell;
+        cpu.reg[0] = form;
+        cpu.reg[1] = load_zx8(place.record + credit_record::credits);
+        cpu.reg[2] = load_zx8(place.record + credit_record::coin_units);
+        cpu.reg[4] = load_zx8(var::frame_counter);
+        cpu.reg[18] = place.prompt_cell;
         if (!call(sub_061526, 0x061405, 0x061400)) return;
     }
     ret();
@@ -181,18 +179,18 @@ void sub_061498() {
         ret();
         return;
     }
-    const uint8_t slot = slot_of(r(20));
+    const uint8_t slot = slot_of(cpu.reg[20]);
     if (test_bit(var::game_flags, slot)) {
         ret();
         return;
     }
     const uint32_t base = base_by_coin_mode(0x0614B8, 0x0614B5);
-    r(18) = table_cell(rom::message_cells, slot + base);
-    r(10) = chute_record(slot);
-    r(0) = 1;
-    r(1) = load_zx8(r(10) + credit_record::credits);
-    r(2) = load_zx8(r(10) + credit_record::coin_units);
-    r(4) = load_zx8(var::frame_counter);
+    cpu.reg[18] = table_cell(rom::message_cells, slot + base);
+    cpu.reg[10] = chute_record(slot);
+    cpu.reg[0] = 1;
+    cpu.reg[1] = load_zx8(cpu.reg[10] + credit_record::credits);
+    cpu.reg[2] = load_zx8(cpu.reg[10] + credit_record::coin_units);
+    cpu.reg[4] = load_zx8(var::frame_counter);
     sub_061526();
 }
 
@@ -206,29 +204,29 @@ void sub_061526() {
     bool requirement = false;
     bool start = free_play();
     if (!start) {
-        cmp<uint8_t>(r(1), setting8(backup_record::start_credits));
+        cmp<uint8_t>(cpu.reg[1], setting8(backup_record::start_credits));
         start = greater_equal();
     }
     if (start) {
-        const uint32_t index = r(0) + (setting8(backup_record::join_option) != 0 ? 2 : 0);
-        r(19) = orb_read32(rom::start_prompts + 4 * index);
+        const uint32_t index = cpu.reg[0] + (setting8(backup_record::join_option) != 0 ? 2 : 0);
+        cpu.reg[19] = orb_read32(rom::start_prompts + 4 * index);
     } else {
-        const uint8_t inserted = add<uint8_t>(r(1), r(2));
-        const uint32_t index = r(0) + (inserted != 0 ? 2 : 0);
-        r(19) = orb_read32(rom::join_prompts + 4 * index);
+        const uint8_t inserted = add<uint8_t>(cpu.reg[1], cpu.reg[2]);
+        const uint32_t index = cpu.reg[0] + (inserted != 0 ? 2 : 0);
+        cpu.reg[19] = orb_read32(rom::join_prompts + 4 * index);
         requirement = (index & 1) == 0 && setting8(backup_record::start_credits) != 1;
     }
-    const bool show = (r(4) & 0x20) != 0 && !play_over();
-    push(r(18));
+    const bool show = (cpu.reg[4] & 0x20) != 0 && !play_over();
+    push(cpu.reg[18]);
     if (show) {
         if (!call(sub_0889CC, 0x061590, 0x06158B)) return;
     } else {
         if (!call(sub_088A15, 0x061598, 0x061593)) return;
     }
-    r(18) = pop();
+    cpu.reg[18] = pop();
     if (requirement) {
-        r(18) += kRowBytes;
-        r(19) = rom::requirement_line;
+        cpu.reg[18] += kRowBytes;
+        cpu.reg[19] = rom::requirement_line;
         if (show) {
             sub_0889CC();
             return;
@@ -254,8 +252,8 @@ void sub_0615C4() {
         cmp<uint8_t>(orb_read8(var::credit_records + credit_record::size * k), 2);
         if (!less()) continue;
         if (!blink_frame()) break;
-        r(19) = rom::requirement_line;
-        r(18) = table_cell(rom::requirement_cell, 0);
+        cpu.reg[19] = rom::requirement_line;
+        cpu.reg[18] = table_cell(rom::requirement_cell, 0);
         if (orb_read8(var::frame_counter) & 0x20) {
             sub_0889CC();
             return;
@@ -272,23 +270,23 @@ void sub_0615C4() {
 void sub_061628() {
     ROUTINE_ENTRY(0x061628);
     if (play_over()) {
-        r(19) = rom::energy_out;
+        cpu.reg[19] = rom::energy_out;
         if (!call(sub_06179F, 0x061638, 0x061633)) return;
         sub_088A15();
         return;
     }
     if (!somebody_in_play()) {
-        const uint16_t timer = orb_read16(r(20) + player_record::timer);
+        const uint16_t timer = orb_read16(cpu.reg[20] + player_record::timer);
         for (uint32_t n = 0; n < 4; ++n) {
             cmp<uint32_t>(orb_read32(record(n) + object_record::routine), entry::sub_063799 /* continue */);
             if (eq()) orb_write16(record(n) + player_record::timer, timer);
         }
-        r(19) = rom::continue_headings[0];
+        cpu.reg[19] = rom::continue_headings[0];
         if (!call(sub_0889C2, 0x061690, 0x06168B)) return;
-        r(19) = rom::continue_headings[1];
+        cpu.reg[19] = rom::continue_headings[1];
         if (!call(sub_0889C2, 0x061698, 0x061693)) return;
     }
-    r(19) = rom::energy_out;
+    cpu.reg[19] = rom::energy_out;
     if (!call(sub_06179F, 0x0616F0, 0x0616EB)) return;
     sub_0889CC();
 }
@@ -307,9 +305,9 @@ void sub_061704() {
 // rows in the middle of the screen).
 void sub_061741() {
     ROUTINE_ENTRY(0x061741);
-    r(19) = rom::continue_headings[0];
+    cpu.reg[19] = rom::continue_headings[0];
     if (!call(sub_088A0B, 0x06174A, 0x061745)) return;
-    r(19) = rom::continue_headings[1];
+    cpu.reg[19] = rom::continue_headings[1];
     if (!call(sub_088A0B, 0x061752, 0x06174D)) return;
     for (uint32_t row = 0; row < 3; ++row) {
         orb_write32(var::continue_area + kRowBytes * row, 0);
@@ -326,7 +324,7 @@ void sub_06177C() {
         sub_061791();
         return;
     }
-    r(19) = rom::leaving_messages;
+    cpu.reg[19] = rom::leaving_messages;
     if (!call(sub_06179F, 0x06178C, 0x061787)) return;
     sub_0889CC();
 }
@@ -334,7 +332,7 @@ void sub_06177C() {
 // Erases the leaving message. In: R20 = record.
 void sub_061791() {
     ROUTINE_ENTRY(0x061791);
-    r(19) = rom::leaving_messages;
+    cpu.reg[19] = rom::leaving_messages;
     if (!call(sub_06179F, 0x06179A, 0x061796)) return;
     sub_088A15();
 }
@@ -344,8 +342,8 @@ void sub_061791() {
 void sub_06179F() {
     ROUTINE_ENTRY(0x06179F);
     const uint32_t base = base_by_players(0x0617B0, 0x0617AD);
-    r(18) = table_cell(rom::message_cells, slot_of(r(20)) + base);
-    r(19) = orb_read32(r(19) + 4);
+    cpu.reg[18] = table_cell(rom::message_cells, slot_of(cpu.reg[20]) + base);
+    cpu.reg[19] = orb_read32(cpu.reg[19] + 4);
     ret();
 }
 
@@ -360,23 +358,23 @@ void sub_0617E2() {
     }
     if (!call(sub_062F86, 0x0617F0, 0x0617EB)) return;
     {
-        const uint8_t seconds = divu<uint16_t>(orb_read16(r(20) + player_record::timer), 60) & 0xFF;
-        cmp<uint8_t>(seconds, orb_read8(r(20) + player_record::shown_second));
+        const uint8_t seconds = divu<uint16_t>(orb_read16(cpu.reg[20] + player_record::timer), 60) & 0xFF;
+        cmp<uint8_t>(seconds, orb_read8(cpu.reg[20] + player_record::shown_second));
         if (ne()) {
-            orb_write8(r(20) + player_record::shown_second, seconds);
-            r(0) = 0x91;
+            orb_write8(cpu.reg[20] + player_record::shown_second, seconds);
+            cpu.reg[0] = 0x91;
             if (!call(sub_088F98, 0x061810, 0x06180B)) return;
         }
     }
     {
-        const uint8_t seconds = orb_read8(r(20) + player_record::shown_second);
-        r(0) = seconds < 10 ? 10 : divu<uint8_t>(seconds, 10);
-        r(1) = kBigDigitBits;
-        r(10) = var::continue_area;
+        const uint8_t seconds = orb_read8(cpu.reg[20] + player_record::shown_second);
+        cpu.reg[0] = seconds < 10 ? 10 : divu<uint8_t>(seconds, 10);
+        cpu.reg[1] = kBigDigitBits;
+        cpu.reg[10] = var::continue_area;
         if (!call(sub_061873, 0x061840, 0x06183B)) return;
-        r(0) = remu<uint8_t>(orb_read8(r(20) + player_record::shown_second), 10);
-        r(1) = kBigDigitBits;
-        r(10) = var::continue_area + 4;
+        cpu.reg[0] = remu<uint8_t>(orb_read8(cpu.reg[20] + player_record::shown_second), 10);
+        cpu.reg[1] = kBigDigitBits;
+        cpu.reg[10] = var::continue_area + 4;
         sub_061873();
     }
 }
@@ -385,16 +383,16 @@ void sub_0617E2() {
 // In: R0 = digit 0-9 or 10 (blank), R1 = bits, R10 = top-left cell.
 void sub_061873() {
     ROUTINE_ENTRY(0x061873);
-    const uint32_t rows = orb_read32(rom::big_digits + 4 * r(0));
+    const uint32_t rows = orb_read32(rom::big_digits + 4 * cpu.reg[0]);
     for (uint32_t row = 0; row < 3; ++row)
-        orb_write32(r(10) + kRowBytes * row, logic<uint32_t>(orb_read32(rows + 4 * row) | r(1)));
+        orb_write32(cpu.reg[10] + kRowBytes * row, logic<uint32_t>(orb_read32(rows + 4 * row) | cpu.reg[1]));
     ret();
 }
 
 // Prints the fixed text record the title objects show.
 void sub_06196A() {
     ROUTINE_ENTRY(0x06196A);
-    r(19) = rom::logo_closing_text;
+    cpu.reg[19] = rom::logo_closing_text;
     sub_0889C2();
 }
 
@@ -407,8 +405,8 @@ void sub_061975() {
         return;
     }
     const uint32_t base = base_by_players(0x061988, 0x061985);
-    r(18) = table_cell(rom::message_cells, slot_of(r(20)) + base);
-    r(19) = orb_read32(rom::character_names + 4 * orb_read8(r(20) + player_record::character));
+    cpu.reg[18] = table_cell(rom::message_cells, slot_of(cpu.reg[20]) + base);
+    cpu.reg[19] = orb_read32(rom::character_names + 4 * orb_read8(cpu.reg[20] + player_record::character));
     if (play_over()) {
         sub_088A15();
         return;
@@ -427,9 +425,9 @@ void sub_0619CD() {
         return;
     }
     {
-        const uint32_t shown_at = r(20) + player_record::shown_energy;
+        const uint32_t shown_at = cpu.reg[20] + player_record::shown_energy;
         const uint16_t shown = orb_read16(shown_at);
-        const uint16_t energy = orb_read16(r(20) + object_record::energy);
+        const uint16_t energy = orb_read16(cpu.reg[20] + object_record::energy);
         cmp<uint16_t>(energy, shown);
         if (ne()) {
             const bool up = greater();
@@ -440,20 +438,20 @@ void sub_0619CD() {
         }
     }
     const uint32_t base = base_by_players(0x061A40, 0x061A3D);
-    r(18) = table_cell(rom::credit_cells, slot_of(r(20)) + base);
+    cpu.reg[18] = table_cell(rom::credit_cells, slot_of(cpu.reg[20]) + base);
     if (play_over()) {
         if (!call(sub_088A15, 0x061A68, 0x061A63)) return;
-        for (uint32_t i = 0; i < 3; ++i) orb_write32(r(18) + 4 * i, 0);
+        for (uint32_t i = 0; i < 3; ++i) orb_write32(cpu.reg[18] + 4 * i, 0);
         ret();
         return;
     }
-    r(19) = rom::energy_label;
+    cpu.reg[19] = rom::energy_label;
     if (!call(sub_0889CC, 0x061A90, 0x061A8B)) return;
-    r(0) = load_zx16(r(20) + player_record::shown_energy);
+    cpu.reg[0] = load_zx16(cpu.reg[20] + player_record::shown_energy);
     if (!call(sub_088AC3, 0x061AA0, 0x061A9B)) return;
-    r(1) = r(9);
-    r(11) = r(18);
-    r(2) = 6;
+    cpu.reg[1] = cpu.reg[9];
+    cpu.reg[11] = cpu.reg[18];
+    cpu.reg[2] = 6;
     sub_088A79();
 }
 
@@ -461,11 +459,11 @@ void sub_0619CD() {
 // attribute 6, at the slot's countdown cell. In: R20 = record.
 void sub_062F3E() {
     ROUTINE_ENTRY(0x062F3E);
-    r(0) = sx16(div<uint16_t>(orb_read16(r(20) + player_record::timer), 60));
+    cpu.reg[0] = sx16(div<uint16_t>(orb_read16(cpu.reg[20] + player_record::timer), 60));
     if (!call(sub_088AC3, 0x062F4E, 0x062F49)) return;
-    r(1) = 0x600;
+    cpu.reg[1] = 0x600;
     const uint32_t base = base_by_players(0x062F58, 0x062F55);
-    r(11) = table_cell(rom::small_count_cells, slot_of(r(20)) + base);
+    cpu.reg[11] = table_cell(rom::small_count_cells, slot_of(cpu.reg[20]) + base);
     sub_088A5A();
 }
 
@@ -473,6 +471,6 @@ void sub_062F3E() {
 void sub_062F86() {
     ROUTINE_ENTRY(0x062F86);
     const uint32_t base = base_by_players(0x062F90, 0x062F8D);
-    orb_write32(table_cell(rom::small_count_cells, slot_of(r(20)) + base), 0);
+    orb_write32(table_cell(rom::small_count_cells, slot_of(cpu.reg[20]) + base), 0);
     ret();
 }

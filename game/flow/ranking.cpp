@@ -15,8 +15,6 @@ using namespace guest;
 
 namespace {
 
-uint32_t& r(int n) { return cpu.reg[n]; }
-
 constexpr uint32_t kTableSize = 4 * ranking_entry::size;
 constexpr uint32_t kLastPosition = 3;  // four initials
 constexpr uint16_t kEntryFrames = 1200;
@@ -64,9 +62,9 @@ void sub_08A1F2() {
 // to the slot-out routine. In: R20 = the player record.
 void sub_08A3D6() {
     ROUTINE_ENTRY(0x08A3D6);
-    const uint32_t player = r(20);
+    const uint32_t player = cpu.reg[20];
     set_bit(var::game_flags, game_flag::slot_out);
-    r(1) = load_zx8(player + player_record::slot);
+    cpu.reg[1] = load_zx8(player + player_record::slot);
     if (!call(sub_061281, 0x08A3E5, 0x08A3E1)) return;
     const uint32_t state = orb_read8(player + object_record::state);
     const uint32_t character = orb_read8(player + player_record::character);
@@ -137,9 +135,10 @@ void sub_08A3D6() {
 
         if (!call(sub_08A5B4, 0x08A4AE, 0x08A4AA)) return;
         const uint32_t attribute = load_zx8(rom::rank_label_attribute) << 8;
-        for (uint32_t i = 0; i < 4; ++i, r(18) += 2)
-            orb_write16(r(18), static_cast<uint16_t>(attribute | orb_read8(rom::rank_labels + 4 * k + i)));
-        for (uint32_t i = 0; i < 5; ++i, r(18) += 2) orb_write16(r(18), 0);
+        for (uint32_t i = 0; i < 4; ++i, cpu.reg[18] += 2)
+            orb_write16(cpu.reg[18],
+                        static_cast<uint16_t>(attribute | orb_read8(rom::rank_labels + 4 * k + i)));
+        for (uint32_t i = 0; i < 5; ++i, cpu.reg[18] += 2) orb_write16(cpu.reg[18], 0);
     }
     ret();
     return;
@@ -148,7 +147,7 @@ L_08A4D4:  // start of the entry on the choice "end"
     orb_write8(player + object_record::state, ranking_state::entering);
     orb_write8(player + player_record::initials_entry + kPosition, 0);
     orb_write8(player + player_record::initials_entry + kChoice, kChoiceEnd);
-    r(10) = player + player_record::initials_entry;
+    cpu.reg[10] = player + player_record::initials_entry;
     if (!call(sub_08A62C, 0x08A4EB, 0x08A4E7)) return;
 
 L_08A4EB:  // entering, at most 1,200 frames
@@ -158,12 +157,12 @@ L_08A4EB:  // entering, at most 1,200 frames
         if (eq()) goto L_08A549;
     }
     if (!call(sub_062F3E, 0x08A4FD, 0x08A4F9)) return;
-    r(10) = player + player_record::initials_entry;
+    cpu.reg[10] = player + player_record::initials_entry;
     if (!call(sub_08A5E9, 0x08A509, 0x08A505)) return;
     if (!call(sub_08A5B4, 0x08A50E, 0x08A50A)) return;
-    r(18) += 8 + 2 * load_zx8(player + player_record::initials_entry + kPosition);
-    orb_write8(r(18), orb_read8(player + player_record::initials_entry + kCode));
-    orb_write16(r(18) + 2, 0);
+    cpu.reg[18] += 8 + 2 * load_zx8(player + player_record::initials_entry + kPosition);
+    orb_write8(cpu.reg[18], orb_read8(player + player_record::initials_entry + kCode));
+    orb_write16(cpu.reg[18] + 2, 0);
     ret();
     return;
 
@@ -200,8 +199,8 @@ void sub_08A5B4() {
     ROUTINE_ENTRY(0x08A5B4);
     // Position base 0, 2 or 5 for 2, 3 or 4 slots, as the panels take it.
     const uint32_t base = players::base_by_players(0x08A5BE, 0x08A5BB);
-    const uint32_t index = base + orb_read8(r(20) + player_record::slot);
-    r(18) = hw::text_layer | orb_read16(rom::message_cells + 2 * index);
+    const uint32_t index = base + orb_read8(cpu.reg[20] + player_record::slot);
+    cpu.reg[18] = hw::text_layer | orb_read16(rom::message_cells + 2 * index);
     ret();
 }
 
@@ -209,7 +208,7 @@ void sub_08A5B4() {
 // R10 = its initials entry (position, choice index, choice code).
 void sub_08A5E9() {
     ROUTINE_ENTRY(0x08A5E9);
-    const uint32_t player = r(20), entry = r(10);
+    const uint32_t player = cpu.reg[20], entry = cpu.reg[10];
     const uint32_t slot = orb_read8(player + player_record::slot);
     const uint8_t held = orb_read8(var::player_held + slot);
     if (orb_read8(var::player_presses + slot) & kButtons) {
@@ -274,7 +273,7 @@ void sub_08A5E9() {
 // set), and its character code. In: R10 = the initials entry.
 void sub_08A62C() {
     ROUTINE_ENTRY(0x08A62C);
-    const uint32_t entry = r(10);
+    const uint32_t entry = cpu.reg[10];
     const uint32_t set = orb_read32(rom::choice_sets + 4 * load_zx8(entry + kPosition));
     const uint8_t index = orb_read8(entry + kChoice) & orb_read8(set);
     orb_write8(entry + kChoice, index);
@@ -286,29 +285,29 @@ void sub_08A62C() {
 // title, four row labels, four scores of eight digits and the initials.
 void sub_08A6A0() {
     ROUTINE_ENTRY(0x08A6A0);
-    r(9) = 4096;
+    cpu.reg[9] = 4096;
     if (!call(sub_060953, 0x08A6AA, 0x08A6A6)) return;
     for (uint32_t c = 0; c < 4; ++c) {
         const uint32_t block = hw::video_ram + 0x400 + orb_read16(rom::ranking_blocks + 2 * c);
-        r(18) = block + orb_read16(rom::ranking_title_offset);
-        r(9) = load_zx8(rom::ranking_title_attribute) << 8;
-        r(19) = orb_read32(rom::ranking_titles + 4 * c);
+        cpu.reg[18] = block + orb_read16(rom::ranking_title_offset);
+        cpu.reg[9] = load_zx8(rom::ranking_title_attribute) << 8;
+        cpu.reg[19] = orb_read32(rom::ranking_titles + 4 * c);
         if (!call(sub_0889D2, 0x08A6D6, 0x08A6D2)) return;
         for (uint32_t i = 0; i < 4; ++i) {
             const uint32_t label = orb_read32(rom::ranking_labels + 4 * i);
-            r(18) = block + orb_read16(label);
-            r(19) = label + 2;
-            r(9) = load_zx8(rom::ranking_label_attribute) << 8;
+            cpu.reg[18] = block + orb_read16(label);
+            cpu.reg[19] = label + 2;
+            cpu.reg[9] = load_zx8(rom::ranking_label_attribute) << 8;
             if (!call(sub_0889D2, 0x08A6F2, 0x08A6EE)) return;
         }
         for (uint32_t i = 0; i < 4; ++i) {
             const uint32_t entry = table_of(c) + ranking_entry::size * i;
-            r(0) = orb_read32(entry + ranking_entry::score);
+            cpu.reg[0] = orb_read32(entry + ranking_entry::score);
             if (!call(sub_088AC3, 0x08A70A, 0x08A706)) return;
-            r(1) = 0;
-            r(11) = block + orb_read16(rom::ranking_score_fields + 2 * i);
+            cpu.reg[1] = 0;
+            cpu.reg[11] = block + orb_read16(rom::ranking_score_fields + 2 * i);
             if (!call(sub_088A76, 0x08A718, 0x08A714)) return;
-            r(19) = entry + ranking_entry::initials;
+            cpu.reg[19] = entry + ranking_entry::initials;
             if (!call(sub_08A754, 0x08A722, 0x08A71E)) return;
             // At most the four initials: a fourth letter leaves no 0 after them.
             const uint32_t attribute = load_zx8(rom::ranking_initials_attribute) << 8;
@@ -327,7 +326,7 @@ void sub_08A6A0() {
 // In: R19 = the initials.
 void sub_08A754() {
     ROUTINE_ENTRY(0x08A754);
-    const uint32_t initials = r(19);
+    const uint32_t initials = cpu.reg[19];
     if (orb_read8(initials) == 'S' && orb_read8(initials + 1) == 'E' && orb_read8(initials + 2) == 'X')
         for (uint32_t i = 0; i < 3; ++i) orb_write8(initials + i, '*');
     ret();

@@ -19,8 +19,6 @@ using namespace guest;
 
 namespace {
 
-uint32_t& r(int n) { return cpu.reg[n]; }
-
 constexpr uint32_t kTallySize = 32;
 constexpr uint8_t kLineSound = 0xCC;
 constexpr uint32_t kMaxScore = 99999999;
@@ -92,23 +90,23 @@ bool delay_over(uint32_t object) {
 // The new object at R21: its routine, slot or
 // category and owner set.
 void fill_child(uint32_t routine, uint32_t type, uint32_t owner) {
-    orb_write32(r(21) + object_record::routine, routine);
-    orb_write8(r(21) + object_record::type, static_cast<uint8_t>(type));
-    orb_write16(r(21) + object_record::owner, static_cast<uint16_t>(owner));
+    orb_write32(cpu.reg[21] + object_record::routine, routine);
+    orb_write8(cpu.reg[21] + object_record::type, static_cast<uint8_t>(type));
+    orb_write16(cpu.reg[21] + object_record::owner, static_cast<uint16_t>(owner));
 }
 
 // A line label: R18 at origin + offset, R9 its attribute, R19 its string.
 void label_at(uint32_t origin, uint32_t record) {
-    r(18) = origin + orb_read16(record);
-    r(9) = load_zx8(record + 2) << 8;
-    r(19) = record + 3;
+    cpu.reg[18] = origin + orb_read16(record);
+    cpu.reg[9] = load_zx8(record + 2) << 8;
+    cpu.reg[19] = record + 3;
 }
 
 // R0 value, R1 minimum digits, R10 the number's upper-row cell.
 void number_at(uint32_t value, uint32_t digits, uint32_t cell) {
-    r(0) = value;
-    r(1) = digits;
-    r(10) = cell;
+    cpu.reg[0] = value;
+    cpu.reg[1] = digits;
+    cpu.reg[10] = cell;
 }
 
 }  // namespace
@@ -120,19 +118,19 @@ void number_at(uint32_t value, uint32_t digits, uint32_t cell) {
 // 128 bytes below). Out: R10 past the last column.
 void sub_061899() {
     ROUTINE_ENTRY(0x061899);
-    uint32_t digits = r(1);
-    while (digits < 10 && r(0) > orb_read32(rom::digit_limits + 4 * digits)) ++digits;
-    r(1) = digits;
+    uint32_t digits = cpu.reg[1];
+    while (digits < 10 && cpu.reg[0] > orb_read32(rom::digit_limits + 4 * digits)) ++digits;
+    cpu.reg[1] = digits;
     bool leading = true;
     for (uint32_t k = digits; k >= 1; --k) {
         const uint32_t weight = orb_read32(rom::digit_weights + 4 * k);
-        uint32_t glyph = divu<uint32_t>(r(0), weight);
-        r(0) = remu<uint32_t>(r(0), weight);
+        uint32_t glyph = divu<uint32_t>(cpu.reg[0], weight);
+        cpu.reg[0] = remu<uint32_t>(cpu.reg[0], weight);
         if (glyph != 0 || k == 1) leading = false;
         if (leading) glyph = 10;
-        orb_write16(r(10) + 128, orb_read16(rom::lower_glyph_cells + 4 * glyph));
-        orb_write16(r(10), orb_read16(rom::upper_glyph_cells + 4 * glyph));
-        r(10) += 2;
+        orb_write16(cpu.reg[10] + 128, orb_read16(rom::lower_glyph_cells + 4 * glyph));
+        orb_write16(cpu.reg[10], orb_read16(rom::upper_glyph_cells + 4 * glyph));
+        cpu.reg[10] += 2;
     }
     ret();
 }
@@ -142,7 +140,7 @@ void sub_061899() {
 // In: R20 = the controller.
 void sub_084708() {
     ROUTINE_ENTRY(0x084708);
-    const uint32_t self = r(20);
+    const uint32_t self = cpu.reg[20];
     const uint32_t state = state_of(self);
     if (state == controller_state::running) {
         ret();
@@ -150,13 +148,13 @@ void sub_084708() {
     }
     if (state != controller_state::setup) v60_unknown_jump(0x084714 + 3 * state, 0x084711);
     set_state(self, controller_state::running);
-    r(19) = rom::results_palette;
+    cpu.reg[19] = rom::results_palette;
     if (!call(sub_0896A9, 0x08472A, 0x084726)) return;
     for (uint32_t slot = 0; slot < 4; ++slot) orb_write16(self + kBonuses + 2 * slot, 0);
     orb_write8(self + kPending, 0);
-    r(2) = player_count() + 2;
-    for (r(3) = 0; r(3) < r(2); ++r(3)) {
-        const uint32_t slot = r(3);
+    cpu.reg[2] = player_count() + 2;
+    for (cpu.reg[3] = 0; cpu.reg[3] < cpu.reg[2]; ++cpu.reg[3]) {
+        const uint32_t slot = cpu.reg[3];
         const uint32_t player = orb_read32(rom::results_players + 4 * slot);
         if (in_play(player))
             orb_write8(self + kPending, static_cast<uint8_t>(orb_read8(self + kPending) + 1));
@@ -164,15 +162,15 @@ void sub_084708() {
         if (ne()) {
             if (!call(sub_088CA5, 0x08476B, 0x084767)) return;
             fill_child(entry::sub_0847BE, slot, self);
-            orb_write32(r(21) + kPlayer, player);
-            orb_write32(self + kPortraits + 4 * slot, r(21));
+            orb_write32(cpu.reg[21] + kPlayer, player);
+            orb_write32(self + kPortraits + 4 * slot, cpu.reg[21]);
         }
         if (!call(sub_088C67, 0x084785, 0x084781)) return;
         if (ne()) {
             if (!call(sub_088CA5, 0x08478A, 0x084786)) return;
             fill_child(entry::sub_0849DB, slot, self);
-            orb_write32(r(21) + kPlayer, player);
-            orb_write32(self + kSequencers + 4 * slot, r(21));
+            orb_write32(cpu.reg[21] + kPlayer, player);
+            orb_write32(self + kSequencers + 4 * slot, cpu.reg[21]);
         }
     }
     if (!call(sub_088C67, 0x0847A8, 0x0847A4)) return;
@@ -187,7 +185,7 @@ void sub_084708() {
 // animate and the others fall away. In: R20 = the portrait.
 void sub_0847BE() {
     ROUTINE_ENTRY(0x0847BE);
-    const uint32_t self = r(20);
+    const uint32_t self = cpu.reg[20];
     const uint32_t state = state_of(self);
     if (state == portrait_state::idle) {
         ret();
@@ -211,7 +209,7 @@ void sub_0847BE() {
         orb_write16(self + object_record::screen_y, orb_read16(place + 2));
         orb_write16(self + object_record::height, orb_read16(place + 4));
         orb_write8(self + object_record::anim_mode, 1);
-        r(19) = orb_read32(rom::results_portraits + 4 * orb_read8(player + player_record::character));
+        cpu.reg[19] = orb_read32(rom::results_portraits + 4 * orb_read8(player + player_record::character));
         if (!call(sub_061F06, 0x084814, 0x084810)) return;
     }
     sub_062094();
@@ -224,7 +222,7 @@ L_084818:  // standing until every player's results are out
 
 L_084828:  // the best stay and animate, the others start to fall
     if (!call(sub_084B74, 0x08482D, 0x084829)) return;
-    if (r(0) == 0) {
+    if (cpu.reg[0] == 0) {
         set_state(self, portrait_state::best);
     } else {
         set_state(self, portrait_state::falling);
@@ -266,7 +264,7 @@ L_084850:  // falling, stretched taller and narrower, until off the screen
 // In: R20 = the icon (+3 category, +54 list position, +55 icon number).
 void sub_0848BF() {
     ROUTINE_ENTRY(0x0848BF);
-    const uint32_t self = r(20);
+    const uint32_t self = cpu.reg[20];
     const uint32_t state = state_of(self);
     if (state == icon_state::delay) goto L_084936;
     if (state == icon_state::shown) goto L_08495E;
@@ -281,7 +279,7 @@ void sub_0848BF() {
                     static_cast<uint16_t>(orb_read16(place + 2) + orb_read16(offset + 2)));
         orb_write16(self + object_record::height, static_cast<uint16_t>(128 + number));
         orb_write8(self + object_record::anim_mode, 1);
-        r(19) = rom::icon_script;
+        cpu.reg[19] = rom::icon_script;
         if (!call(sub_061F06, 0x08491C, 0x084918)) return;
         orb_write8(self + object_record::frame_index, orb_read8(self + object_record::type));
         if (!call(sub_06200F, 0x084925, 0x084921)) return;
@@ -300,7 +298,7 @@ L_084936:
             return;
         }
     }
-    r(0) = kLineSound;
+    cpu.reg[0] = kLineSound;
     if (!call(sub_088F98, 0x084953, 0x08494F)) return;
     set_state(self, icon_state::shown);
 
@@ -311,7 +309,7 @@ L_08495E:
 // The bonus icon beside the count line. In: R20 (+3 slot, +12 sequencer).
 void sub_084962() {
     ROUTINE_ENTRY(0x084962);
-    const uint32_t self = r(20);
+    const uint32_t self = cpu.reg[20];
     const uint32_t state = state_of(self);
     if (state == bonus_icon_state::shown) goto L_0849D7;
     if (state != bonus_icon_state::setup) v60_unknown_jump(0x08496E + 3 * state, 0x08496B);
@@ -323,12 +321,12 @@ void sub_084962() {
                     static_cast<uint16_t>(orb_read16(place + 2) + orb_read16(rom::bonus_icon_offset_y)));
         orb_write16(self + object_record::height, 128);
         orb_write8(self + object_record::anim_mode, 1);
-        r(19) = rom::icon_script;
+        cpu.reg[19] = rom::icon_script;
         if (!call(sub_061F06, 0x0849B8, 0x0849B4)) return;
         orb_write8(self + object_record::frame_index, 10);
         if (!call(sub_06200F, 0x0849C1, 0x0849BD)) return;
         set_state(self, bonus_icon_state::shown);
-        r(0) = kLineSound;
+        cpu.reg[0] = kLineSound;
         if (!call(sub_088F98, 0x0849D3, 0x0849CF)) return;
     }
 
@@ -342,7 +340,7 @@ L_0849D7:
 // out, 1 when a player presses a button after that. In: R20 = the sequencer.
 void sub_0849DB() {
     ROUTINE_ENTRY(0x0849DB);
-    const uint32_t self = r(20);
+    const uint32_t self = cpu.reg[20];
     const uint32_t slot = slot_of(self);
     const uint32_t controller = owner_of(self);
     switch (state_of(self)) {
@@ -352,9 +350,9 @@ void sub_0849DB() {
             const uint32_t origin =
                 hw::text_layer | orb_read16(rom::results_text_origins + 2 * (base + slot));
             orb_write32(self + kOrigin, origin);
-            r(18) = origin + orb_read16(rom::heading_offset);
-            r(9) = load_zx8(rom::heading_attribute) << 8;
-            r(19) = orb_read32(rom::results_headings + 4 * slot);
+            cpu.reg[18] = origin + orb_read16(rom::heading_offset);
+            cpu.reg[9] = load_zx8(rom::heading_attribute) << 8;
+            cpu.reg[19] = orb_read32(rom::results_headings + 4 * slot);
             if (!call(sub_0889D2, 0x084A11, 0x084A0D)) return;
             set_state(self, sequencer_state::idle);
             if (in_play(orb_read32(self + kPlayer))) {
@@ -382,14 +380,14 @@ void sub_0849DB() {
         if (!delay_over(self)) break;
         set_state(self, sequencer_state::bonus_line);
         if (!call(sub_084D27, 0x084A7D, 0x084A79)) return;
-        orb_write8(self + kDelay, static_cast<uint8_t>(r(1) * 32 + 20));
+        orb_write8(self + kDelay, static_cast<uint8_t>(cpu.reg[1] * 32 + 20));
         break;
     case sequencer_state::bonus_line:
         if (!delay_over(self)) break;
         set_state(self, sequencer_state::energy_line);
         orb_write8(self + kDelay, 20);
         if (!call(sub_084C73, 0x084AA2, 0x084A9E)) return;
-        r(0) = kLineSound;
+        cpu.reg[0] = kLineSound;
         if (!call(sub_088F98, 0x084AAB, 0x084AA7)) return;
         if (orb_read8(var::stage) >= 4) set_state(self, sequencer_state::done_delay);
         break;
@@ -399,7 +397,7 @@ void sub_0849DB() {
         orb_write8(self + kDelay, 20);
         if (!call(sub_084C24, 0x084AD1, 0x084ACD)) return;
         if (!call(sub_084C9E, 0x084AD6, 0x084AD2)) return;
-        r(0) = kLineSound;
+        cpu.reg[0] = kLineSound;
         if (!call(sub_088F98, 0x084ADF, 0x084ADB)) return;
         break;
     case sequencer_state::done_delay:
@@ -427,11 +425,11 @@ void sub_0849DB() {
 // The title graphic at the top of the screen.
 void sub_084B18() {
     ROUTINE_ENTRY(0x084B18);
-    const uint32_t self = r(20);
+    const uint32_t self = cpu.reg[20];
     const uint32_t state = state_of(self);
     if (state == title_state::shown) goto L_084B70;
     if (state != title_state::setup) v60_unknown_jump(0x084B24 + 3 * state, 0x084B21);
-    r(19) = rom::split_script;
+    cpu.reg[19] = rom::split_script;
     orb_write16(self + object_record::screen_x, 159);
     orb_write16(self + object_record::screen_y, 0);
     orb_write16(self + object_record::height, static_cast<uint16_t>(-96));
@@ -450,29 +448,29 @@ L_084B70:
 // controller). Out: R0.
 void sub_084B74() {
     ROUTINE_ENTRY(0x084B74);
-    const uint32_t bonuses = owner_of(r(20)) + kBonuses;
-    const uint16_t mine = orb_read16(bonuses + 2 * slot_of(r(20)));
-    r(0) = 0;
+    const uint32_t bonuses = owner_of(cpu.reg[20]) + kBonuses;
+    const uint16_t mine = orb_read16(bonuses + 2 * slot_of(cpu.reg[20]));
+    cpu.reg[0] = 0;
     for (uint32_t i = 0; i < 4; ++i)
-        if (orb_read16(bonuses + 2 * i) > mine) r(0) += 1;
+        if (orb_read16(bonuses + 2 * i) > mine) cpu.reg[0] += 1;
     ret();
 }
 
 // Enemies defeated: the sum of tally words 0-9 of the sequencer's slot.
 void sub_084B9A() {
     ROUTINE_ENTRY(0x084B9A);
-    const uint32_t tally = tally_of(slot_of(r(20)));
+    const uint32_t tally = tally_of(slot_of(cpu.reg[20]));
     uint16_t sum = 0;
     for (uint32_t n = 0; n < 10; ++n) sum = static_cast<uint16_t>(sum + orb_read16(tally + 2 * n));
-    orb_write16(r(20) + kDefeated, sum);
+    orb_write16(cpu.reg[20] + kDefeated, sum);
     ret();
 }
 
 // Category-10 count, at most 1,000.
 void sub_084BBB() {
     ROUTINE_ENTRY(0x084BBB);
-    const uint16_t count = orb_read16(tally_of(slot_of(r(20))) + 20);
-    orb_write16(r(20) + kCategory10, count > 1000 ? 1000 : count);
+    const uint16_t count = orb_read16(tally_of(slot_of(cpu.reg[20])) + 20);
+    orb_write16(cpu.reg[20] + kCategory10, count > 1000 ? 1000 : count);
     ret();
 }
 
@@ -480,7 +478,7 @@ void sub_084BBB() {
 // added to the score (at most 99,999,999) and kept as the slot's bonus.
 void sub_084BE3() {
     ROUTINE_ENTRY(0x084BE3);
-    const uint32_t self = r(20);
+    const uint32_t self = cpu.reg[20];
     uint32_t bonus = orb_read16(self + kDefeated) * 1000u + orb_read16(self + kCategory10) * 20u;
     if (bonus > kMaxStageBonus) bonus = kMaxStageBonus;
     orb_write16(self + kStageBonus, static_cast<uint16_t>(bonus));
@@ -496,11 +494,12 @@ void sub_084BE3() {
 // added to the player's energy and shown energy.
 void sub_084C24() {
     ROUTINE_ENTRY(0x084C24);
-    const uint32_t self = r(20);
+    const uint32_t self = cpu.reg[20];
     if (!call(sub_084B74, 0x084C2B, 0x084C27)) return;
-    r(2) = r(0);
+    cpu.reg[2] = cpu.reg[0];
     if (!call(sub_0631FD, 0x084C32, 0x084C2E)) return;
-    const uint16_t bonus = orb_read16(orb_read32(rom::energy_bonuses + 4 * (r(1) & 0xFF)) + 2 * r(2));
+    const uint16_t bonus =
+        orb_read16(orb_read32(rom::energy_bonuses + 4 * (cpu.reg[1] & 0xFF)) + 2 * cpu.reg[2]);
     const uint32_t player = orb_read32(self + kPlayer);
     for (uint32_t field : {object_record::energy, player_record::shown_energy})
         orb_write16(player + field, static_cast<uint16_t>(orb_read16(player + field) + bonus));
@@ -511,7 +510,7 @@ void sub_084C24() {
 // The count line: its mark and the category-10 count in 3 big digits.
 void sub_084C48() {
     ROUTINE_ENTRY(0x084C48);
-    const uint32_t self = r(20), origin = orb_read32(self + kOrigin);
+    const uint32_t self = cpu.reg[20], origin = orb_read32(self + kOrigin);
     label_at(origin, rom::count_label);
     if (!call(sub_0889D2, 0x084C5A, 0x084C56)) return;
     number_at(orb_read16(self + kCategory10), 3, origin + orb_read16(rom::count_number_offset));
@@ -521,7 +520,7 @@ void sub_084C48() {
 // The bonus line: its label and the stage bonus in 6 big digits.
 void sub_084C73() {
     ROUTINE_ENTRY(0x084C73);
-    const uint32_t self = r(20), origin = orb_read32(self + kOrigin);
+    const uint32_t self = cpu.reg[20], origin = orb_read32(self + kOrigin);
     label_at(origin, rom::bonus_label);
     if (!call(sub_0889D2, 0x084C85, 0x084C81)) return;
     number_at(orb_read16(self + kStageBonus), 6, origin + orb_read16(rom::bonus_number_offset));
@@ -531,7 +530,7 @@ void sub_084C73() {
 // The energy line: its label and the energy bonus in 3 big digits.
 void sub_084C9E() {
     ROUTINE_ENTRY(0x084C9E);
-    const uint32_t self = r(20), origin = orb_read32(self + kOrigin);
+    const uint32_t self = cpu.reg[20], origin = orb_read32(self + kOrigin);
     label_at(origin, rom::energy_line_label);
     if (!call(sub_0889D2, 0x084CB0, 0x084CAC)) return;
     number_at(orb_read16(self + kEnergyBonus), 3, origin + orb_read16(rom::energy_number_offset));
@@ -548,7 +547,7 @@ void sub_084CE2() {
 // Clears the tally record of a leaving player's slot. In: R20 = the record.
 void sub_084CFE() {
     ROUTINE_ENTRY(0x084CFE);
-    const uint32_t tally = tally_of(orb_read8(r(20) + player_record::slot));
+    const uint32_t tally = tally_of(orb_read8(cpu.reg[20] + player_record::slot));
     for (uint32_t a = tally; a < tally + kTallySize; a += 4) orb_write32(a, 0);
     ret();
 }
@@ -558,13 +557,13 @@ void sub_084CFE() {
 // position. In: R20 = the sequencer. Out: R1 = the entries in the list.
 void sub_084D27() {
     ROUTINE_ENTRY(0x084D27);
-    const uint32_t self = r(20);
+    const uint32_t self = cpu.reg[20];
     const uint32_t tally = tally_of(slot_of(self));
-    r(17) = orb_read32(rom::results_categories + 4 * (orb_read8(var::stage) - 1u));
-    r(1) = 0;
-    r(3) = 0;
+    cpu.reg[17] = orb_read32(rom::results_categories + 4 * (orb_read8(var::stage) - 1u));
+    cpu.reg[1] = 0;
+    cpu.reg[3] = 0;
     do {
-        const uint32_t category = orb_read8(r(17) + r(1));
+        const uint32_t category = orb_read8(cpu.reg[17] + cpu.reg[1]);
         const uint32_t word = tally + 2 * category;
         const uint16_t count = orb_read16(word);
         if (count != 0) {
@@ -573,20 +572,20 @@ void sub_084D27() {
             if (ne()) {
                 if (!call(sub_088CA5, 0x084D5D, 0x084D59)) return;
                 fill_child(entry::sub_0848BF, category, self);
-                orb_write8(r(21) + kDelay, static_cast<uint8_t>(r(1)));
-                orb_write8(r(21) + kIconNumber, static_cast<uint8_t>(r(3)));
-                r(3) += 1;
+                orb_write8(cpu.reg[21] + kDelay, static_cast<uint8_t>(cpu.reg[1]));
+                orb_write8(cpu.reg[21] + kIconNumber, static_cast<uint8_t>(cpu.reg[3]));
+                cpu.reg[3] += 1;
             }
         }
-        r(1) += 1;
-    } while (!(orb_read8(r(17) + r(1)) & 0x80));
+        cpu.reg[1] += 1;
+    } while (!(orb_read8(cpu.reg[17] + cpu.reg[1]) & 0x80));
     ret();
 }
 
 // The bonus icon of the sequencer's slot.
 void sub_084D7F() {
     ROUTINE_ENTRY(0x084D7F);
-    const uint32_t self = r(20);
+    const uint32_t self = cpu.reg[20];
     if (!call(sub_088C67, 0x084D86, 0x084D82)) return;
     if (ne()) {
         if (!call(sub_088CA5, 0x084D8B, 0x084D87)) return;

@@ -21,8 +21,6 @@ using namespace players;
 
 namespace {
 
-uint32_t& r(int n) { return cpu.reg[n]; }
-
 constexpr uint32_t kPressed = var::player_inputs + input_block::pressed;
 constexpr uint8_t kStartButton = 0x40;
 constexpr uint8_t kButtons = 0x30;
@@ -83,7 +81,7 @@ void sub_0633C0() {
     ROUTINE_ENTRY(0x0633C0);
     if (!call(sub_087FD6, 0x0633C5, 0x0633C0)) return;
     uint32_t first = 0;
-    const uint8_t count = orb_read8(var::backup_primary + backup_record::player_count);
+    const uint8_t count = player_count();
     switch (count) {
     case 0: first = 1; break;
     case 1: first = 2; break;
@@ -92,8 +90,8 @@ void sub_0633C0() {
     default: v60_unknown_jump(0x0633D0 + 3u * count, 0x0633CD);
     }
     for (uint32_t slot = first + 1; slot-- > 0;) {
-        r(20) = record(slot);
-        if (!call_at(orb_read32(r(20) + object_record::routine), 0x0633E5, 0x0633E0)) return;
+        cpu.reg[20] = record(slot);
+        if (!call_at(orb_read32(cpu.reg[20] + object_record::routine), 0x0633E5, 0x0633E0)) return;
     }
     const uint32_t entries = orb_read8(var::hitbox_table_b) + 1u;
     move_halfwords(var::hitbox_table_b, var::hitbox_copy_b, entries * hitbox_entry::size / 2);
@@ -138,7 +136,7 @@ void sub_063402() {
 // The join routine with play start as its continuation. Nothing calls it.
 void sub_06350B() {
     ROUTINE_ENTRY(0x06350B);
-    r(15) = entry::sub_0635B4 /* play start */;
+    cpu.reg[15] = entry::sub_0635B4 /* play start */;
     sub_063536();
 }
 
@@ -153,7 +151,7 @@ void sub_063514() {
     }
     if (!call(sub_061498, 0x063528, 0x063523)) return;
     if (!call(sub_061275, 0x063530, 0x06352B)) return;
-    r(15) = continuation::join_in_play;
+    cpu.reg[15] = continuation::join_in_play;
     sub_063536();
 }
 
@@ -166,7 +164,7 @@ void sub_063514() {
 // ended or the play is over. In: R20 = record, R15 = continuation.
 void sub_063536() {
     ROUTINE_ENTRY(0x063536);
-    const uint32_t self = r(20);
+    const uint32_t self = cpu.reg[20];
     if (test_bit(var::system_flags, system_flag::game_ended) || game_flag_set(game_flag::play_over)) {
         ret();
         return;
@@ -210,16 +208,16 @@ void sub_063536() {
     }
     for (uint32_t n = 0; n < 4; ++n) {
         if (!routine_is(record(n), entry::sub_063799 /* continue */)) continue;
-        push(r(20));
-        r(20) = record(n);
+        push(cpu.reg[20]);
+        cpu.reg[20] = record(n);
         if (!call(sub_063DF9, 0x0635A0, 0x06359B)) return;
-        r(20) = pop();
+        cpu.reg[20] = pop();
     }
     ret();
     return;
 L_0635AA:
-    orb_write32(self + object_record::routine, r(15));
-    v60_jump(r(15));
+    orb_write32(self + object_record::routine, cpu.reg[15]);
+    v60_jump(cpu.reg[15]);
 }
 
 // Play start, a join from the attract screens: the presses of all slots are
@@ -239,7 +237,7 @@ void sub_0635B4() {
     orb_write32(kPressed, 0);
     if (!call(sub_0634A7, 0x0635C0, 0x0635BB)) return;
     {
-        const uint32_t self = r(20);
+        const uint32_t self = cpu.reg[20];
         const uint8_t slot = slot_of(self);
         orb_write16(var::game_mode, game_mode::game);
         orb_write8(var::ingame_state, flow_state::select_start);
@@ -249,18 +247,18 @@ void sub_0635B4() {
         orb_write8(self + object_record::state, 0);
         set_bit(var::game_flags, slot);
         orb_write8(self + player_record::join_byte, 0);
-        r(1) = slot;
+        cpu.reg[1] = slot;
     }
     if (!call(sub_0636AC, 0x063600, 0x0635FB)) return;
     {
-        const uint32_t self = r(20);
+        const uint32_t self = cpu.reg[20];
         const uint8_t slot = slot_of(self);
         orb_write8(hw::io_unused, orb_read8(rom::join_port_bytes + slot));
         if (!clear_bit(self + object_record::flags, player_bit::continuing)) {
             orb_write8(self + player_record::character, slot);
             orb_write8(self + player_record::plays, 0);
             orb_write32(self + player_record::score, 0);
-            r(7) = var::new_play_count;
+            cpu.reg[7] = var::new_play_count;
             if (!call(sub_060F72, 0x063630, 0x06362B)) return;
         } else {
             orb_write8(hw::io_unused, orb_read8(rom::join_port_bytes + slot));
@@ -268,7 +266,7 @@ void sub_0635B4() {
         }
     }
     {
-        const uint32_t self = r(20);
+        const uint32_t self = cpu.reg[20];
         const uint16_t start = setting16(backup_record::start_energy);
         orb_write8(self + player_record::plays, inc<uint8_t>(orb_read8(self + player_record::plays)));
         orb_write16(self + object_record::energy, start);
@@ -290,10 +288,10 @@ void sub_0635B4() {
 // at 0. In: R20 = record, R1 = slot.
 void sub_0636AC() {
     ROUTINE_ENTRY(0x0636AC);
-    copy_time(var::power_on_time, join_time(r(1) & 0xFF));
-    r(7) = var::join_count;
+    copy_time(var::power_on_time, join_time(cpu.reg[1] & 0xFF));
+    cpu.reg[7] = var::join_count;
     if (!call(sub_060F72, 0x0636D0, 0x0636CB)) return;
-    orb_write16(r(20) + player_record::drain_ticks, 0);
+    orb_write16(cpu.reg[20] + player_record::drain_ticks, 0);
     ret();
 }
 
@@ -302,21 +300,21 @@ void sub_0636AC() {
 // in its band of the play-length histogram. In: R20 = record.
 void sub_063722() {
     ROUTINE_ENTRY(0x063722);
-    const uint8_t slot = slot_of(r(20));
+    const uint8_t slot = slot_of(cpu.reg[20]);
     orb_write8(hw::io_unused, orb_read8(rom::leave_port_bytes + slot));
-    r(10) = var::power_on_time;
-    r(11) = join_time(slot);
+    cpu.reg[10] = var::power_on_time;
+    cpu.reg[11] = join_time(slot);
     if (!call(sub_08909C, 0x063740, 0x06373B)) return;
-    r(10) = join_time(slot);
-    r(11) = var::play_time;
+    cpu.reg[10] = join_time(slot);
+    cpu.reg[11] = var::play_time;
     if (!call(sub_089050, 0x063748, 0x063743)) return;
     if (!call(sub_0610CF, 0x063750, 0x06374B)) return;
     copy_time(var::play_time, var::play_time + kMirror);
-    r(10) = join_time(slot);
+    cpu.reg[10] = join_time(slot);
     if (!call(sub_08917A, 0x063768, 0x063763)) return;
-    r(10) = join_time(slot);
+    cpu.reg[10] = join_time(slot);
     if (!call(sub_089145, 0x063770, 0x06376B)) return;
-    r(7) = var::play_histogram + 2 * play_band(join_time(slot));
+    cpu.reg[7] = var::play_histogram + 2 * play_band(join_time(slot));
     if (!call(sub_060F72, 0x063790, 0x06378B)) return;
     ret();
 }
@@ -329,29 +327,29 @@ void sub_063799() {
     ROUTINE_ENTRY(0x063799);
     if (!game_flag_set(game_flag::play_over) && !test_bit(var::system_flags, system_flag::game_ended)) {
         set_bit(var::game_flags, game_flag::slot_out);
-        const uint16_t left = dec<uint16_t>(orb_read16(r(20) + player_record::timer));
-        orb_write16(r(20) + player_record::timer, left);
+        const uint16_t left = dec<uint16_t>(orb_read16(cpu.reg[20] + player_record::timer));
+        orb_write16(cpu.reg[20] + player_record::timer, left);
         if (ne()) {
             if (!call(sub_061704, 0x0637B5, 0x0637B0)) return;
             if (!call(sub_0617E2, 0x0637BD, 0x0637B8)) return;
-            r(1) = slot_of(r(20));
+            cpu.reg[1] = slot_of(cpu.reg[20]);
             if (!call(sub_061281, 0x0637C5, 0x0637C0)) return;
-            set_bit(r(20) + object_record::flags, player_bit::continuing);
-            r(15) = continuation::join_in_play;
+            set_bit(cpu.reg[20] + object_record::flags, player_bit::continuing);
+            cpu.reg[15] = continuation::join_in_play;
             sub_063536();
             return;
         }
     }
     if (!call(sub_062F86, 0x0637DD, 0x0637D8)) return;
-    orb_write32(r(20) + object_record::routine, entry::sub_08A3D6 /* ranking */);
-    orb_write8(r(20) + object_record::state, 0);
+    orb_write32(cpu.reg[20] + object_record::routine, entry::sub_08A3D6 /* ranking */);
+    orb_write8(cpu.reg[20] + object_record::state, 0);
     {
         bool counting = false;
         for (uint32_t n = 0; n < 4; ++n)
             counting = counting || routine_is(record(n), entry::sub_063799 /* continue */);
         if (!counting && !call(sub_061741, 0x0637F5, 0x0637F0)) return;
     }
-    r(19) = rom::energy_out;
+    cpu.reg[19] = rom::energy_out;
     if (!call(sub_06179F, 0x063805, 0x063800)) return;
     sub_088A15();
 }
@@ -363,17 +361,17 @@ void sub_063799() {
 void sub_063818() {
     ROUTINE_ENTRY(0x063818);
     set_bit(var::game_flags, game_flag::slot_out);
-    const uint8_t state = orb_read8(r(20) + object_record::state);
+    const uint8_t state = orb_read8(cpu.reg[20] + object_record::state);
     switch (state) {
     case out_state::leaving:
-        orb_write8(r(20) + object_record::state, out_state::credit_line);
-        clear_bit(r(20) + object_record::flags, player_bit::continuing);
-        orb_write8(r(20) + player_record::hold_time, kOutFrames);
+        orb_write8(cpu.reg[20] + object_record::state, out_state::credit_line);
+        clear_bit(cpu.reg[20] + object_record::flags, player_bit::continuing);
+        orb_write8(cpu.reg[20] + player_record::hold_time, kOutFrames);
         if (!call(sub_06177C, 0x063838, 0x063833)) return;
         if (!call(sub_084CFE, 0x063840, 0x06383B)) return;
-        clear_bit(var::game_flags, slot_of(r(20)));
+        clear_bit(var::game_flags, slot_of(cpu.reg[20]));
         if ((orb_read8(var::game_flags) & 15) == 0) {
-            orb_write8(r(20) + object_record::state, out_state::game_ended);
+            orb_write8(cpu.reg[20] + object_record::state, out_state::game_ended);
             set_bit(var::system_flags, system_flag::game_ended);
             ret();
             return;
@@ -381,25 +379,25 @@ void sub_063818() {
         [[fallthrough]];
     case out_state::credit_line:
         if ((orb_read8(var::game_flags) & 15) == 0) {
-            orb_write8(r(20) + object_record::state, out_state::game_ended);
+            orb_write8(cpu.reg[20] + object_record::state, out_state::game_ended);
             ret();
             return;
         }
         {
-            const uint8_t left = dec<uint8_t>(orb_read8(r(20) + player_record::hold_time));
-            orb_write8(r(20) + player_record::hold_time, left);
+            const uint8_t left = dec<uint8_t>(orb_read8(cpu.reg[20] + player_record::hold_time));
+            orb_write8(cpu.reg[20] + player_record::hold_time, left);
             if (eq()) {
-                go_idle(r(20));
+                go_idle(cpu.reg[20]);
                 ret();
                 return;
             }
         }
-        r(1) = slot_of(r(20));
+        cpu.reg[1] = slot_of(cpu.reg[20]);
         if (!call(sub_061281, 0x063880, 0x06387B)) return;
         ret();
         return;
     case out_state::game_ended:
-        if (orb_read8(var::ingame_state) == flow_state::game_over_wait_out) go_idle(r(20));
+        if (orb_read8(var::ingame_state) == flow_state::game_over_wait_out) go_idle(cpu.reg[20]);
         ret();
         return;
     default: v60_unknown_jump(0x063822 + 3u * state, 0x06381F);
@@ -410,7 +408,7 @@ void sub_063818() {
 void sub_06389E() {
     ROUTINE_ENTRY(0x06389E);
     if (orb_read8(var::ingame_state) == flow_state::stage_start)
-        orb_write32(r(20) + object_record::routine, entry::sub_0638B4 /* wait for play */);
+        orb_write32(cpu.reg[20] + object_record::routine, entry::sub_0638B4 /* wait for play */);
     ret();
 }
 
@@ -418,7 +416,7 @@ void sub_06389E() {
 void sub_0638B4() {
     ROUTINE_ENTRY(0x0638B4);
     if (orb_read8(var::ingame_state) == flow_state::play)
-        orb_write32(r(20) + object_record::routine, entry::sub_0638C6 /* place */);
+        orb_write32(cpu.reg[20] + object_record::routine, entry::sub_0638C6 /* place */);
     ret();
 }
 
@@ -429,34 +427,34 @@ void sub_0638B4() {
 void sub_0638C6() {
     ROUTINE_ENTRY(0x0638C6);
     {
-        const uint32_t self = r(20);
+        const uint32_t self = cpu.reg[20];
         const uint8_t character = orb_read8(self + player_record::character);
         orb_write32(self + object_record::routine, entry::sub_063955 /* set up */);
         if (placed_area()) {
-            r(10) = camera();
+            cpu.reg[10] = camera();
             orb_write32(self + object_record::next_script, orb_read32(rom::placed_scripts + 4 * character));
             orb_write16(self + object_record::world_x,
-                        add<uint16_t>(orb_read16(r(10) + camera_record::x), 640));
+                        add<uint16_t>(orb_read16(cpu.reg[10] + camera_record::x), 640));
             orb_write16(self + object_record::world_y,
-                        add<uint16_t>(orb_read16(r(10) + camera_record::y), 448));
+                        add<uint16_t>(orb_read16(cpu.reg[10] + camera_record::y), 448));
             orb_write16(self + object_record::height, 64);
         } else {
             orb_write32(self + object_record::next_script, orb_read32(rom::standing_anim + 4 * character));
             if (!call(sub_063D29, 0x063900, 0x0638FB)) return;
-            orb_write16(r(20) + object_record::height, 0);
+            orb_write16(cpu.reg[20] + object_record::height, 0);
         }
     }
     if (!call(sub_063D51, 0x063910, 0x06390B)) return;
     {
-        const uint32_t self = r(20);
+        const uint32_t self = cpu.reg[20];
         orb_write8(self + object_record::state, 0);
         orb_write8(self + object_record::anim_mode, 2);
         orb_write8(self + object_record::frame_index, 0);
         for (uint32_t field : {159u, 224u, 188u}) orb_write8(self + field, 0);
-        r(10) = camera();
+        cpu.reg[10] = camera();
     }
     if (!call(sub_062049, 0x063940, 0x06393B)) return;
-    r(19) = orb_read32(r(20) + object_record::next_script);
+    cpu.reg[19] = orb_read32(cpu.reg[20] + object_record::next_script);
     sub_061F06();
 }
 
@@ -466,31 +464,31 @@ void sub_0638C6() {
 // In: R20 = record.
 void sub_063955() {
     ROUTINE_ENTRY(0x063955);
-    set_bit(r(20) + object_record::flags, object_flag::mirror_x);
-    clear_bit(r(20) + object_record::flags, object_flag::held);
-    r(10) = rom::companion_words + 4 * orb_read8(r(20) + player_record::character);
+    set_bit(cpu.reg[20] + object_record::flags, object_flag::mirror_x);
+    clear_bit(cpu.reg[20] + object_record::flags, object_flag::held);
+    cpu.reg[10] = rom::companion_words + 4 * orb_read8(cpu.reg[20] + player_record::character);
     if (!call(sub_077B88, 0x063968, 0x063963)) return;
     {
-        const uint32_t self = r(20);
+        const uint32_t self = cpu.reg[20];
         const uint8_t character = orb_read8(self + player_record::character);
         orb_write8(self + player_record::hold_time, 0);
         if (placed_area()) {
-            r(19) = orb_read32(rom::placed_scripts + 4 * character);
+            cpu.reg[19] = orb_read32(rom::placed_scripts + 4 * character);
             orb_write16(self + player_record::placed_frame, 16);
         } else {
-            r(19) = orb_read32(rom::standing_anim + 4 * character);
+            cpu.reg[19] = orb_read32(rom::standing_anim + 4 * character);
         }
     }
     if (!call(sub_061F06, 0x063990, 0x06398B)) return;
     {
-        const uint32_t self = r(20);
+        const uint32_t self = cpu.reg[20];
         set_bit(self + object_record::flags, object_flag::intangible);
         orb_write32(self + object_record::routine, entry::sub_0639CB /* appearance */);
         orb_write8(self + 38, 0);
         orb_write8(self + 58, 0);
         orb_write8(self + player_record::followed, 255);
         if (!game_flag_set(game_flag::demo_play)) {
-            r(0) = slot_of(self) + (placed_area() ? 4u : 0u);
+            cpu.reg[0] = slot_of(self) + (placed_area() ? 4u : 0u);
             if (!call(sub_0824F0, 0x0639C0, 0x0639BB)) return;
         }
     }
@@ -503,7 +501,7 @@ void sub_063955() {
 // In: R20 = record.
 void sub_0639CB() {
     ROUTINE_ENTRY(0x0639CB);
-    const uint32_t self = r(20);
+    const uint32_t self = cpu.reg[20];
     clear_bit(self + object_record::flags, object_flag::hidden);
     uint8_t blink = inc<uint8_t>(orb_read8(self + player_record::hold_time));
     if (blink & 4) set_bit(self + object_record::flags, object_flag::hidden);
@@ -529,16 +527,16 @@ void sub_0639CB() {
 void sub_063BBA() {
     ROUTINE_ENTRY(0x063BBA);
     const uint32_t block = game_flag_set(game_flag::demo_play) ? var::demo_inputs : var::player_inputs;
-    const uint8_t slot = slot_of(r(20));
-    r(2) = load_zx8(block + input_block::previous + slot);
+    const uint8_t slot = slot_of(cpu.reg[20]);
+    cpu.reg[2] = load_zx8(block + input_block::previous + slot);
     if (test_bit(var::system_flags, system_flag::area_changing)) {
-        r(0) = r(1) = r(7) = 0;
+        cpu.reg[0] = cpu.reg[1] = cpu.reg[7] = 0;
         ret();
         return;
     }
-    r(0) = load_zx8(block + input_block::current + slot);
-    r(1) = load_zx8(block + input_block::pressed + slot);
-    r(7) = load_zx8(block + input_block::mask + slot) | r(1);
+    cpu.reg[0] = load_zx8(block + input_block::current + slot);
+    cpu.reg[1] = load_zx8(block + input_block::pressed + slot);
+    cpu.reg[7] = load_zx8(block + input_block::mask + slot) | cpu.reg[1];
     ret();
 }
 
@@ -549,50 +547,51 @@ void sub_063BBA() {
 // then the slot is placed on screen and listed. R20 comes back as it was.
 void sub_063C2C() {
     ROUTINE_ENTRY(0x063C2C);
-    push(r(20));
+    push(cpu.reg[20]);
     for (uint32_t slot = 0; slot < 4; ++slot) {
-        r(20) = record(slot);
-        if (!flag(r(20), object_flag::alive)) continue;
+        cpu.reg[20] = record(slot);
+        if (!flag(cpu.reg[20], object_flag::alive)) continue;
         if (!game_flag_set(game_flag::demo_play) && setting8(backup_record::chute_per_player) != 0) {
-            r(19) = placed_area() ? rom::placed_credit_state_bounds : rom::credit_state_bounds;
+            cpu.reg[19] = placed_area() ? rom::placed_credit_state_bounds : rom::credit_state_bounds;
             if (!call(sub_063D0C, 0x063C60, 0x063C5B)) return;
             if (positive()) {
                 const uint16_t start = setting16(backup_record::start_energy);
-                const uint16_t used = static_cast<uint16_t>(orb_read16(r(20) + object_record::energy) - 1);
+                const uint16_t used =
+                    static_cast<uint16_t>(orb_read16(cpu.reg[20] + object_record::energy) - 1);
                 const uint8_t held = start == 0 ? used & 0xFF : divu<uint16_t>(used, start) & 0xFF;
-                cmp<uint8_t>(held, orb_read8(r(20) + player_record::converted_credits));
+                cmp<uint8_t>(held, orb_read8(cpu.reg[20] + player_record::converted_credits));
                 if (carry()) {
-                    orb_write8(r(20) + player_record::converted_credits, held);
+                    orb_write8(cpu.reg[20] + player_record::converted_credits, held);
                     if (!call(sub_063722, 0x063C80, 0x063C7B)) return;
-                    r(1) = slot_of(r(20));
+                    cpu.reg[1] = slot_of(cpu.reg[20]);
                     if (!call(sub_0636AC, 0x063C88, 0x063C83)) return;
-                    orb_write8(r(20) + player_record::plays,
-                               inc<uint8_t>(orb_read8(r(20) + player_record::plays)));
+                    orb_write8(cpu.reg[20] + player_record::plays,
+                               inc<uint8_t>(orb_read8(cpu.reg[20] + player_record::plays)));
                 }
-                const uint16_t energy = orb_read16(r(20) + object_record::energy);
+                const uint16_t energy = orb_read16(cpu.reg[20] + object_record::energy);
                 cmp<uint16_t>(energy, kMostEnergy);
                 if (less() && energy != 0) {
-                    const uint32_t credits = credits_of(r(20));
+                    const uint32_t credits = credits_of(cpu.reg[20]);
                     const uint8_t left = test<uint8_t>(orb_read8(credits));
                     if (ne()) {
                         orb_write8(credits, dec<uint8_t>(left));
-                        orb_write16(r(20) + object_record::energy, add<uint16_t>(energy, start));
-                        orb_write8(r(20) + player_record::converted_credits,
-                                   inc<uint8_t>(orb_read8(r(20) + player_record::converted_credits)));
+                        orb_write16(cpu.reg[20] + object_record::energy, add<uint16_t>(energy, start));
+                        orb_write8(cpu.reg[20] + player_record::converted_credits,
+                                   inc<uint8_t>(orb_read8(cpu.reg[20] + player_record::converted_credits)));
                     }
                 }
             }
         }
-        r(10) = camera();
+        cpu.reg[10] = camera();
         if (!call(sub_062049, 0x063CA0, 0x063C9B)) return;
         if (placed_area()) {
-            r(0) = load_sx16(r(20) + object_record::height);
+            cpu.reg[0] = load_sx16(cpu.reg[20] + object_record::height);
             if (!call(sub_0620DC, 0x063CB0, 0x063CAB)) return;
         } else {
             if (!call(sub_0620CD, 0x063CB8, 0x063CB3)) return;
         }
     }
-    r(20) = pop();
+    cpu.reg[20] = pop();
     ret();
 }
 
@@ -601,9 +600,9 @@ void sub_063C2C() {
 // (lo, hi]. In: R19, R20.
 void sub_063D0C() {
     ROUTINE_ENTRY(0x063D0C);
-    const uint8_t s = orb_read8(r(20) + object_record::state);
-    const uint8_t low = static_cast<uint8_t>(orb_read8(r(19)) - s);
-    const uint8_t high = static_cast<uint8_t>(orb_read8(r(19) + 1) - s);
+    const uint8_t s = orb_read8(cpu.reg[20] + object_record::state);
+    const uint8_t low = static_cast<uint8_t>(orb_read8(cpu.reg[19]) - s);
+    const uint8_t high = static_cast<uint8_t>(orb_read8(cpu.reg[19] + 1) - s);
     logic<uint8_t>(low ^ high);
     ret();
 }
@@ -612,19 +611,20 @@ void sub_063D0C() {
 // of the stage and area. In: R20 = record.
 void sub_063D29() {
     ROUTINE_ENTRY(0x063D29);
-    r(10) = camera();
-    orb_write16(r(20) + object_record::world_x, add<uint16_t>(orb_read16(r(10) + camera_record::x), 640));
+    cpu.reg[10] = camera();
+    orb_write16(cpu.reg[20] + object_record::world_x,
+                add<uint16_t>(orb_read16(cpu.reg[10] + camera_record::x), 640));
     const uint32_t index = (orb_read8(var::stage) - 1u) * 5u + orb_read8(var::area) - 1u;
-    orb_write16(r(20) + object_record::world_y, orb_read16(rom::player_start_y + 2 * index));
+    orb_write16(cpu.reg[20] + object_record::world_y, orb_read16(rom::player_start_y + 2 * index));
     ret();
 }
 
 // The slot's offset from the start position, by player_count. In: R20.
 void sub_063D51() {
     ROUTINE_ENTRY(0x063D51);
-    const uint32_t row = orb_read8(rom::offset_rows + player_count()) + slot_of(r(20));
+    const uint32_t row = orb_read8(rom::offset_rows + player_count()) + slot_of(cpu.reg[20]);
     for (uint32_t axis : {object_record::world_x, object_record::world_y}) {
-        const uint32_t at = r(20) + axis;
+        const uint32_t at = cpu.reg[20] + axis;
         orb_write16(at, add<uint16_t>(orb_read16(at), orb_read16(rom::slot_offsets + 4 * row +
                                                                  (axis - object_record::world_x))));
     }
@@ -635,7 +635,7 @@ void sub_063D51() {
 // energy each, never below 1. In: R20 = record.
 void sub_063D72() {
     ROUTINE_ENTRY(0x063D72);
-    const uint32_t self = r(20);
+    const uint32_t self = cpu.reg[20];
     const uint8_t left = dec<uint8_t>(orb_read8(self + player_record::drain_timer));
     orb_write8(self + player_record::drain_timer, left);
     if (ne()) {
@@ -655,7 +655,7 @@ void sub_063D72() {
 // plus one frame. In: R20 = record.
 void sub_063DF9() {
     ROUTINE_ENTRY(0x063DF9);
-    const uint32_t at = r(20) + player_record::timer;
+    const uint32_t at = cpu.reg[20] + player_record::timer;
     const uint16_t seconds = divu<uint16_t>(orb_read16(at), 60);
     orb_write16(at, add<uint16_t>(mulu<uint16_t>(seconds, 60), 1));
     ret();

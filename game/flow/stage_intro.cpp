@@ -15,8 +15,6 @@ using namespace guest;
 
 namespace {
 
-uint32_t& r(int n) { return cpu.reg[n]; }
-
 // Object fields of the intro actors beyond the common head.
 constexpr uint32_t kSoundPointer = 20;  // 32-bit, sound sequence
 constexpr uint32_t kStepX = 39;         // s8
@@ -54,7 +52,7 @@ bool intro_running() { return orb_read8(var::ingame_state) == flow_state::stage_
 // delay and screen position. Returns the record.
 uint32_t read_record_head(uint32_t object) {
     const uint32_t record = orb_read32(object + kRecord);
-    r(19) = orb_read32(record);
+    cpu.reg[19] = orb_read32(record);
     orb_write16(object + kCountdown, orb_read16(record + 4));
     orb_write16(object + object_record::screen_x, orb_read16(record + 6));
     orb_write16(object + object_record::screen_y, orb_read16(record + 8));
@@ -77,7 +75,7 @@ void grow(uint32_t word, uint32_t step, uint32_t limit) {
 // In: R20 = the controller (256 bytes, never listed).
 void sub_089800() {
     ROUTINE_ENTRY(0x089800);
-    const uint32_t self = r(20);
+    const uint32_t self = cpu.reg[20];
     const uint32_t state = state_of(self);
     if (state == controller_state::wait_intro) goto L_08984E;
     if (state == controller_state::countdown) goto L_089858;
@@ -90,24 +88,24 @@ void sub_089800() {
     orb_write16(self + object_record::flags, 1);
     set_state(self, controller_state::wait_intro);
     orb_write16(self + kCountdown, orb_read16(rom::intro_countdowns + 2 * stage_index()));
-    r(19) = orb_read32(rom::intro_palettes + 4 * stage_index());
-    r(8) = 0;
+    cpu.reg[19] = orb_read32(rom::intro_palettes + 4 * stage_index());
+    cpu.reg[8] = 0;
     if (!call(sub_0896AC, 0x08982A, 0x089826)) return;
-    r(1) = orb_read32(rom::intro_actor_lists + 4 * stage_index());
-    r(2) = load_zx8(r(1));
-    r(1) += 1;
-    while (r(2) != 0) {
+    cpu.reg[1] = orb_read32(rom::intro_actor_lists + 4 * stage_index());
+    cpu.reg[2] = load_zx8(cpu.reg[1]);
+    cpu.reg[1] += 1;
+    while (cpu.reg[2] != 0) {
         // An empty pool creates no more actors.
         if (!call(sub_088C57, 0x089835, 0x089831)) return;
         if (eq()) break;
         if (!call(sub_088CA5, 0x08983A, 0x089836)) return;
-        orb_write32(r(21) + object_record::routine, orb_read32(r(1)));
-        orb_write16(r(21) + object_record::owner, static_cast<uint16_t>(self));
-        r(1) += 4;
-        r(2) -= 1;
+        orb_write32(cpu.reg[21] + object_record::routine, orb_read32(cpu.reg[1]));
+        orb_write16(cpu.reg[21] + object_record::owner, static_cast<uint16_t>(self));
+        cpu.reg[1] += 4;
+        cpu.reg[2] -= 1;
     }
     orb_write8(self + kLimitX, orb_read8(var::game_flags));
-    r(0) = load_zx8(rom::intro_sounds + orb_read8(var::stage));
+    cpu.reg[0] = load_zx8(rom::intro_sounds + orb_read8(var::stage));
     if (!call(sub_088F98, 0x08984B, 0x089847)) return;
     ret();
     return;
@@ -138,14 +136,14 @@ L_089858:  // counting down; a button of a slot that was in play ends it
 // intro starts. In: R20. A state of 3 starts it again as 0 does.
 void sub_0898B1() {
     ROUTINE_ENTRY(0x0898B1);
-    const uint32_t self = r(20);
+    const uint32_t self = cpu.reg[20];
     const uint32_t state = state_of(self);
     if (state == banner_state::wait_intro) goto L_089930;
     if (state == banner_state::shown) goto L_08994A;
     if (state != banner_state::setup && state != banner_state::setup_again)
         v60_unknown_jump(0x0898BD + 3 * state, 0x0898BA);
 
-    r(19) = rom::banner_script;
+    cpu.reg[19] = rom::banner_script;
     set_state(self, banner_state::wait_intro);
     orb_write8(self + object_record::anim_mode, 1);
     orb_write16(self + object_record::height, 0xFFC0);
@@ -166,14 +164,14 @@ L_08994A:
 // Growing actor with its record at 0x089F2C.
 void sub_089995() {
     ROUTINE_ENTRY(0x089995);
-    orb_write32(r(20) + kRecord, rom::growing_actor_a);
+    orb_write32(cpu.reg[20] + kRecord, rom::growing_actor_a);
     sub_0899DB();
 }
 
 // Growing actor with its record at 0x089F3C.
 void sub_0899B9() {
     ROUTINE_ENTRY(0x0899B9);
-    orb_write32(r(20) + kRecord, rom::growing_actor_b);
+    orb_write32(cpu.reg[20] + kRecord, rom::growing_actor_b);
     sub_0899DB();
 }
 
@@ -182,7 +180,7 @@ void sub_0899B9() {
 // delay, x, y (16-bit), x and y steps (8-bit), x and y limits (16-bit).
 void sub_0899DB() {
     ROUTINE_ENTRY(0x0899DB);
-    const uint32_t self = r(20);
+    const uint32_t self = cpu.reg[20];
     const uint32_t state = state_of(self);
     if (state == actor_state::wait_intro) goto L_089A3C;
     if (state == actor_state::delay) goto L_089A48;
@@ -224,7 +222,7 @@ L_089A56:
 // Delayed sprite with its record at 0x089EDC.
 void sub_089A9C() {
     ROUTINE_ENTRY(0x089A9C);
-    orb_write32(r(20) + kRecord, rom::delayed_sprite);
+    orb_write32(cpu.reg[20] + kRecord, rom::delayed_sprite);
     sub_089ABE();
 }
 
@@ -232,7 +230,7 @@ void sub_089A9C() {
 // out. Record at +66: script, delay, x, y.
 void sub_089ABE() {
     ROUTINE_ENTRY(0x089ABE);
-    const uint32_t self = r(20);
+    const uint32_t self = cpu.reg[20];
     const uint32_t state = state_of(self);
     if (state == actor_state::wait_intro) goto L_089B10;
     if (state == actor_state::delay) goto L_089B1C;
@@ -268,7 +266,7 @@ L_089B2A:
 // end position, where it snaps there showing frame 7.
 void sub_089BBF() {
     ROUTINE_ENTRY(0x089BBF);
-    const uint32_t self = r(20);
+    const uint32_t self = cpu.reg[20];
     const uint32_t state = state_of(self);
     if (state == actor_state::wait_intro) goto L_089C0E;
     if (state == actor_state::delay) goto L_089C1C;
@@ -282,7 +280,7 @@ void sub_089BBF() {
     orb_write8(self + kStepX, orb_read8(rom::intro_arc_step_x));
     orb_write8(self + kStepY, orb_read8(rom::intro_arc_step_y));
     orb_write16(self + object_record::height, 64);
-    r(19) = rom::intro_arc_script;
+    cpu.reg[19] = rom::intro_arc_script;
     if (!call(sub_061F06, 0x089C0A, 0x089C06)) return;
     ret();
     return;
@@ -327,7 +325,7 @@ L_089CA6:
 // 0x089FF6 of {16-bit delay, 8-bit code} pairs on ring B, ended by a delay of 0.
 void sub_089D23() {
     ROUTINE_ENTRY(0x089D23);
-    const uint32_t self = r(20);
+    const uint32_t self = cpu.reg[20];
     const uint32_t state = state_of(self);
     if (state == sound_state::first_delay) goto L_089D3A;
     if (state == sound_state::next) goto L_089D55;
@@ -350,7 +348,7 @@ L_089D3A:
     }
     set_state(self, sound_state::next);
     orb_write32(self + kSoundPointer, rom::intro_sound_sequence);
-    r(0) = 0x90;
+    cpu.reg[0] = 0x90;
     if (!call(sub_088F98, 0x089D51, 0x089D4D)) return;
 
 L_089D55:
@@ -376,7 +374,7 @@ L_089D74:
     set_state(self, sound_state::next);
     {
         const uint32_t pointer = orb_read32(self + kSoundPointer);
-        r(0) = load_zx8(pointer);
+        cpu.reg[0] = load_zx8(pointer);
         orb_write32(self + kSoundPointer, pointer + 1);
     }
     if (!call(sub_088FD7, 0x089D91, 0x089D8D)) return;
@@ -388,7 +386,7 @@ L_089D74:
 // (128 bytes) apart.
 void sub_089D95() {
     ROUTINE_ENTRY(0x089D95);
-    const uint32_t self = r(20);
+    const uint32_t self = cpu.reg[20];
     const uint32_t state = state_of(self);
     if (state == text_state::delay) goto L_089DB8;
     if (state == text_state::printed) {
@@ -407,16 +405,16 @@ L_089DB8:
         return;
     }
     set_state(self, text_state::printed);
-    r(19) = orb_read32(rom::intro_titles + 4 * stage_index());
-    r(17) = hw::text_page | orb_read16(r(19));
-    r(9) = load_zx8(r(19) + 2) << 8;
-    r(2) = load_zx8(r(19) + 3);
-    r(19) += 4;
-    while (r(2) != 0) {
-        r(18) = r(17);
+    cpu.reg[19] = orb_read32(rom::intro_titles + 4 * stage_index());
+    cpu.reg[17] = hw::text_page | orb_read16(cpu.reg[19]);
+    cpu.reg[9] = load_zx8(cpu.reg[19] + 2) << 8;
+    cpu.reg[2] = load_zx8(cpu.reg[19] + 3);
+    cpu.reg[19] += 4;
+    while (cpu.reg[2] != 0) {
+        cpu.reg[18] = cpu.reg[17];
         if (!call(sub_0889D2, 0x089DE4, 0x089DE0)) return;
-        r(17) += 128;
-        r(2) -= 1;
+        cpu.reg[17] += 128;
+        cpu.reg[2] -= 1;
     }
     ret();
 }

@@ -43,6 +43,7 @@ inline constexpr uint32_t indicator_width = 0x08500C;
 inline constexpr uint32_t indicator_height = 0x08500E;
 inline constexpr uint32_t indicator_layouts = 0x085010;  // u32 per player count
 inline constexpr uint32_t indicator_colours = 0x085040;  // u16 per reason
+inline constexpr uint32_t indicator_script = 0x13183E;   // the indicator's animation script
 
 // ---- ingame ----
 inline constexpr uint32_t area_music = 0x062B5B;  // by (stage - 1) × 5 + area - 1

@@ -18,7 +18,7 @@ namespace {
 constexpr uint32_t kMenuLines = 10;
 constexpr uint32_t kExitLine = 9;
 
-uint32_t menu_line_cell(uint32_t line) { return 0x31F214 + 256 * line; }
+uint32_t menu_line_cell(uint32_t line) { return var::menu_line_cells + 256 * line; }
 
 uint32_t auto_run_bit() { return orb_read8(var::service_flags) & 1; }
 

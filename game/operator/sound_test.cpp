@@ -15,7 +15,7 @@ namespace {
 constexpr uint8_t kLines = 4;
 constexpr uint8_t kLeaveLine = 3;
 
-uint32_t line_cell(uint32_t line) { return 0x31F51C + 256 * line; }
+uint32_t line_cell(uint32_t line) { return var::sound_test_line_cells + 256 * line; }
 
 }  // namespace
 
@@ -64,7 +64,7 @@ void sub_08B5F5() {
 void sub_08B649() {
     ROUTINE_ENTRY(0x08B649);
     for (uint32_t i = 0; i < 3; ++i) {
-        const uint32_t cell = 0x31F530 + 256 * i;
+        const uint32_t cell = var::sound_test_position_cells + 256 * i;
         orb_write16(cell, kBlankCell);
         orb_write16(cell + 2, kBlankCell);
         cpu.reg[0] = orb_read8(var::sound_test_positions + i);

@@ -93,7 +93,12 @@ constexpr uint32_t play_histogram = 0x701F3C;    // 12 × 16-bit: half minutes t
 constexpr uint32_t shared_ram_flag = 0x701FFF;   // 8-bit, 0xFF while the self test runs
 
 // ---- text cells of the service pages, and the colour test's palette word ----
-constexpr uint32_t colour_bars = 0x31F208;  // row 4, column 4: the first of the colour test's bars
+constexpr uint32_t colour_bars = 0x31F208;      // row 4, column 4: the first of the colour test's bars
+constexpr uint32_t menu_line_cells = 0x31F214;  // row 4, column 10: main-menu line 0's cursor; +256 a line
+constexpr uint32_t sound_test_line_cells =
+    0x31F51C;  // row 10, column 14: sound-test line 0's cursor; +256 a line
+constexpr uint32_t sound_test_position_cells =
+    0x31F530;  // row 10, column 24: position 0's two cells; +256 a position
 constexpr uint32_t reset_no_line =
     0x31F622;  // row 12, column 17: the bookkeeping reset's no line (yes: row 18)
 constexpr uint32_t service_indicator = 0x31FBA2;  // row 23, column 17: the input test's service switch

@@ -66,6 +66,27 @@ TEST_F(Bus, ProgramRomIsReadOnlyAndMirroredAtTheTop) {
     EXPECT_EQ(orb_board.unmapped_reads, 0u);
 }
 
+// The top megabyte repeats the first megabyte of the program region, not the
+// second: the same offsets in each hold different bytes here.
+TEST_F(Bus, TopMirrorReadsTheFirstMegabyteOnly) {
+    for (uint32_t offset : {0x000000u, 0x0FFFF0u}) {
+        for (uint32_t i = 0; i < 8; ++i) {
+            program[offset + i] = static_cast<uint8_t>(0xA0 + i);
+            program[0x100000 + offset + i] = static_cast<uint8_t>(0x50 + i);
+        }
+    }
+    EXPECT_EQ(orb_read32(0x1FFFF0), 0x53525150u) << "the second megabyte itself";
+    for (uint32_t mirror : {0xF00000u, 0xFFFFF0u}) {
+        SCOPED_TRACE(testing::Message() << "at " << std::hex << mirror);
+        EXPECT_EQ(orb_read8(mirror), 0xA0);
+        EXPECT_EQ(orb_read8(mirror + 1), 0xA1);
+        EXPECT_EQ(orb_read16(mirror), 0xA1A0);
+        EXPECT_EQ(orb_read16(mirror + 1), 0xA2A1);
+        EXPECT_EQ(orb_read32(mirror), 0xA3A2A1A0u);
+        EXPECT_EQ(orb_read32(mirror + 1), 0xA4A3A2A1u);
+    }
+}
+
 TEST_F(Bus, PaletteLayoutsAndMirror) {
     orb_board.mixer_regs[0x27] = 0;
     orb_write16(0x600000, 0x7FFF);

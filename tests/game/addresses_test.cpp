@@ -85,6 +85,8 @@ const alias_pair kAliases[] = {
      "the leftmost chute's credit line starts at the same cell with three chutes and with four"},
     {"var::three_chute_prompt_cells[0]", "var::four_chute_prompt_cells[0]",
      "the leftmost chute's prompt starts at the same cell with three chutes and with four"},
+    {"var::chute2_line_cells", "var::sound_test_line_cells",
+     "the coin settings page's line 2 and the sound test's first line start at the same cell"},
 };
 
 std::string hex6(uint32_t value) {

@@ -134,6 +134,28 @@ TEST_F(Boot, TestSwitchEntersServiceModeAtTheNextPass) {
     EXPECT_EQ(ram16(var::vblank_count), 10) << "the vblank work goes on in service mode";
 }
 
+// Reset hands the interrupt controller all twelve bytes of its table, the
+// timer counts last. Each byte differs; the counts' high bytes carry bits 4-7,
+// which the timers ignore, so the counts are 50 and 57. The start-up's first
+// callee sees the controller before the main loop writes to it.
+TEST_F(Boot, ResetHandsTheControllerAllTwelveBytes) {
+    const std::vector<uint8_t> table = {0x40, 0x41, 0x42, 0x43, 0x44, 0x45, 0x1F, 0x0C, 50, 0xA0, 57, 0xB0};
+    for (uint32_t i = 0; i < table.size(); ++i) plant8(kControllerTable + i, table[i]);
+    std::vector<uint8_t> controller;
+    uint64_t now = 0, timer0 = 0, timer1 = 0;
+    fake(sub_0609F3 /* io set up */, [&] {
+        controller.assign(orb_board.int_control, orb_board.int_control + 12);
+        now = orb_board.now;
+        timer0 = orb_board.timer0_deadline;
+        timer1 = orb_board.timer1_deadline;
+        program_stop();
+    });
+    run_frames(0);
+    EXPECT_EQ(controller, table);
+    EXPECT_EQ(timer0, now + 102'400) << "50 counts of 2,048 ticks";
+    EXPECT_EQ(timer1, now + 75'216) << "57 counts of timer 1, rounded up";
+}
+
 // The clear stops below the stacks: 0x20FBFF is its last byte.
 TEST_F(Boot, RamClearEndsBelowTheStacks) {
     for (uint32_t a : {hw::work_ram, 0x20FBFCu, 0x20FBFFu, 0x20FC00u, 0x20FD00u}) orb_write8(a, 0xA5);

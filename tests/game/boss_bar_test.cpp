@@ -246,7 +246,8 @@ TEST_F(PlayerIndicators, TheStarterCreatesOnePerSlotAndFreesItself) {
         EXPECT_EQ(ram16(o + 100) & 0x3FF, 0x12u);
         EXPECT_EQ(ram16(o + 102) & 0x3FF, 0x34u);
     }
-    EXPECT_EQ(scripts, (std::vector<uint32_t>{0x13183E, 0x13183E, 0x13183E}));
+    EXPECT_EQ(scripts,
+              (std::vector<uint32_t>{rom::indicator_script, rom::indicator_script, rom::indicator_script}));
     EXPECT_EQ(ram16(var::free_stack_128), 121);
     EXPECT_EQ(ram16(var::free_stack_128 + 2 * 121), static_cast<uint16_t>(starter));
 }

@@ -130,6 +130,25 @@ TEST_F(AttackObjects, SweepScoreCheckNeedsMoreThan200) {
     }
 }
 
+// Points gained while the sweep waits for the owner's swing count in the
+// frame the swing leaves frame 0: that frame already checks the score.
+TEST_F(AttackObjects, SweepScoresInTheFrameItStartsSweeping) {
+    const uint32_t o = launch(4, continuation::attack_sweep);
+    orb_write32(kOwner + pr::score, 500);
+    cpu.reg[20] = o;
+    ASSERT_TRUE(run(sub_077D19));
+    ASSERT_EQ(ram32(o + ar::score_mark), 500u);
+    orb_write32(kOwner + pr::score, 701);
+    ASSERT_TRUE(run(sub_077D19));  // the owner's frame index still 0
+    EXPECT_EQ(ram8(o + ob::state), sweep_state::waiting);
+    EXPECT_EQ(ram8(var::sound_ring_a + sound_ring::write), 0) << "no score check while waiting";
+    orb_write8(kOwner + ob::frame_index, 1);
+    ASSERT_TRUE(run(sub_077D19));
+    EXPECT_EQ(ram8(o + ob::state), sweep_state::scored);
+    ASSERT_EQ(ram8(var::sound_ring_a + sound_ring::write), 1);
+    EXPECT_EQ(ram8(var::sound_ring_a + sound_ring::slots), 0xF6);
+}
+
 TEST_F(AttackObjects, BeamTakesTheFragmentsThePoolHas) {
     const uint32_t o = launch(4, continuation::attack_beam);
     orb_write16(var::free_stack_64, 3);

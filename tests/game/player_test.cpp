@@ -625,6 +625,31 @@ TEST_F(Player, SteeringStartsWhenTheJumpLeavesFrameZero) {
     EXPECT_EQ(s16(ob::world_x), kStartX - 5);
 }
 
+// Button 1 in the hang takes the character's air special and the rest of
+// the frame with it: the hang timer stops where it was (its last frame
+// included) and no steering runs.
+TEST_F(Player, AirSpecialAtTheTopEndsTheHangFrame) {
+    plant8(rom::top_state + kCharacter, ps::dash_special);
+    plant8(rom::steer_table + 4 * kLeft, 1);
+    plant8(rom::steer_table + 4 * kLeft + 1, static_cast<uint8_t>(-5));
+    for (uint8_t timer : {1, 6}) {
+        SCOPED_TRACE(int(timer));
+        state(ps::jump_top);
+        orb_write8(kPlayer + ob::attack_kind, 0);
+        orb_write8(kPlayer + pr::state_timer, timer);
+        orb_write16(kPlayer + ob::world_x, static_cast<uint16_t>(kStartX));
+        orb_write16(kPlayer + ob::height, 182);
+        inputs(kLeft | kButton1, kButton1, kLeft);
+        ASSERT_TRUE(frame());
+        EXPECT_EQ(state(), ps::dash_special);
+        EXPECT_EQ(ram8(kPlayer + ob::attack_kind), 6);
+        EXPECT_EQ(ram8(kPlayer + pr::state_timer), timer);
+        EXPECT_EQ(s16(ob::world_x), kStartX) << "steered";
+        EXPECT_EQ(s16(ob::height), 182);
+    }
+    EXPECT_EQ(calls(sub_061FB6 /* anim tick */), 0);
+}
+
 // ---- the hit check ----
 
 TEST_F(Player, HitCheckTakesOverTheState) {

@@ -11,7 +11,7 @@ namespace {
 
 using namespace service_test;
 
-constexpr uint32_t cursor_cell(uint32_t line) { return 0x31F214 + 256 * line; }
+constexpr uint32_t cursor_cell(uint32_t line) { return var::menu_line_cells + 256 * line; }
 constexpr uint32_t text_of(uint32_t line) { return cursor_cell(line) + 4; }
 
 // The main menu on planted texts: line i reads "Li" from column 12; the

@@ -29,7 +29,9 @@ protected:
     }
     static uint8_t line() { return orb_read8(var::service_cursor); }
     // The two cells of a line's position.
-    static std::vector<uint16_t> position_cells(uint32_t line) { return cells(0x31F530 + 256 * line, 2); }
+    static std::vector<uint16_t> position_cells(uint32_t line) {
+        return cells(var::sound_test_position_cells + 256 * line, 2);
+    }
 };
 
 TEST_F(SoundPage, OpensOnTheLeaveLineWithEveryPositionAtZero) {

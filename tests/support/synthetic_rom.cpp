@@ -149,30 +149,38 @@ void plant_signatures(rom_builder& rom) {
     rom.put16(0x09FFFE, rom_signature(words(0x100001, 0x40000, 4)), "ROM signature 3");
 }
 
+namespace {
+
+rom_builder build(const demo_slots* demo) {
+    rom_builder r;
+    plant_boot(r);
+    plant_attract(r, demo);
+    plant_play(r);
+    plant_enemies(r);
+    plant_crowd(r);
+    plant_placed_area(r);
+    plant_boss(r);
+    plant_moves(r);
+    plant_scenery(r);
+    plant_pickups(r);
+    plant_service(r);
+    plant_sound(r);
+    plant_endings(r);
+    plant_graphics(r);
+    plant_stage_clear(r);
+    plant_generic_ai(r);
+    plant_volley(r);
+    plant_signatures(r);
+    return r;
+}
+
+}  // namespace
+
 const rom_builder& synthetic_set() {
-    static const rom_builder rom = [] {
-        rom_builder r;
-        plant_boot(r);
-        plant_attract(r);
-        plant_play(r);
-        plant_enemies(r);
-        plant_crowd(r);
-        plant_placed_area(r);
-        plant_boss(r);
-        plant_moves(r);
-        plant_scenery(r);
-        plant_pickups(r);
-        plant_service(r);
-        plant_sound(r);
-        plant_endings(r);
-        plant_graphics(r);
-        plant_stage_clear(r);
-        plant_generic_ai(r);
-        plant_volley(r);
-        plant_signatures(r);
-        return r;
-    }();
+    static const rom_builder rom = build(nullptr);
     return rom;
 }
+
+rom_builder synthetic_set_with(const demo_slots& demo) { return build(&demo); }
 
 }  // namespace synthetic

@@ -68,8 +68,23 @@ private:
 };
 
 // Each area of the game plants its own tables (tests/support/synthetic/).
-void plant_boot(rom_builder& rom);         // vectors, boot blocks, object template, palettes, fonts
-void plant_attract(rom_builder& rom);      // title, presentation, demo, ranking
+void plant_boot(rom_builder& rom);  // vectors, boot blocks, object template, palettes, fonts
+// A demo of several player slots, for the runs in which the demo's players
+// meet: the player-count setting whose demo rows it replaces (0, 1, 2 for 2,
+// 3, 4 slots), the slot bits the rows OR into the game flags, the character
+// of each slot, and the recorded inputs, one word a frame (slot n's input
+// bits in byte n). Every demo number plays it.
+struct demo_slots {
+    uint8_t player_count = 0;
+    uint16_t slots = 0x0001;
+    std::array<uint8_t, 4> characters{0, 1, 2, 3};
+    std::vector<uint32_t> stream;
+};
+// Where such a demo's recorded inputs (first), stream pointers, rows and
+// characters lie.
+inline constexpr uint32_t kSlotsDemoBlock = 0x11D000, kSlotsDemoBlockEnd = 0x120000;
+
+void plant_attract(rom_builder& rom, const demo_slots* demo = nullptr);  // title, presentation, demo, ranking
 void plant_play(rom_builder& rom);         // coin-up to game over: select, stage 1, areas, panels
 void plant_enemies(rom_builder& rom);      // the spawn list and its two enemy kinds
 void plant_crowd(rom_builder& rom);        // stage 2 area 1: an enemy of every kind the generator sets up
@@ -113,5 +128,8 @@ uint16_t rom_signature(std::span<const uint16_t> halfwords);
 
 // Everything above, built once per process.
 const rom_builder& synthetic_set();
+// The same set with the demo of several slots in place of the rows of its
+// player-count setting (a new build each call).
+rom_builder synthetic_set_with(const demo_slots& demo);
 
 }  // namespace synthetic

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "game/engine/tables.h"
+#include "game/flow/tables.h"
 #include "tests/support/picture_text.h"
 #include "tests/support/romset_fixture.h"
 #include "tests/support/synthetic/font.h"
@@ -60,6 +62,35 @@ TEST(SyntheticRom, TablesThatClaimOneByteAreRefusedWithBothNames) {
 }
 
 TEST(SyntheticRom, TheWholeSetBuildsWithoutOverlaps) { EXPECT_NO_THROW(synthetic::synthetic_set()); }
+
+// A demo of several slots changes the program region only in its own block,
+// in the three demo table entries of its player-count setting and in the
+// signature words over them: every other setting's demo stays as it was.
+TEST(SyntheticRom, ADemoOfSeveralSlotsReplacesOnlyItsSettingsDemo) {
+    synthetic::demo_slots demo;
+    demo.player_count = 2;
+    demo.slots = 0x000F;
+    demo.stream = std::vector<uint32_t>(16, 0x10080402);
+    const rom_builder variant = synthetic::synthetic_set_with(demo);
+    const rom_builder& plain = synthetic::synthetic_set();
+    auto within = [](uint32_t a, uint32_t from, uint32_t size) { return a >= from && a < from + size; };
+    std::vector<uint32_t> other;
+    // Each byte once: the program halves from 0x060000 and 0x080000 (below
+    // them their mirrors), the data from 0x100000.
+    for (uint32_t a = 0x060000; a < 0x140000; ++a) {
+        if (a == 0x0A0000) a = 0x100000;
+        if (variant.program8(a) == plain.program8(a)) continue;
+        if (within(a, synthetic::kSlotsDemoBlock,
+                   synthetic::kSlotsDemoBlockEnd - synthetic::kSlotsDemoBlock) ||
+            within(a, rom::demo_setups + 8, 4) || within(a, rom::demo_characters + 8, 4) ||
+            within(a, rom::demo_streams + 8, 4) || within(a, 0x09FFF8, 8))
+            continue;
+        other.push_back(a);
+    }
+    EXPECT_TRUE(other.empty()) << std::hex << "first at " << other.front();
+    EXPECT_EQ(variant.program32(synthetic::kSlotsDemoBlock), 0x10080402u) << "the stream opens the block";
+    EXPECT_NE(variant.program32(rom::demo_setups + 8), plain.program32(rom::demo_setups + 8));
+}
 
 // The signature step on halfwords worked by hand: 1 ^ 3 = 2 -> 1; 1 ^ 0 = 1
 // -> 0 ^ 0x8810; and a planted set carries the words of its own ROM.

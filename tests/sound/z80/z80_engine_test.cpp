@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
 
 #include "tests/sound/z80/z80_fixture.h"
@@ -133,6 +134,171 @@ TEST(Z80Slices, StepsOfAnAccessStillToDoMakeTheAccess) {
         m.run(1);
         ASSERT_FALSE(m.events.empty()) << c.what;
         EXPECT_EQ(m.events[0], c.first) << c.what;
+    }
+}
+
+// Takes the instruction in progress on one charge at a time (a budget of 0
+// stops it at its next charge) and writes each charge down as the instruction
+// tables do: MR, MW, IOR, IOW or i, then the step the state word stored, or
+// "end" when that charge left the processor between instructions. Every
+// stored word must name the instruction itself.
+std::string walk_charges(z80_machine& m, uint32_t instruction) {
+    std::string trace;
+    for (int guard = 0; guard < 32; ++guard) {
+        size_t seen = m.events.size();
+        int spent = m.run(0);
+        if (spent == 0) break;  // resumed after its last point: it has ended
+        const char* kind = "?";
+        if (m.events.size() == seen && spent == 1) {
+            kind = "i";
+        } else if (m.events.size() == seen + 1) {
+            bus_access k = m.events.back().kind;
+            if (spent == 3 && k == bus_access::read) kind = "MR";
+            if (spent == 3 && k == bus_access::write) kind = "MW";
+            if (spent == 4 && k == bus_access::in) kind = "IOR";
+            if (spent == 4 && k == bus_access::out) kind = "IOW";
+        }
+        char text[32];
+        uint32_t state = m.cpu.exec_state;
+        if (state == z80_device::BETWEEN_INSTRUCTIONS)
+            std::snprintf(text, sizeof text, "%s[end]", kind);
+        else if ((state & 0xFFFF00u) == instruction)
+            std::snprintf(text, sizeof text, "%s[%u]", kind, state & 0xFF);
+        else
+            std::snprintf(text, sizeof text, "%s[state %06X]", kind, state);
+        trace += (trace.empty() ? "" : " ") + std::string(text);
+        if (state == z80_device::BETWEEN_INSTRUCTIONS) break;
+    }
+    return trace;
+}
+
+// Every instruction with two paths, each path charge by charge: the accesses
+// and internal cycles after the opcode fetches, and the step stored at each.
+// The path taken is numbered first; the other continues the count.
+TEST(Z80Slices, EachPathOfABranchingInstructionStopsAtItsOwnSteps) {
+    struct path_case {
+        const char* what;
+        std::vector<uint8_t> code;
+        void (*setup)(z80_machine&);
+        const char* charges;
+    };
+    auto z_set = [](z80_machine& m) { m.cpu.set_f(0x40); };
+    auto z_clear = [](z80_machine& m) { m.cpu.set_f(0x00); };
+    auto carry = [](z80_machine& m) { m.cpu.set_f(0x01); };
+    const path_case cases[] = {
+        {"JP NZ,nn taken", {0xC2, 0x00, 0x20}, z_clear, "MR[2] MR[4]"},
+        {"JP Z,nn not taken", {0xCA, 0x00, 0x20}, z_clear, "MR[6] MR[8]"},
+        {"JP C,nn taken", {0xDA, 0x00, 0x20}, carry, "MR[2] MR[4]"},
+        {"JP M,nn not taken", {0xFA, 0x00, 0x20}, z_set, "MR[6] MR[8]"},
+        {"JR NZ,e taken", {0x20, 0x10}, z_clear, "MR[2] i[3] i[4] i[5] i[6] i[7]"},
+        {"JR NZ,e not taken", {0x20, 0x10}, z_set, "MR[9]"},
+        {"JR C,e taken", {0x38, 0xF0}, carry, "MR[2] i[3] i[4] i[5] i[6] i[7]"},
+        {"JR NC,e not taken", {0x30, 0xF0}, carry, "MR[9]"},
+        {"DJNZ e taken (B = 2)",
+         {0x10, 0x10},
+         [](z80_machine& m) { m.cpu.B() = 2; },
+         "i[1] MR[3] i[4] i[5] i[6] i[7] i[8]"},
+        {"DJNZ e not taken (B = 1)", {0x10, 0x10}, [](z80_machine& m) { m.cpu.B() = 1; }, "i[1] MR[10]"},
+        {"CALL NZ,nn taken", {0xC4, 0x00, 0x20}, z_clear, "MR[2] MR[4] i[5] MW[7] MW[9]"},
+        {"CALL NZ,nn not taken", {0xC4, 0x00, 0x20}, z_set, "MR[11] MR[13]"},
+        {"CALL C,nn taken", {0xDC, 0x00, 0x20}, carry, "MR[2] MR[4] i[5] MW[7] MW[9]"},
+        {"CALL PE,nn not taken", {0xEC, 0x00, 0x20}, z_clear, "MR[11] MR[13]"},
+        {"RET Z taken", {0xC8}, z_set, "i[1] MR[3] MR[5]"},
+        {"RET Z not taken", {0xC8}, z_clear, "i[1]"},
+        {"RET NC not taken", {0xD0}, carry, "i[1]"},
+        {"RET P taken", {0xF0}, z_clear, "i[1] MR[3] MR[5]"},
+        {"LDIR repeating",
+         {0xED, 0xB0},
+         [](z80_machine& m) { m.cpu.bc = 2; },
+         "MR[2] MW[4] i[5] i[6] i[7] i[8] i[9] i[10] i[11]"},
+        {"LDIR on its last byte",
+         {0xED, 0xB0},
+         [](z80_machine& m) { m.cpu.bc = 1; },
+         "MR[2] MW[4] i[5] i[6]"},
+        {"LDDR repeating",
+         {0xED, 0xB8},
+         [](z80_machine& m) { m.cpu.bc = 2; },
+         "MR[2] MW[4] i[5] i[6] i[7] i[8] i[9] i[10] i[11]"},
+        {"LDDR on its last byte",
+         {0xED, 0xB8},
+         [](z80_machine& m) { m.cpu.bc = 1; },
+         "MR[2] MW[4] i[5] i[6]"},
+        {"CPIR repeating",
+         {0xED, 0xB1},
+         [](z80_machine& m) { m.cpu.bc = 3, m.cpu.A() = 0x42; },
+         "MR[2] i[3] i[4] i[5] i[6] i[7] i[8] i[9] i[10] i[11] i[12]"},
+        {"CPIR on its last byte",
+         {0xED, 0xB1},
+         [](z80_machine& m) { m.cpu.bc = 1, m.cpu.A() = 0x42; },
+         "MR[2] i[3] i[4] i[5] i[6] i[7]"},
+        {"CPIR finding the byte",
+         {0xED, 0xB1},
+         [](z80_machine& m) { m.cpu.bc = 3, m.cpu.A() = 0x42, m.memory[0x4000] = 0x42; },
+         "MR[2] i[3] i[4] i[5] i[6] i[7]"},
+        {"CPDR repeating",
+         {0xED, 0xB9},
+         [](z80_machine& m) { m.cpu.bc = 3, m.cpu.A() = 0x42; },
+         "MR[2] i[3] i[4] i[5] i[6] i[7] i[8] i[9] i[10] i[11] i[12]"},
+        {"CPDR finding the byte",
+         {0xED, 0xB9},
+         [](z80_machine& m) { m.cpu.bc = 3, m.cpu.A() = 0x42, m.memory[0x4000] = 0x42; },
+         "MR[2] i[3] i[4] i[5] i[6] i[7]"},
+        {"INIR repeating",
+         {0xED, 0xB2},
+         [](z80_machine& m) { m.cpu.bc = 0x02FE; },
+         "i[1] IOR[3] MW[5] i[6] i[7] i[8] i[9] i[10]"},
+        {"INIR on its last byte",
+         {0xED, 0xB2},
+         [](z80_machine& m) { m.cpu.bc = 0x01FE; },
+         "i[1] IOR[3] MW[5]"},
+        {"INDR repeating",
+         {0xED, 0xBA},
+         [](z80_machine& m) { m.cpu.bc = 0x02FE; },
+         "i[1] IOR[3] MW[5] i[6] i[7] i[8] i[9] i[10]"},
+        {"INDR on its last byte",
+         {0xED, 0xBA},
+         [](z80_machine& m) { m.cpu.bc = 0x01FE; },
+         "i[1] IOR[3] MW[5]"},
+        {"OTIR repeating",
+         {0xED, 0xB3},
+         [](z80_machine& m) { m.cpu.bc = 0x02FE; },
+         "i[1] MR[3] IOW[5] i[6] i[7] i[8] i[9] i[10]"},
+        {"OTIR on its last byte",
+         {0xED, 0xB3},
+         [](z80_machine& m) { m.cpu.bc = 0x01FE; },
+         "i[1] MR[3] IOW[5]"},
+        {"OTDR repeating",
+         {0xED, 0xBB},
+         [](z80_machine& m) { m.cpu.bc = 0x02FE; },
+         "i[1] MR[3] IOW[5] i[6] i[7] i[8] i[9] i[10]"},
+        {"OTDR on its last byte",
+         {0xED, 0xBB},
+         [](z80_machine& m) { m.cpu.bc = 0x01FE; },
+         "i[1] MR[3] IOW[5]"},
+    };
+    for (const auto& c : cases) {
+        auto prepare = [&](z80_machine& m) {
+            m.load(0x0100, c.code);
+            m.cpu.pc = 0x0100, m.cpu.sp = 0x8000, m.cpu.hl = 0x4000, m.cpu.de = 0x5000;
+            m.memory[0x8000] = 0x00, m.memory[0x8001] = 0x30;  // a return address to pop
+            c.setup(m);
+        };
+        const bool ed = c.code[0] == 0xED;
+        const uint32_t instruction = ed ? 0xED0000u | uint32_t(c.code[1]) << 8 : uint32_t(c.code[0]) << 8;
+        z80_machine walked;
+        prepare(walked);
+        // The opcode fetches (an ED prefix's own fetch stores its steps under
+        // group 00), then the instruction charge by charge.
+        walked.run(ed ? 8 : 4);
+        ASSERT_EQ(walked.cpu.exec_state, ed ? 0x00ED03u : 0xFFFF26u) << c.what;
+        EXPECT_EQ(walk_charges(walked, instruction), c.charges) << c.what;
+
+        // Resumed at every step, the instruction ends as it does whole.
+        z80_machine whole;
+        prepare(whole);
+        whole.run_one();
+        EXPECT_EQ(walked.state_text(), whole.state_text()) << c.what;
+        EXPECT_EQ(walked.events, whole.events) << c.what;
     }
 }
 
@@ -278,6 +444,75 @@ TEST(Z80Lines, ResetLeavesHaltAndKeepsTheInterruptMode) {
     EXPECT_EQ(m.cpu.im, 2);
     EXPECT_EQ(m.cpu.sp, 0x1234);
     EXPECT_EQ(m.cpu.exec_state, z80_device::BETWEEN_INSTRUCTIONS);
+}
+
+// Reset abandons what the processor was doing and clears PC, I, R, the
+// interrupt flip-flops, WZ, HALT and a latched NMI or after-EI condition; a
+// latched bus request, the input lines, the interrupt mode and every other
+// register survive it.
+TEST(Z80Lines, ResetClearsTheInterruptStateAndKeepsTheRest) {
+    z80_machine m;
+    auto& c = m.cpu;
+    // Everything non-zero: halfway through LD A,(nn), halted, both flip-flops
+    // set, an NMI and an EI pending and every line held.
+    c.exec_state = 0x003A04u, c.ea = 0x4000, c.tmp = 0x4000;
+    c.pc = 0x1234, c.instruction_pc = 0x1231, c.wz = 0x9ABC;
+    c.i = 0x56, c.r = 0x7F, c.r2 = 0x80;
+    c.iff1 = c.iff2 = 1, c.halted = 1, c.im = 1;
+    c.pending_events = z80_device::EVENT_BUSRQ | z80_device::EVENT_NMI | z80_device::EVENT_IRQ |
+                       z80_device::EVENT_HALT | z80_device::EVENT_AFTER_EI;
+    c.nmi_line = 1, c.irq_line = 1, c.wait_line = 1, c.busrq_line = 1, c.bus_released = 1;
+    c.sp = 0x8000, c.A() = 0x11, c.bc = 0x2233, c.de = 0x4455, c.hl = 0x6677, c.ix = 0x8899, c.iy = 0xAABB;
+    c.af2 = 0x0102, c.bc2 = 0x0304, c.de2 = 0x0506, c.hl2 = 0x0708;
+    c.set_f(0xD7);
+    c.device_reset();
+
+    struct field {
+        const char* name;
+        int64_t got, want;
+    };
+    const field fields[] = {
+        {"state word", c.exec_state, z80_device::BETWEEN_INSTRUCTIONS},
+        {"PC", c.pc, 0},
+        {"I", c.i, 0},
+        {"R", c.r, 0},
+        {"bit 7 of R", c.r2, 0},
+        {"IFF1", c.iff1, 0},
+        {"IFF2", c.iff2, 0},
+        {"WZ", c.wz, 0},
+        {"halted", c.halted, 0},
+        {"events", c.pending_events, z80_device::EVENT_BUSRQ | z80_device::EVENT_IRQ},
+        {"IM", c.im, 1},
+        {"SP", c.sp, 0x8000},
+        {"A", c.A(), 0x11},
+        {"F", c.get_f(), 0xD7},
+        {"BC", c.bc, 0x2233},
+        {"DE", c.de, 0x4455},
+        {"HL", c.hl, 0x6677},
+        {"IX", c.ix, 0x8899},
+        {"IY", c.iy, 0xAABB},
+        {"AF'", c.af2, 0x0102},
+        {"BC'", c.bc2, 0x0304},
+        {"DE'", c.de2, 0x0506},
+        {"HL'", c.hl2, 0x0708},
+        {"instruction PC", c.instruction_pc, 0x1231},
+        {"NMI line", c.nmi_line, 1},
+        {"IRQ line", c.irq_line, 1},
+        {"WAIT line", c.wait_line, 1},
+        {"BUSRQ line", c.busrq_line, 1},
+        {"bus released", c.bus_released, 1},
+    };
+    for (const auto& f : fields) EXPECT_EQ(f.got, f.want) << f.name;
+
+    // Once WAIT and BUSRQ let go, with the IRQ still held, the processor
+    // starts afresh at 0: the abandoned read is never made, and no interrupt
+    // is taken before the program enables one.
+    c.execute_set_input(z80_device::INPUT_LINE_WAIT, 0);
+    c.execute_set_input(z80_device::INPUT_LINE_BUSRQ, 0);
+    m.run(8);  // two NOPs
+    ASSERT_EQ(m.events.size(), 2u);
+    EXPECT_EQ(m.events[0], (bus_event{0, bus_access::fetch, 0x0000, 0x00}));
+    EXPECT_EQ(m.events[1], (bus_event{4, bus_access::fetch, 0x0001, 0x00}));
 }
 
 TEST(Z80Lines, BusRequestLetsTheInstructionFinishThenHoldsTheBus) {

@@ -279,9 +279,34 @@ void plant_notice(rom_builder& rom) {
     rom.put16(p, 0, "typed notice end");
 }
 
+// A demo of several slots in its own block: for every demo number the
+// stream, the row (the demo's stage and area, the slots) and the characters.
+struct slots_demo_tables {
+    uint32_t streams, rows, characters;
+};
+slots_demo_tables plant_slots_demo(rom_builder& rom, const demo_slots& demo) {
+    block b(rom, kSlotsDemoBlock, kSlotsDemoBlockEnd, "demo of several slots");
+    const uint32_t stream = b.take(4 * static_cast<uint32_t>(demo.stream.size()));
+    for (uint32_t f = 0; f < demo.stream.size(); ++f)
+        rom.put32(stream + 4 * f, demo.stream[f], "demo of several slots: input stream");
+    slots_demo_tables t{b.longs({stream, stream, stream, stream}, "demo of several slots: streams by demo"),
+                        0, 0};
+    t.rows = b.take(16);
+    t.characters = b.take(16);
+    for (uint32_t d = 0; d < 4; ++d) {
+        rom.put8(t.rows + 4 * d, kDemoStage, "demo of several slots: stage");
+        rom.put8(t.rows + 4 * d + 1, kDemoArea, "demo of several slots: area");
+        rom.put16(t.rows + 4 * d + 2, demo.slots, "demo of several slots: slots");
+        for (uint32_t s = 0; s < 4; ++s)
+            rom.put8(t.characters + 4 * d + s, demo.characters[s], "demo of several slots: characters");
+    }
+    return t;
+}
+
 // Demo: the pointers to the input streams and set-up rows by player-count
-// setting and demo number, and one input stream.
-void plant_demo(block& data) {
+// setting and demo number, and one input stream; with a demo of several
+// slots, that demo's tables for its player-count setting.
+void plant_demo(block& data, const demo_slots* demo) {
     rom_builder& rom = data.rom();
     // The input stream: one 32-bit word a frame (player 1 in the low byte),
     // long enough for the demo's 1,200 frames and its fades. In every 160
@@ -304,8 +329,11 @@ void plant_demo(block& data) {
     // The second demo plays the moves' stream.
     for (uint32_t d = 0; d < 4; ++d)
         rom.put32(streams + 4 * d, d == 1 ? kSecondDemoStream : kDemoStream, "demo streams by demo number");
+    const slots_demo_tables slots = demo ? plant_slots_demo(rom, *demo) : slots_demo_tables{};
+    auto own = [&](uint32_t n) { return demo && n == demo->player_count; };
     for (uint32_t n = 0; n < 4; ++n)
-        rom.put32(rom::demo_streams + 4 * n, streams, "demo streams by player count");
+        rom.put32(rom::demo_streams + 4 * n, own(n) ? slots.streams : streams,
+                  "demo streams by player count");
 
     // Set-up rows: the demo stage and area, the slots that play; the characters
     // of slots 0-3.
@@ -322,9 +350,13 @@ void plant_demo(block& data) {
     // (With four player slots the demos play the playerless rows of the
     // run-ending data instead.)
     for (uint32_t n = 0; n < 4; ++n) {
-        rom.put32(rom::demo_setups + 4 * n, n == 2 ? kPlayerlessDemoRows : rows,
+        rom.put32(rom::demo_setups + 4 * n,
+                  own(n)   ? slots.rows
+                  : n == 2 ? kPlayerlessDemoRows
+                           : rows,
                   "demo set-ups by player count");
-        rom.put32(rom::demo_characters + 4 * n, characters, "demo characters by player count");
+        rom.put32(rom::demo_characters + 4 * n, own(n) ? slots.characters : characters,
+                  "demo characters by player count");
     }
     // Demo graphics (replacing the stage descriptor's first two words): the
     // same job as the stage's.
@@ -391,14 +423,14 @@ void plant_ranking(block& data) {
 
 }  // namespace
 
-void plant_attract(rom_builder& rom) {
+void plant_attract(rom_builder& rom, const demo_slots* demo) {
     plant_sprite_picture(rom);
     block data(rom, kData, kDataEnd, "attract");
     rom.put32(rom::object_list_table, kStage0ObjectLists, "object lists: stage 0");
     plant_title(data, kStage0ObjectLists);
     plant_presentation(data);
     plant_notice(rom);
-    plant_demo(data);
+    plant_demo(data, demo);
     plant_ranking(data);
 }
 

@@ -57,9 +57,6 @@ void put_one_frame_animation(rom_builder& rom, uint32_t script, const char* what
 // sub_0771A2 touch flat; type 56
 // sub_077270 drifter; type 57
 
-// The indicators' animation script.
-constexpr uint32_t kIndicatorScript = 0x13183E;
-
 // Stage 3 area 2: the spawn generator, and a spawn type of ours for the
 // drifting object.
 // sub_066200 spawn generator
@@ -171,8 +168,8 @@ void plant_endings(rom_builder& rom) {
     }
     put_frame(rom, rom::drifting_script + 5, square, body, "drifting object's frame");
     put_script(rom, rom::drifting_script, 8, {rom::drifting_script + 5}, -2, "drifting object's animation");
-    put_frame(rom, kIndicatorScript + 5, bar, {{0, 1, 0, 1}}, "indicator frame");
-    put_script(rom, kIndicatorScript, 8, {kIndicatorScript + 5}, -2, "indicator animation");
+    put_frame(rom, rom::indicator_script + 5, bar, {{0, 1, 0, 1}}, "indicator frame");
+    put_script(rom, rom::indicator_script, 8, {rom::indicator_script + 5}, -2, "indicator animation");
 
     // --- Stage 3 area 2: play over --------------------------------------------
     // The generator and the indicators' starter; one boss record whose flags

@@ -1,0 +1,147 @@
+// Coins with a chute per player, put in as a player at the keyboard would:
+// the EEPROM holds the service mode's per-player coin layout for two, three
+// and four players. The control script's coin1 and coin2 clear the system
+// byte's bits that the host's keys 5 and 6 clear (chutes 1 and 2; the host's
+// input tests hold the keys to those bits), and the service key gives a
+// credit of its own. Chute 1 credits the last player, chute 2 the one
+// before; the first players of a three- or four-player layout have chutes
+// with no key, and get credits from the service key alone. Then the last
+// player's button 1 joins on chute 1's credit, and the credit left over
+// becomes energy.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "game/engine/object.h"
+#include "game/engine/vars.h"
+#include "game/flow/vars.h"
+#include "game/operator/vars.h"
+#include "tests/support/whole_run.h"
+
+namespace {
+
+namespace br = backup_record;
+
+constexpr uint64_t kFrames = 330;
+constexpr uint64_t kCoin1 = 100, kCoin2 = 140, kService = 180, kJoin = 240;
+constexpr uint16_t kStartEnergy = 300;  // the EEPROM's
+
+struct layout {
+    const char* name;
+    uint8_t player_count;  // the setting: 0, 1, 2 for 2, 3, 4 players
+    int players;
+    int chute1_player, chute2_player;  // 1-4
+    const char* table;                 // checkpoints
+};
+
+const char* const kTwoPlayers = R"(
+100 317D699BB65C72F5 2477EC9DB71C4CAE DA98C4DF08C8640A 323F1854711E56EB B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 EC58CCA594AC299E B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 B86E53B6E7F6D393 D39AB0479BD5611B 96481F90AB86D065 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 6FD4F9BB4480A26F
+200 317D699BB65C72F5 6EBBF846C21E29D8 37A1106094793F7A 323F1854711E56EB B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 EC58CCA594AC299E B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 EAFC63D13B75CAA5 CC1F31DA06BA95E7 96481F90AB86D065 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 0CA9F38F6F5F38CF
+300 6EF60BD3001C351D C30CB9C555866C0B 284021A7CA846351 46611E4F5CA8001F B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 B2C4BD1BDEF0FA99 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 F09C480ACDF1E8C7 E3E7D8485BEF79FB 8EDA0ADFF23BD605 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 2A6078A82AB2B401
+)";
+const char* const kThreePlayers = R"(
+100 317D699BB65C72F5 5257F711B6BBB9B3 DA98C4DF08C8640A 323F1854711E56EB B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 EC58CCA594AC299E B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 511B07D1A866DF82 52D237207D859D0B E14FA27A9B25BAD5 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 6FD4F9BB4480A26F
+200 317D699BB65C72F5 66F37C080B10973E 37A1106094793F7A 323F1854711E56EB B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 EC58CCA594AC299E B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 C2C4030DA493F7F6 77319327D468C31E E14FA27A9B25BAD5 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 0CA9F38F6F5F38CF
+300 6EF60BD3001C351D A95AFD0E8DC530EE 284021A7CA846351 46611E4F5CA8001F B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 F5859DC2439D75D6 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 2762AC4A31B74C5E 0EA6409DFE6016E2 25E6AD83137725EC B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 2F4380272F10083E
+)";
+const char* const kFourPlayers = R"(
+100 317D699BB65C72F5 FE792FB573C11CC4 DA98C4DF08C8640A 323F1854711E56EB B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 EC58CCA594AC299E B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 1245EC9DCE21DD79 506F176889B98D43 9D1B9BA1D4C2EDCD B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 6FD4F9BB4480A26F
+200 317D699BB65C72F5 A09DC2D7ED5F0150 37A1106094793F7A 323F1854711E56EB B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 EC58CCA594AC299E B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 1021E0F465D23F6F 7C5F4FE9BEBB4CF9 9D1B9BA1D4C2EDCD B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 0CA9F38F6F5F38CF
+300 6EF60BD3001C351D E1E0311A5C9006D2 284021A7CA846351 46611E4F5CA8001F B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 C5D341FA15B93EA2 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 34DC0B8D5A462D07 F5F674367D613785 5C822F97C617D5EB B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 14D1D0E539EEEEAF
+)";
+
+const layout kLayouts[] = {
+    {"TwoPlayers", 0, 2, 2, 1, kTwoPlayers},
+    {"ThreePlayers", 1, 3, 3, 2, kThreePlayers},
+    {"FourPlayers", 2, 4, 4, 3, kFourPlayers},
+};
+
+void PrintTo(const layout& l, std::ostream* os) { *os << l.name; }
+
+uint32_t record(int player) { return var::player_records + 0x100u * uint32_t(player - 1); }
+
+// The last player's button 1 (the script's button1 to button4).
+std::string script(const layout& l) {
+    return std::to_string(kCoin1) + " press coin1\n" + std::to_string(kCoin2) + " press coin2\n" +
+           std::to_string(kService) + " press service\n" + std::to_string(kJoin) + " press button" +
+           std::to_string(l.players) + "\n";
+}
+
+whole_run::options chute_options(const layout& l, int slices) {
+    whole_run::options o = whole_run::run_options(script(l), kFrames, 100, slices, 120);
+    o.eeprom = whole_run::settings_eeprom([&l](uint8_t* r) {
+        r[br::player_count] = l.player_count;
+        r[br::chute_per_player] = 1;
+    });
+    o.watch = {{var::coin_mode, 1}, {var::game_mode, 1}, {var::game_flags, 1}};
+    for (uint32_t k = 0; k < 4; ++k) o.watch.push_back({var::credit_records + credit_record::size * k, 1});
+    for (int p = 1; p <= 4; ++p) {
+        o.watch.push_back({record(p) + player_record::credit_offset, 1});
+        o.watch.push_back({record(p) + object_record::energy, 2});
+    }
+    return o;
+}
+
+const whole_run::outcome& chute_run(const layout& l) {
+    return whole_run::run_once(IRONBELL_PROBE_EXE, std::string("coin_chutes_") + l.name, chute_options(l, 1));
+}
+
+// Each player's credits at the end of `frame`, players 1 up: read from the
+// credit record the player's slot names.
+std::vector<uint64_t> credits(const whole_run::outcome& out, const layout& l, uint64_t frame) {
+    std::vector<uint64_t> c;
+    for (int p = 1; p <= l.players; ++p) {
+        const uint64_t offset = out.value_at(record(p) + player_record::credit_offset, frame);
+        c.push_back(out.value_at(var::work_ram_base + uint32_t(offset), frame));
+    }
+    return c;
+}
+
+class CoinChutesRun : public ::testing::TestWithParam<layout> {};
+
+TEST_P(CoinChutesRun, ChuteOneCreditsTheLastPlayerAndChuteTwoTheOneBefore) {
+    const layout& l = GetParam();
+    const auto& out = chute_run(l);
+    ASSERT_EQ(out.status, 0) << out.err;
+    EXPECT_EQ(out.value_at(var::coin_mode, 1), uint64_t(3 + l.player_count)) << "one chute per player";
+
+    // Nothing before the first coin; one coin, one credit, to one player.
+    std::vector<uint64_t> expected(size_t(l.players), 0);
+    EXPECT_EQ(credits(out, l, kCoin1 - 1), expected);
+    expected[size_t(l.chute1_player - 1)] = 1;
+    EXPECT_EQ(credits(out, l, kCoin2 - 1), expected) << "key 5, chute 1";
+    expected[size_t(l.chute2_player - 1)] = 1;
+    EXPECT_EQ(credits(out, l, kService - 1), expected) << "key 6, chute 2";
+    // The service key: a credit for every player, those whose chutes have no
+    // key among them.
+    for (auto& c : expected) ++c;
+    EXPECT_EQ(credits(out, l, kJoin - 1), expected) << "service";
+}
+
+// The last player joins from the title with button 1 on chute 1's credits:
+// one pays for the join, the other turns into energy.
+TEST_P(CoinChutesRun, TheLastPlayerJoinsOnChuteOnesCredit) {
+    const layout& l = GetParam();
+    const auto& out = chute_run(l);
+    ASSERT_EQ(out.status, 0) << out.err;
+    EXPECT_EQ(out.value_at(var::game_flags, kJoin - 1) & 0x0F, 0u);
+    EXPECT_EQ(out.value_at(var::game_flags, kFrames) & 0x0F, 1u << (l.players - 1)) << "the last slot alone";
+    EXPECT_EQ(out.value_at(record(l.players) + object_record::energy, kFrames), 2u * kStartEnergy);
+    EXPECT_EQ(credits(out, l, kFrames)[size_t(l.players - 1)], 0u);
+}
+
+TEST_P(CoinChutesRun, CheckpointsMatchTheirTableWithAnyTimeSlicing) {
+    const layout& l = GetParam();
+    whole_run::runner r(IRONBELL_PROBE_EXE);
+    EXPECT_EQ(whole_run::slicing_mismatches(l.table, chute_run(l),
+                                            [&](int slices) { return r.run(chute_options(l, slices)); }),
+              "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, CoinChutesRun, ::testing::ValuesIn(kLayouts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

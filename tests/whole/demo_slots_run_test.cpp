@@ -1,0 +1,525 @@
+// The attract cycle's demo played by several player slots at once, on a
+// variant of the synthetic ROM set whose demo rows for one player-count
+// setting name two slots (the two-slot setting) or all four (the four-slot
+// setting), each slot with its own character and its own byte of every
+// recorded input word. Nothing is pressed and nothing is poked: every slot
+// plays on the translated routines alone, in stage 1 area 1 with its
+// stalker and pacer.
+//
+// What the recorded inputs do, by demo frame (slot n's byte in each word):
+// - two slots: slot 1 walks over beside slot 0 and both face right; the
+//   stalker comes to stand beside one of them and both punch it, in turns,
+//   until it is beaten; slot 0 walks right and up into the pacer's throwing
+//   probe, where the thrown objects knock it down again and again while slot
+//   1 punches on; slot 0 walks back down out of the probe, and slot 1 walks
+//   up ahead of the pacer in its turn;
+// - four slots: slot 3, placed past the screen's right edge by the slot
+//   offsets, re-enters; slot 2 faces the stalker as it comes, punches and
+//   grabs it, and slot 1's punches catch it as it passes; then slots 1 and 2
+//   stand together in the pacer's probe with slot 0 further along the line
+//   of its throws, and each is knocked down as the ones before it walk away;
+//   slot 3 waits where the pacer stops next.
+// The checks lay what each slot does to its own byte of the words: a step
+// or a blow with nothing in that byte to explain it fails, whatever the
+// other slots held.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/engine/object.h"
+#include "game/engine/states.h"
+#include "game/engine/vars.h"
+#include "game/flow/vars.h"
+#include "game/hardware.h"
+#include "game/operator/vars.h"
+#include "game/routines.h"
+#include "tests/support/synthetic_rom.h"
+#include "tests/support/whole_run.h"
+#include "tests/whole/reach_runs.h"
+
+namespace {
+
+namespace ob = object_record;
+namespace pr = player_record;
+using whole_run::kPool128;
+
+// Input bits of a slot's byte.
+constexpr uint32_t kDown = 0x01, kUp = 0x02, kRight = 0x04, kLeft = 0x08, kButton1 = 0x10;
+
+// Demo frames [from, to) in which `slot` holds `bits`.
+struct span {
+    int slot;
+    uint32_t from, to, bits;
+};
+
+std::vector<span> two_slot_inputs() {
+    std::vector<span> s = {
+        {1, 0, 8, kUp | kLeft}, {1, 8, 32, kLeft},  {0, 34, 35, kRight},
+        {1, 36, 37, kRight},                                               // side by side
+        {0, 262, 306, kRight},  {0, 306, 331, kUp}, {0, 450, 550, kDown},  // into the probe
+        {1, 560, 590, kRight},  {1, 590, 616, kUp},
+    };
+    for (uint32_t k = 0; k < 17; ++k) s.push_back({0, 60 + 12 * k, 61 + 12 * k, kButton1});
+    for (uint32_t k = 0; k < 20; ++k) s.push_back({1, 66 + 12 * k, 67 + 12 * k, kButton1});
+    for (uint32_t k = 0; k < 16; ++k) s.push_back({1, 350 + 12 * k, 351 + 12 * k, kButton1});
+    for (uint32_t k = 0; k < 20; ++k) s.push_back({0, 610 + 12 * k, 611 + 12 * k, kButton1});
+    return s;
+}
+
+std::vector<span> four_slot_inputs() {
+    std::vector<span> s = {
+        {2, 2, 3, kRight},                                                 // faces the stalker
+        {3, 80, 134, kRight}, {3, 134, 150, kDown},                        // back from its re-entry
+        {0, 100, 110, kLeft}, {0, 110, 135, kUp},   {0, 760, 860, kDown},  // the far place in the line
+        {1, 300, 375, kLeft}, {1, 375, 408, kUp},   {1, 520, 620, kDown},  // first in the line
+        {2, 350, 448, kLeft}, {2, 448, 489, kUp},   {2, 600, 700, kDown},  // beside it
+        {3, 640, 699, kLeft}, {3, 699, 740, kUp},                          // the pacer's next stop
+    };
+    for (uint32_t k = 0; k < 27; ++k) s.push_back({2, 20 + 12 * k, 21 + 12 * k, kButton1});
+    for (uint32_t k = 0; k < 30; ++k) s.push_back({3, 156 + 12 * k, 157 + 12 * k, kButton1});
+    for (uint32_t k = 0; k < 6; ++k) s.push_back({0, 40 + 10 * k, 41 + 10 * k, kButton1});
+    for (uint32_t k = 0; k < 6; ++k) s.push_back({1, 45 + 10 * k, 46 + 10 * k, kButton1});
+    for (uint32_t k = 0; k < 20; ++k) s.push_back({0, 440 + 14 * k, 441 + 14 * k, kButton1});
+    return s;
+}
+
+// The recorded inputs, one word a frame for the demo's 1,200 frames and its
+// fades.
+std::vector<uint32_t> stream_of(const std::vector<span>& spans) {
+    std::vector<uint32_t> words(1400, 0);
+    for (const span& s : spans)
+        for (uint32_t f = s.from; f < s.to; ++f) words[f] |= s.bits << (8 * s.slot);
+    return words;
+}
+
+// One of the two runs: the player-count setting, the slots, the inputs.
+struct demo_setting {
+    const char* name;
+    uint8_t player_count;
+    int slots;
+    std::function<std::vector<span>()> inputs;
+};
+const demo_setting kTwo{"two_slot_demo", 0, 2, two_slot_inputs};
+const demo_setting kFour{"four_slot_demo", 2, 4, four_slot_inputs};
+
+// Each slot's character: slot n plays character 3 - n.
+synthetic::rom_builder set_of(const demo_setting& d) {
+    synthetic::demo_slots demo;
+    demo.player_count = d.player_count;
+    demo.slots = static_cast<uint16_t>((1u << d.slots) - 1);
+    demo.characters = {3, 2, 1, 0};
+    demo.stream = stream_of(d.inputs());
+    return synthetic::synthetic_set_with(demo);
+}
+
+uint32_t record(int slot) { return var::player_records + pr::size * uint32_t(slot); }
+uint16_t low(uint32_t address) { return static_cast<uint16_t>(address); }
+
+// The first demo starts at this frame of the attract cycle (mode 9, step 0)
+// and the ranking screen follows it at the second; the run ends once the
+// title shows again.
+constexpr uint64_t kDemoStart = 1147, kDemoEnd = 2349, kFrames = 2800;
+// The stalker's 128-byte object.
+constexpr uint32_t kStalker = kPool128.object(121);
+// The routine the appearance effect's object runs.
+constexpr uint32_t kChildEffect = entry::sub_08254E;
+
+// Text cells of the slots' panels: their name and energy lines, rows 0 and
+// 1, at the planted columns of the two- and four-slot layouts.
+std::vector<uint32_t> panel_cells(int slots) {
+    const std::vector<uint32_t> columns =
+        slots == 2 ? std::vector<uint32_t>{2, 22} : std::vector<uint32_t>{1, 11, 21, 31};
+    std::vector<uint32_t> cells;
+    for (uint32_t row = 0; row < 2; ++row)
+        for (uint32_t c : columns)
+            for (uint32_t k = 0; k < 4; ++k) cells.push_back(hw::text_layer + 128 * row + 2 * (c + k));
+    return cells;
+}
+
+whole_run::options demo_options(const demo_setting& d, int slices) {
+    whole_run::options o = whole_run::run_options("", kFrames, 400, slices, 400);
+    o.eeprom =
+        whole_run::settings_eeprom([&d](uint8_t* r) { r[backup_record::player_count] = d.player_count; });
+    o.watch = {
+        {var::game_mode, 2}, {var::game_flags, 4}, {var::ingame_state, 1}, {var::demo_input_pointer, 4}};
+    for (int s = 0; s < 4; ++s)
+        for (auto [offset, bytes] : {std::pair<uint32_t, int>{ob::flags, 2},
+                                     {ob::state, 1},
+                                     {ob::routine, 4},
+                                     {ob::world_x, 2},
+                                     {ob::world_y, 2},
+                                     {ob::energy, 2},
+                                     {pr::character, 1}})
+            o.watch.push_back({record(s) + offset, bytes});
+    for (uint32_t i = 0; i < 8; ++i) o.watch.push_back({var::target_slot_holders + 2 * i, 2});
+    for (uint32_t i = 0; i < 4; ++i)
+        for (uint32_t k = 0; k < 3; ++k) o.watch.push_back({var::target_points + 6 * i + 2 * k, 2});
+    for (uint32_t cell : panel_cells(d.slots)) o.watch.push_back({cell, 2});
+    o.watch_pool(kPool128, {{ob::flags, 2},
+                            {ob::state, 1},
+                            {ob::routine, 4},
+                            {ob::world_x, 2},
+                            {ob::world_y, 2},
+                            {ob::energy, 2},
+                            {ob::last_attacker, 2},
+                            {ob::target_player, 2},
+                            {ob::target_slot, 1}});
+    return o;
+}
+
+// Each run made once per process with one time slice.
+const whole_run::outcome& demo_run(const demo_setting& d) {
+    static std::map<std::string, whole_run::outcome> made;
+    auto it = made.find(d.name);
+    if (it == made.end()) {
+        whole_run::runner r(IRONBELL_PROBE_EXE, set_of(d).members());
+        it = made.emplace(d.name, r.run(demo_options(d, 1))).first;
+    }
+    return it->second;
+}
+
+// The reach test makes each run again, on its own variant of the set.
+whole_reach::maker reach_maker(const demo_setting& d) {
+    return [&d](whole_run::runner&) {
+        whole_run::runner r(IRONBELL_PROBE_EXE, set_of(d).members());
+        return std::vector<whole_run::outcome>{r.run(demo_options(d, 1))};
+    };
+}
+const whole_reach::listed kTwoReach(kTwo.name, reach_maker(kTwo));
+const whole_reach::listed kFourReach(kFour.name, reach_maker(kFour));
+
+// The recorded word the controllers read in `frame` (the input block's
+// current sample, one word behind the newest): its index in the stream,
+// which opens the demo's block; -1 before it.
+int64_t word_at(const whole_run::outcome& out, uint64_t frame) {
+    const uint64_t p = out.value_at(var::demo_input_pointer, frame);
+    if (p < synthetic::kSlotsDemoBlock + 8) return -1;
+    return int64_t(p - synthetic::kSlotsDemoBlock) / 4 - 2;
+}
+
+uint32_t held(const std::vector<uint32_t>& words, int64_t i, int slot) {
+    return i < 0 || i >= int64_t(words.size()) ? 0 : words[size_t(i)] >> (8 * slot) & 0xFF;
+}
+
+// The frames of the demo in which the watched `address` took `value`,
+// coming from another value.
+std::vector<uint64_t> entries(const whole_run::outcome& out, uint32_t address, uint64_t value) {
+    std::vector<uint64_t> at;
+    for (const auto& c : out.changes_in(address, kDemoStart, kDemoEnd))
+        if (c.value == value && out.value_at(address, c.frame - 1) != value) at.push_back(c.frame);
+    return at;
+}
+
+bool hurt(uint64_t state) { return state >= player_state::hurt && state <= player_state::hurt_recover; }
+
+// ---- the checks, shared by the two runs ----
+
+// The demo runs its 1,200 frames, hands over to the ranking screen, and
+// the attract cycle goes on to the title; the run ends at its frame limit
+// with status 0.
+void check_the_cycle_goes_on(const demo_setting& d) {
+    const auto& out = demo_run(d);
+    EXPECT_EQ(out.status, 0) << out.err;
+    EXPECT_EQ(out.checkpoints.size(), kFrames / 400) << out.err;
+    EXPECT_EQ(out.first_frame(var::game_mode, game_mode::demo), kDemoStart);
+    EXPECT_EQ(out.first_frame(var::game_mode, game_mode::ranking_screen), kDemoEnd);
+    EXPECT_EQ(out.value_at(var::game_flags, kDemoStart + 1) & 0x10F, 0x100u | ((1u << d.slots) - 1));
+    EXPECT_EQ(out.value_at(var::game_flags, kDemoEnd + 1), 0u);
+    EXPECT_GT(out.first_frame(var::game_mode, game_mode::title, kDemoEnd), kDemoEnd) << "back to the title";
+}
+
+// Every slot of the row is set up as the demo starts: the wait for play
+// hands over to the placement in the frame the flow reaches play, then the
+// set-up, then 128 frames of the appearance blink and the controller. Each
+// stands at the camera's x + 640 and the start line, plus its own slot
+// offset, with the row's character and the demo's energy. No appearance
+// effect is spawned: no 128-byte object runs the child effects' routine.
+// The slots not in the row stay idle.
+void check_slots_are_set_up_and_placed(const demo_setting& d) {
+    const auto& out = demo_run(d);
+    const uint64_t f = kDemoStart + 1;
+    for (int s = 0; s < 4; ++s) {
+        SCOPED_TRACE("slot " + std::to_string(s));
+        const uint32_t r = record(s);
+        if (s >= d.slots) {
+            EXPECT_EQ(out.values_of(r + ob::routine), (std::vector<uint64_t>{entry::sub_063514}))
+                << "idle throughout";
+            continue;
+        }
+        EXPECT_EQ(out.value_at(r + ob::routine, f), entry::sub_0638C6);
+        EXPECT_EQ(out.value_at(r + ob::routine, f + 1), entry::sub_063955);
+        EXPECT_EQ(out.value_at(r + ob::routine, f + 2), entry::sub_0639CB);
+        EXPECT_EQ(out.first_frame(r + ob::routine, entry::sub_063EB6, f), f + 2 + 127);
+        EXPECT_EQ(out.value_at(r + pr::character, f), uint64_t(3 - s));
+        EXPECT_EQ(out.value_at(r + ob::energy, f), 1280u);
+        EXPECT_EQ(out.value_at(r + ob::world_x, f + 1), uint64_t(640 + 256 * s));
+        EXPECT_EQ(out.value_at(r + ob::world_y, f + 1), uint64_t(600 + 64 * s));
+        EXPECT_EQ(out.value_at(r + ob::flags, f + 2) & 0x41, 0x41u) << "in play, facing";
+    }
+    for (uint32_t i = 0; i < kPool128.count; ++i)
+        for (uint64_t g = kDemoStart; g < f + 4; ++g)
+            EXPECT_NE(out.value_at(kPool128.object(i) + ob::routine, g), kChildEffect) << "object " << i;
+}
+
+// The controller calls the panel lines every frame, but in the demo they
+// print nothing: every slot's name and energy cells stay empty.
+void check_panels_stay_blank(const demo_setting& d) {
+    const auto& out = demo_run(d);
+    for (uint32_t cell : panel_cells(d.slots))
+        for (uint64_t g : {kDemoStart + 200, kDemoStart + 600, kDemoEnd})
+            EXPECT_EQ(out.value_at(cell, g), 0u) << std::hex << "cell " << cell << std::dec << " frame " << g;
+}
+
+// A slot standing or walking (state 2) moves only as its own byte of the
+// recorded word says: each step of x or y goes the way its own held
+// directions do, and every slot walks.
+void check_inputs_move_only_their_own_slot(const demo_setting& d) {
+    const auto& out = demo_run(d);
+    const auto words = stream_of(d.inputs());
+    for (int s = 0; s < d.slots; ++s) {
+        SCOPED_TRACE("slot " + std::to_string(s));
+        const uint32_t r = record(s);
+        int steps = 0;
+        for (uint32_t field : {ob::world_x, ob::world_y})
+            for (const auto& c : out.changes_in(r + field, kDemoStart + 2, kDemoEnd)) {
+                if (out.value_at(r + ob::state, c.frame) != player_state::standing ||
+                    out.value_at(r + ob::state, c.frame - 1) != player_state::standing)
+                    continue;
+                const int16_t step = int16_t(uint16_t(c.value - out.value_at(r + field, c.frame - 1)));
+                const uint32_t bits = held(words, word_at(out, c.frame), s);
+                const uint32_t want =
+                    field == ob::world_x ? (step > 0 ? kRight : kLeft) : (step > 0 ? kDown : kUp);
+                EXPECT_TRUE(bits & want)
+                    << "frame " << c.frame << ": a step of " << step << " with held bits " << bits;
+                ++steps;
+            }
+        EXPECT_GT(steps, 40);
+    }
+}
+
+// A slot's attack chain steps only on its own button: every blow it
+// starts (state 11, or 12 from another state) follows a press of button 1
+// in its own byte of the recorded words since its blow before (a press
+// during a blow waits for the next step), and it strikes again and again.
+void check_buttons_attack_with_their_own_slot(const demo_setting& d) {
+    const auto& out = demo_run(d);
+    const auto words = stream_of(d.inputs());
+    for (int s = 0; s < d.slots; ++s) {
+        SCOPED_TRACE("slot " + std::to_string(s));
+        const uint32_t state = record(s) + ob::state;
+        std::vector<uint64_t> blows = entries(out, state, player_state::attack);
+        for (uint64_t g : entries(out, state, player_state::attack_swing))
+            if (out.value_at(state, g - 1) != player_state::attack) blows.push_back(g);
+        std::sort(blows.begin(), blows.end());
+        int64_t since = word_at(out, kDemoStart + 2);
+        for (uint64_t g : blows) {
+            bool pressed = false;
+            for (int64_t i = since; i <= word_at(out, g); ++i)
+                pressed = pressed || (held(words, i, s) & ~held(words, i - 1, s) & kButton1);
+            EXPECT_TRUE(pressed) << "a blow at frame " << g << " with no press of its own since frame "
+                                 << g - uint64_t(word_at(out, g) - since);
+            since = word_at(out, g) + 1;
+        }
+        EXPECT_GE(blows.size(), 4u);
+    }
+}
+
+// The enemies share the slots out by the target slots: each time the
+// stalker picks a slot, it is the nearest of the usable points the flow
+// built that frame (the first of equals), the player it goes for is the one
+// whose point it is, and the slot bookkeeping hands it the slot. Over the
+// demo it goes for players other than slot 0's, and only for slots in play:
+// the points of the others stay unusable.
+void check_enemies_choose_among_the_slots(const demo_setting& d, size_t players) {
+    const auto& out = demo_run(d);
+    std::set<uint64_t> chosen;
+    bool granted_beyond_0 = false;
+    for (const auto& c : out.changes_in(kStalker + ob::target_slot, kDemoStart + 1, kDemoEnd)) {
+        if (c.value > 7 || (out.value_at(kStalker + ob::flags, c.frame) & 0x8001) != 0x8001) continue;
+        const uint32_t point = var::target_points + 6 * uint32_t(c.value / 2) + 2 + 2 * uint32_t(c.value & 1);
+        EXPECT_GE(int16_t(out.value_at(point, c.frame)), 0) << "an unusable point at frame " << c.frame;
+        EXPECT_EQ(out.value_at(kStalker + ob::target_player, c.frame), low(record(int(c.value / 2))))
+            << "frame " << c.frame;
+        // The nearest usable point, the first of equals.
+        uint64_t best = 0xFFFFFFFF, nearest = 0xFF;
+        for (uint32_t k = 0; k < 8; ++k) {
+            const int16_t px =
+                int16_t(out.value_at(var::target_points + 6 * (k / 2) + 2 + 2 * (k & 1), c.frame));
+            const int16_t py = int16_t(out.value_at(var::target_points + 6 * (k / 2), c.frame));
+            if (px < 0) continue;
+            const int64_t dx = px - int16_t(out.value_at(kStalker + ob::world_x, c.frame));
+            const int64_t dy = py - int16_t(out.value_at(kStalker + ob::world_y, c.frame));
+            const uint64_t dist = uint32_t(dx * dx + dy * dy);
+            if (dist < best) best = dist, nearest = k;
+        }
+        EXPECT_EQ(c.value, nearest) << "frame " << c.frame;
+        chosen.insert(c.value / 2);
+        for (uint64_t g = c.frame; g < c.frame + 3; ++g)
+            if (c.value >= 2 &&
+                out.value_at(var::target_slot_holders + 2 * uint32_t(c.value), g) == low(kStalker))
+                granted_beyond_0 = true;
+    }
+    ASSERT_GE(chosen.size(), players) << "players the stalker went for";
+    EXPECT_LT(*chosen.rbegin(), uint64_t(d.slots));
+    for (uint32_t n = uint32_t(d.slots); n < 4; ++n)
+        for (uint32_t side = 0; side < 2; ++side) {
+            const uint32_t point = var::target_points + 6 * n + 2 + 2 * side;
+            for (uint64_t g = kDemoStart + 2; g < kDemoEnd; g += 50)
+                EXPECT_EQ(out.value_at(point, g), 0xFFFFu) << "slot " << n << " frame " << g;
+        }
+    EXPECT_TRUE(granted_beyond_0) << "no slot of a player other than slot 0's held by the stalker";
+}
+
+// Two slots land blows on the stalker: it takes them from both, named as
+// its last attacker, and loses energy each time.
+void check_two_slots_hit_one_enemy(const demo_setting& d, int a, int b) {
+    const auto& out = demo_run(d);
+    std::map<uint64_t, int> blows;
+    for (const auto& c : out.changes_in(kStalker + ob::energy, kDemoStart + 2, kDemoEnd)) {
+        if (c.value >= out.value_at(kStalker + ob::energy, c.frame - 1)) continue;
+        const uint64_t by = out.value_at(kStalker + ob::last_attacker, c.frame);
+        for (int s : {a, b})
+            if (by == low(record(s))) ++blows[s];
+    }
+    EXPECT_GE(blows[a], 2) << "blows of slot " << a;
+    EXPECT_GE(blows[b], 2) << "blows of slot " << b;
+}
+
+// The pacer's thrown objects knock every slot down: each takes the throw's
+// 6 energy as it goes into the hurt states (14, 15, 16); and while one is
+// down another plays on, striking or walking in those very frames.
+void check_every_slot_is_knocked_down(const demo_setting& d) {
+    const auto& out = demo_run(d);
+    bool another_plays_on = false;
+    for (int s = 0; s < d.slots; ++s) {
+        SCOPED_TRACE("slot " + std::to_string(s));
+        const uint32_t r = record(s);
+        const auto down = entries(out, r + ob::state, player_state::hurt);
+        ASSERT_FALSE(down.empty());
+        EXPECT_EQ(out.value_at(r + ob::energy, down[0] - 2) - out.value_at(r + ob::energy, down[0] - 1), 6u);
+        EXPECT_TRUE(hurt(out.value_at(r + ob::state, down[0] + 8)));
+        for (int other = 0; other < d.slots; ++other) {
+            if (other == s) continue;
+            const uint32_t o = record(other);
+            for (uint64_t g = down[0]; g < down[0] + 16; ++g) {
+                const uint64_t st = out.value_at(o + ob::state, g);
+                const bool acting = st >= player_state::attack && st <= player_state::attack_recovery;
+                const bool walking =
+                    out.value_at(o + ob::world_x, g) != out.value_at(o + ob::world_x, g - 1) ||
+                    out.value_at(o + ob::world_y, g) != out.value_at(o + ob::world_y, g - 1);
+                if (hurt(out.value_at(r + ob::state, g)) && !hurt(st) && (acting || walking))
+                    another_plays_on = true;
+            }
+        }
+    }
+    EXPECT_TRUE(another_plays_on);
+}
+
+// Checkpoints of a run against its table with 1, 7 and 1,000 time slices.
+void check_slicing(const demo_setting& d, const char* table) {
+    const auto members = set_of(d).members();
+    whole_run::runner r(IRONBELL_PROBE_EXE, members);
+    EXPECT_EQ(whole_run::slicing_mismatches(table, demo_run(d),
+                                            [&](int slices) { return r.run(demo_options(d, slices)); }),
+              "");
+}
+
+// ---- two slots (player-count setting 0) ----
+
+TEST(TwoSlotDemoRun, TheDemoEndsAndTheAttractCycleGoesOn) { check_the_cycle_goes_on(kTwo); }
+TEST(TwoSlotDemoRun, BothSlotsAreSetUpAndPlacedWithoutAnAppearance) {
+    check_slots_are_set_up_and_placed(kTwo);
+}
+TEST(TwoSlotDemoRun, ThePanelsStayBlankInTheDemo) { check_panels_stay_blank(kTwo); }
+TEST(TwoSlotDemoRun, EachSlotWalksByItsOwnInputs) { check_inputs_move_only_their_own_slot(kTwo); }
+TEST(TwoSlotDemoRun, EachSlotAttacksOnItsOwnButton) { check_buttons_attack_with_their_own_slot(kTwo); }
+TEST(TwoSlotDemoRun, TheStalkerChoosesAmongBothSlots) { check_enemies_choose_among_the_slots(kTwo, 2); }
+TEST(TwoSlotDemoRun, BothSlotsHitTheStalker) { check_two_slots_hit_one_enemy(kTwo, 0, 1); }
+TEST(TwoSlotDemoRun, EachSlotIsKnockedDownWhileTheOtherPlaysOn) { check_every_slot_is_knocked_down(kTwo); }
+
+// The stalker is beaten by the two slots' blows together: each slot's
+// share of the energy it lost falls short of its energy, both together
+// reach it, and it falls in its defeat.
+TEST(TwoSlotDemoRun, TheStalkerIsBeatenByTheirBlowsTogether) {
+    const auto& out = demo_run(kTwo);
+    const auto defeat = entries(out, kStalker + ob::state, ai_state::defeat);
+    ASSERT_FALSE(defeat.empty());
+    const int64_t energy = int16_t(out.value_at(kStalker + ob::energy, kDemoStart + 1));
+    int64_t share[2] = {0, 0};
+    for (const auto& c : out.changes_in(kStalker + ob::energy, kDemoStart + 2, defeat[0])) {
+        const int64_t lost = int16_t(out.value_at(kStalker + ob::energy, c.frame - 1)) - int16_t(c.value);
+        for (int s = 0; s < 2; ++s)
+            if (out.value_at(kStalker + ob::last_attacker, c.frame) == low(record(s))) share[s] += lost;
+    }
+    EXPECT_GT(share[0], 0);
+    EXPECT_GT(share[1], 0);
+    EXPECT_LT(share[0], energy);
+    EXPECT_LT(share[1], energy);
+    EXPECT_EQ(share[0] + share[1], energy);
+    EXPECT_LE(int16_t(out.value_at(kStalker + ob::energy, defeat[0])), 0);
+}
+
+// Checkpoints of the run recorded once with one time slice; the runs with 7
+// and 1,000 slices per stretch must match them.
+constexpr const char* kTwoSlotTable = R"(
+400 2BE7F8A8F3C5CF5D E30D8052A8DC3363 5243B0F9E735BCFD 00785C22CF9F3893 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 BE1166105F977460 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 97BCAB45D408D9EF 16E6EC437DD4317F 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 4FDE59577553DA73
+800 30405A31D28ECED5 EA4F7B081438DD09 CF80B46C84D16AC0 390865ED903182E1 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 0BD9A876451DF8B8 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 FDB1944E7930CF74 16E6EC437DD4317F 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 13AAE64BD6493B6C
+1200 7E108B97E3118F3D 22CFC824D89C66B8 79C50A7A76CE4C92 C9140B32BD369D5B B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 5E5E8407B252E5F9 B93A0C83CE3B6325 B93A0C83CE3B6325 EA373F3F6F8FF714 1DAB540B8FC4E35C 16E6EC437DD4317F F37145790AF8BD3E B93A0C83CE3B6325 B4F30133375F81E1 B93A0C83CE3B6325 B93A0C83CE3B6325 A2B428AFA520512F
+1600 3E01BDAEBA04BFBD 805535DD4CF08321 2B4D7DB761D0AA3C 1BFE69B144BBDB7D B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 B7C8EE00E4532685 B93A0C83CE3B6325 B93A0C83CE3B6325 22C62C0F836D1D43 77FBB6A85884BB07 16E6EC437DD4317F CEAABE370DB706D2 B93A0C83CE3B6325 60F7FD3430FC3ABC B93A0C83CE3B6325 B93A0C83CE3B6325 77AD2BFB01DB99B5
+2000 767CF1CED0EF01A5 3E89AAC43CC8D01F 0EDD61676F15496C F55F5BB9DEFEF178 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 77A5EC885C3F5C33 B93A0C83CE3B6325 B93A0C83CE3B6325 1B2BD7D2044CEA1A 5A68A4A5BC659735 16E6EC437DD4317F 0FD1B12625244FB8 B93A0C83CE3B6325 EBF147023A8E0724 B93A0C83CE3B6325 B93A0C83CE3B6325 8038D980B7CC86F1
+2400 B11AC151FF863955 E06469254F488761 A786D30C73A982C1 68B897BA95218AF4 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 DA3EAAE99016F716 B93A0C83CE3B6325 B93A0C83CE3B6325 8DCA9190F3FA2807 F46D5CF568CFA52D 16E6EC437DD4317F C44ED18BE2128F67 B93A0C83CE3B6325 C2E67CEBFB974825 B93A0C83CE3B6325 B93A0C83CE3B6325 F8653A3C7D75ADC5
+2800 317D699BB65C72F5 5DCDDFB127DE2200 A0BBCDA82D2B1B78 D7F15868C7C08F29 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 FA0A9B0D834CCD54 B93A0C83CE3B6325 B93A0C83CE3B6325 8DCA9190F3FA2807 C742AF72066B0D9F 16E6EC437DD4317F C44ED18BE2128F67 B93A0C83CE3B6325 C2E67CEBFB974825 B93A0C83CE3B6325 B93A0C83CE3B6325 FD69A25B4FAC5B0D
+)";
+
+TEST(TwoSlotDemoRun, CheckpointsMatchTheirTableWithAnyTimeSlicing) { check_slicing(kTwo, kTwoSlotTable); }
+
+// ---- four slots (player-count setting 2) ----
+
+TEST(FourSlotDemoRun, TheDemoEndsAndTheAttractCycleGoesOn) { check_the_cycle_goes_on(kFour); }
+TEST(FourSlotDemoRun, AllFourSlotsAreSetUpAndPlacedWithoutAnAppearance) {
+    check_slots_are_set_up_and_placed(kFour);
+}
+TEST(FourSlotDemoRun, ThePanelsStayBlankInTheDemo) { check_panels_stay_blank(kFour); }
+TEST(FourSlotDemoRun, EachSlotWalksByItsOwnInputs) { check_inputs_move_only_their_own_slot(kFour); }
+TEST(FourSlotDemoRun, EachSlotAttacksOnItsOwnButton) { check_buttons_attack_with_their_own_slot(kFour); }
+TEST(FourSlotDemoRun, TheStalkerChoosesAmongTheSlots) { check_enemies_choose_among_the_slots(kFour, 3); }
+TEST(FourSlotDemoRun, TwoSlotsHitTheStalker) { check_two_slots_hit_one_enemy(kFour, 1, 2); }
+TEST(FourSlotDemoRun, EachSlotIsKnockedDownWhileAnotherPlaysOn) { check_every_slot_is_knocked_down(kFour); }
+
+// Slot 3, placed 352 pixels across by its offset, past the right edge the
+// controller allows (296), leaps off and drops back in at the camera's x +
+// 640 and the start line; the other slots stay where they were placed.
+TEST(FourSlotDemoRun, TheSlotPlacedOffTheScreenReEnters) {
+    const auto& out = demo_run(kFour);
+    const uint32_t r = record(3);
+    const auto reentry = entries(out, r + ob::state, player_state::reentry);
+    ASSERT_FALSE(reentry.empty());
+    EXPECT_LE(reentry[0], kDemoStart + 4);
+    const uint64_t standing = out.first_frame(r + ob::state, player_state::standing, reentry[0]);
+    ASSERT_GT(standing, reentry[0]);
+    EXPECT_EQ(out.value_at(r + ob::world_x, standing), 640u);
+    EXPECT_EQ(out.value_at(r + ob::world_y, standing), 600u);
+    for (int s = 0; s < 3; ++s)
+        EXPECT_TRUE(entries(out, record(s) + ob::state, player_state::reentry).empty()) << "slot " << s;
+}
+
+// Checkpoints of the run recorded once with one time slice.
+constexpr const char* kFourSlotTable = R"(
+400 2BE7F8A8F3C5CF5D DDD92E3FF11DB575 5243B0F9E735BCFD 00785C22CF9F3893 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 BE1166105F977460 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 6F7995C0288DE491 1D2BAD43E0A0510B 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 4FDE59577553DA73
+800 30405A31D28ECED5 CC47E6EDE0A593B3 CF80B46C84D16AC0 390865ED903182E1 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 0BD9A876451DF8B8 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 CC97474C833059E6 1D2BAD43E0A0510B 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 13AAE64BD6493B6C
+1200 14479C7878CBD605 8FC959C7512DED86 79C50A7A76CE4C92 E9A40FF4315FCF42 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 9D96CBE5BEDC4751 B93A0C83CE3B6325 B93A0C83CE3B6325 5E4A5F87F49014CB F4C1B787BDE5B39E 1D2BAD43E0A0510B 21B249846830EDC5 B93A0C83CE3B6325 387AE07127FC2E70 B93A0C83CE3B6325 B93A0C83CE3B6325 9AB0624C73B81AAF
+1600 422540AC9922CDFD B5CD66DFE1A85B4D 2B4D7DB761D0AA3C 0E6E6DC7FEDA4A13 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 3B06085F5E47048A B93A0C83CE3B6325 B93A0C83CE3B6325 F86A37D1994D298A 8B767607022668FF 1D2BAD43E0A0510B 8808B14F416F7A9F B93A0C83CE3B6325 9A6CC1FC4293C7BB B93A0C83CE3B6325 B93A0C83CE3B6325 B8B07830A05D5163
+2000 6531D2489C21AB3D 15110D583CBE8F59 0EDD61676F15496C 4B3482B8ED8AAD4E B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 B3F3F8D0B73C4D48 B93A0C83CE3B6325 B93A0C83CE3B6325 2DC5FACC9F48AC5B 0058275B0FF6D9FC 1D2BAD43E0A0510B 51B2524379DD90FC B93A0C83CE3B6325 21C4C3B1BB97E1E6 B93A0C83CE3B6325 B93A0C83CE3B6325 9D732B355A9769D0
+2400 B11AC151FF863955 17913D8A14B33B10 A786D30C73A982C1 F35A7A2B3640AFD3 B93A0C83CE3B6325 B93A0C83CE3B6325 29AA89B5A08E5209 F653F6EFA2A37B50 B93A0C83CE3B6325 B93A0C83CE3B6325 CDE743C4D11A887C A029E5A8928534F1 1D2BAD43E0A0510B CA32F1BC81A5A05C B93A0C83CE3B6325 B3328C53513D6421 B93A0C83CE3B6325 B93A0C83CE3B6325 93FA57A944DA7CDD
+2800 317D699BB65C72F5 ACA357E041ADB2A5 A0BBCDA82D2B1B78 B9080012BC1F157A B93A0C83CE3B6325 B93A0C83CE3B6325 29AA89B5A08E5209 A68AF3A75845A16E B93A0C83CE3B6325 B93A0C83CE3B6325 CDE743C4D11A887C 7F5BEE6454D121B7 1D2BAD43E0A0510B CA32F1BC81A5A05C B93A0C83CE3B6325 B3328C53513D6421 B93A0C83CE3B6325 B93A0C83CE3B6325 0D8D17DC9D73CD49
+)";
+
+TEST(FourSlotDemoRun, CheckpointsMatchTheirTableWithAnyTimeSlicing) { check_slicing(kFour, kFourSlotTable); }
+
+}  // namespace

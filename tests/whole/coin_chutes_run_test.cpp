@@ -61,7 +61,7 @@ const layout kLayouts[] = {
 
 void PrintTo(const layout& l, std::ostream* os) { *os << l.name; }
 
-uint32_t record(int player) { return var::player_records + 0x100u * uint32_t(player - 1); }
+uint32_t record(int player) { return var::player_records + player_record::size * uint32_t(player - 1); }
 
 // The last player's button 1 (the script's button1 to button4).
 std::string script(const layout& l) {

@@ -4,6 +4,12 @@
 // frames ends with status 0, or with status 3 and one of the runtime's fatal
 // lines; never a signal, a sanitizer report or a hang. A region on which the
 // game loops inside one frame is named with the routine it loops in.
+//
+// How far a run gets before the hang limit cuts it depends on how fast the
+// machine runs the game, so no case's verdict rests on that: a case expects
+// the hang line only where the game never ends its first frame, and where
+// start-up's copy is long but finite it accepts either end, the hang line
+// from inside start-up or the line the run reaches once the copy is done.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "game/engine/tables.h"
+#include "game/routines.h"
 #include "tests/support/region_kinds.h"
 #include "tests/support/whole_run.h"
 
@@ -36,21 +44,55 @@ const std::regex kFatalLine(
 constexpr uint64_t kFrames = 600;
 constexpr int kHungSeconds = 2;  // processor seconds; a real frame takes milliseconds
 
+// How a region's run ends, by what the region gives start-up.
+enum class ending {
+    // The game never ends its first frame: the hang line, whatever the speed.
+    hangs,
+    // Start-up's sprite-block copy is finite but takes seconds: the hang limit
+    // cuts it on a slow machine, a fast one gets through it to `after_copy`.
+    copies,
+    // Anything clean: status 0 or any fatal line (the hang line included).
+    any,
+};
+
 struct region_case {
     const char* name;
     region_kinds::kind kind;
     uint32_t seed;
-    // For a region the game hangs on: the routine its frame loops in ("" when
-    // the loop spans several routines).
-    const char* hangs_in;
+    // The halfword count start-up's sprite-block copy reads from this region.
+    uint32_t copy_count;
+    ending end;
+    // For `copies`: the fatal line the run ends with once the copy is done.
+    const char* after_copy;
 };
 
 void PrintTo(const region_case& c, std::ostream* os) { *os << c.name; }
+
+// The halfword count start-up's sprite-block copy takes from a program region.
+uint32_t copy_count_of(region_kinds::kind kind, uint32_t seed) {
+    std::vector<uint8_t> region(region_kinds::kRegionBytes);
+    region_kinds::assemble_program(region_kinds::region(kind, seed), region);
+    const uint32_t a = rom::sprite_block_defaults;
+    return region[a] | region[a + 1] << 8 | region[a + 2] << 16 | uint32_t{region[a + 3]} << 24;
+}
+
+// The hang line of the first frame, and the routine it names.
+const std::regex kHangLine("^Frame 1 has not ended after " + std::to_string(kHungSeconds) +
+                           " s: the guest loops in the routine at ([0-9A-F]{6}) ");
+
+std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+std::string hex6(uint32_t address) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%06X", address);
+    return text;
+}
 
 class Region : public ::testing::TestWithParam<region_case> {};
 
 TEST_P(Region, RunEndsCleanly) {
     const region_case& c = GetParam();
+    ASSERT_EQ(copy_count_of(c.kind, c.seed), c.copy_count) << "the region is not the one this case describes";
     whole_run::runner runner(IRONBELL_PROBE_EXE, members(c.kind, c.seed));
     whole_run::options o = whole_run::run_options("", kFrames, kFrames, 1, 240);
     o.env["IRONBELL_PROBE_HUNG"] = std::to_string(kHungSeconds);
@@ -68,36 +110,58 @@ TEST_P(Region, RunEndsCleanly) {
         std::smatch line;
         EXPECT_TRUE(std::regex_search(r.err, line, kFatalLine)) << r.err;
     }
-    if (c.hangs_in) {
+    const std::string line = first_line(r.err);
+    std::smatch hang;
+    const bool hung = std::regex_search(line, hang, kHangLine);
+    switch (c.end) {
+    case ending::hangs: EXPECT_TRUE(hung) << r.err; break;
+    case ending::copies:
         EXPECT_EQ(r.status, 3);
-        EXPECT_NE(r.err.find(std::string("the guest loops in the routine at ") + c.hangs_in),
-                  std::string::npos)
-            << r.err;
+        if (hung) {
+            // The line names the routine of the last call that came back:
+            // start-up itself all through the copy, and in the moments between
+            // the copy and `after_copy` start-up or one of the routines it
+            // calls then that make calls of their own.
+            const std::string in = hang[1];
+            EXPECT_TRUE(in == hex6(entry::sub_0603F7) || in == hex6(entry::sub_0608A8) ||
+                        in == hex6(entry::sub_061077) || in == hex6(entry::sub_0604CF))
+                << r.err;
+        } else {
+            EXPECT_EQ(line, c.after_copy) << r.err;
+        }
+        break;
+    case ending::any: break;
     }
 }
 
 // The fixed seeds keep every run repeatable; the fuzz target explores beyond.
+// The lines after a copy were read off runs with no hang limit.
 INSTANTIATE_TEST_SUITE_P(Kinds, Region,
                          ::testing::Values(
                              // Every vector is 0: each interrupt enters the bottom-of-ROM reset entry,
-                             // which starts the game over, so no vblank handler ever ends a frame;
-                             // the loop runs through the whole start-up.
-                             region_case{"zeros", region_kinds::zeros, 0, ""},
-                             // Start-up's sprite block count reads 0xFFFFFFFF: four thousand million
-                             // halfwords to copy inside the first frame. Noise gives a count of
-                             // that order too.
-                             region_case{"ones", region_kinds::ones, 0, "0603F7"},
-                             region_case{"noise1", region_kinds::noise, 1, "0603F7"},
-                             region_case{"noise2", region_kinds::noise, 2, "0603F7"},
-                             region_case{"noise3", region_kinds::noise, 3, "0603F7"},
-                             region_case{"flipped1", region_kinds::flipped, 1, nullptr},
-                             region_case{"flipped2", region_kinds::flipped, 2, nullptr},
-                             region_case{"flipped3", region_kinds::flipped, 3, nullptr},
-                             region_case{"flipped4", region_kinds::flipped, 4, nullptr},
-                             region_case{"flipped5", region_kinds::flipped, 5, nullptr},
-                             region_case{"flipped6", region_kinds::flipped, 6, nullptr},
-                             region_case{"flipped7", region_kinds::flipped, 7, nullptr},
-                             region_case{"flipped8", region_kinds::flipped, 8, nullptr}),
+                             // which starts the game over, so no vblank handler ever ends a frame; the
+                             // loop runs through the whole start-up, for ever.
+                             region_case{"zeros", region_kinds::zeros, 0, 0, ending::hangs, nullptr},
+                             // Counts of hundreds or thousands of millions: seconds of copying inside the
+                             // first frame, writing all over the address space. What the copy leaves in work
+                             // RAM (the coin setting, start-up's return address) decides the line after.
+                             region_case{"ones", region_kinds::ones, 0, 0xFFFFFFFF, ending::copies,
+                                         "The task started at FFFFF0 came to its end at FFFFFF (frame 0)"},
+                             region_case{"noise1", region_kinds::noise, 1, 3'029'378'384, ending::copies,
+                                         "Jump from 06343D to 06354E has no translated target (frame 0)"},
+                             region_case{"noise2", region_kinds::noise, 2, 559'349'060, ending::copies,
+                                         "Jump from 06343D to 0636BC has no translated target (frame 0)"},
+                             region_case{"noise3", region_kinds::noise, 3, 3'959'636'547, ending::copies,
+                                         "Jump from 06343D to 06356F has no translated target (frame 0)"},
+                             // The synthetic set with a few bytes changed: whatever the change reaches.
+                             region_case{"flipped1", region_kinds::flipped, 1, 0, ending::any, nullptr},
+                             region_case{"flipped2", region_kinds::flipped, 2, 0, ending::any, nullptr},
+                             region_case{"flipped3", region_kinds::flipped, 3, 0, ending::any, nullptr},
+                             region_case{"flipped4", region_kinds::flipped, 4, 0, ending::any, nullptr},
+                             region_case{"flipped5", region_kinds::flipped, 5, 0, ending::any, nullptr},
+                             region_case{"flipped6", region_kinds::flipped, 6, 0, ending::any, nullptr},
+                             region_case{"flipped7", region_kinds::flipped, 7, 0, ending::any, nullptr},
+                             region_case{"flipped8", region_kinds::flipped, 8, 0, ending::any, nullptr}),
                          [](const ::testing::TestParamInfo<region_case>& info) {
                              return std::string(info.param.name);
                          });

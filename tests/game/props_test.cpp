@@ -192,6 +192,30 @@ TEST_F(Props, TheAreaChangeGuardRemovesTranslatedProps) {
     }
 }
 
+// The facing subroutine of the untranslated types' routines, which only those
+// routines call: an unmirrored last attacker turns the prop to mirror, a
+// mirrored one leaves it as it was; no other flag changes.
+TEST_F(Props, AnUnmirroredAttackerTurnsThePropAway) {
+    const struct {
+        uint16_t attacker_flags, prop_flags, after;
+    } cases[] = {
+        {0x01, 0x0001, 0x0041}, {0x01, 0x0041, 0x0041}, {0x41, 0x0001, 0x0001}, {0x41, 0x0041, 0x0041}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.attacker_flags);
+        SCOPED_TRACE(k.prop_flags);
+        orb_write16(attacker_, k.attacker_flags);
+        const uint32_t p = prop(3);
+        orb_write16(p, k.prop_flags);
+        orb_write16(p + object_record::last_attacker, static_cast<uint16_t>(attacker_));
+        cpu.reg[20] = p;
+        ASSERT_TRUE(run(sub_081A33));
+        EXPECT_EQ(ram16(p), k.after);
+        EXPECT_EQ(cpu.reg[20], p);
+        orb_write16(p, 0);  // out of the following cases' way
+        orb_write32(p + object_record::routine, kIdle);
+    }
+}
+
 TEST_F(Props, UntranslatedTypesRunOnlyTheirFirstFrame) {
     const uint32_t controller = actor(1, sub_088C77);
     orb_write32(var::area_controller, controller);

@@ -5,6 +5,7 @@
 #include "game/engine/states.h"
 #include "game/engine/vars.h"
 #include "game/flow/tables.h"
+#include "game/operator/service.h"
 #include "runtime/guest.h"
 
 using namespace guest;
@@ -168,7 +169,7 @@ void sub_081E2A() {
         test<uint32_t>(cpu.reg[19]);
         if (eq()) goto L_081E35;
         orb_write32(field(kLine), cpu.reg[19]);
-        orb_write32(field(kLineCell), 0x310000u | orb_read16(rom::presentation_first_cell));
+        orb_write32(field(kLineCell), service::text_cell(orb_read16(rom::presentation_first_cell)));
         orb_write8(field(kLineAttribute), orb_read8(rom::presentation_text_attributes + cpu.reg[0]));
         orb_write16(field(kCounter), 150);
         [[fallthrough]];

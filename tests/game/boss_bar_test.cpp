@@ -43,7 +43,7 @@ protected:
         const std::string name("BOSS");
         plant16(rom::bar_names + 4, 0x0100);  // name 2: 0x100 past its own entry
         for (uint32_t i = 0; i < name.size(); ++i)
-            plant8(0x069A06 + 0x100 + i, static_cast<uint8_t>(name[i]));
+            plant8(rom::bar_names + 4 + 0x100 + i, static_cast<uint8_t>(name[i]));
         plant8(rom::bar_portrait_frames + 2, 9);
         boss = spawn(kTestEntry[0], sub_088C57);
         fake(kTestEntry[0]);

@@ -74,11 +74,11 @@ protected:
 };
 
 TEST_F(CharacterSelect, ControllerOpensThePlacesAndCreatesTheListedObjects) {
-    plant8(rom::select_objects, 2);
-    plant32(0x06301D, kTestEntry[0]);
-    plant8(0x063021, 4);
-    plant32(0x063022, kTestEntry[1]);
-    plant8(0x063026, 1);
+    plant8(rom::select_objects, 2);  // the count, then 5 bytes an object: its routine, its type
+    plant32(rom::select_objects + 1, kTestEntry[0]);
+    plant8(rom::select_objects + 5, 4);
+    plant32(rom::select_objects + 6, kTestEntry[1]);
+    plant8(rom::select_objects + 10, 1);
     fake(kTestEntry[0]);
     fake(kTestEntry[1]);
     orb_write8(var::character_places_free, 0);
@@ -99,7 +99,7 @@ TEST_F(CharacterSelect, ControllerOpensThePlacesAndCreatesTheListedObjects) {
 // An empty pool ends the set-up: nothing links the last object twice.
 TEST_F(CharacterSelect, ControllerStopsCreatingAtAnEmptyPool) {
     plant8(rom::select_objects, 3);
-    for (uint32_t i = 0; i < 3; ++i) plant32(0x06301D + 5 * i, kTestEntry[i]);
+    for (uint32_t i = 0; i < 3; ++i) plant32(rom::select_objects + 1 + 5 * i, kTestEntry[i]);
     orb_write16(var::free_stack_128, 1);
     cpu.reg[20] = controller_;
     ASSERT_TRUE(run(sub_062B7D));
@@ -111,8 +111,8 @@ TEST_F(CharacterSelect, ControllerStopsCreatingAtAnEmptyPool) {
 
 TEST_F(CharacterSelect, OnePlayerChoosesAndTheCountdownEndsTwoFramesLater) {
     plant8(rom::select_objects, 1);
-    plant32(0x06301D, entry::sub_062C06 /* cursor */);
-    plant8(0x063021, 0);
+    plant32(rom::select_objects + 1, entry::sub_062C06 /* cursor */);
+    plant8(rom::select_objects + 5, 0);
     orb_write16(rec(0), 1);
     orb_write16(var::flow_countdown, 1200);  // as the flow enters the screen
     frame();                                 // set-up; the cursor starts in the same pass

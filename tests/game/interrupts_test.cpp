@@ -6,6 +6,7 @@
 #include "board/machine.h"
 #include "game/hardware.h"
 #include "game/routines.h"
+#include "game/engine/tables.h"
 #include "game/engine/vars.h"
 #include "runtime/guest.h"
 #include "tests/support/game_harness.h"
@@ -137,7 +138,7 @@ TEST_F(VblankServices, EachVblankRunsEveryServiceOnce) {
     plant16(0x070004, 0x7FFF);
     cpu.reg[19] = 0x070000;
     ASSERT_TRUE(run(sub_0896A9));
-    plant32(0x0897F0, 0x80000408);  // preset 6: level 8, step 4, target 0, one channel
+    plant32(rom::fade_presets + 8, 0x80000408);  // preset 6: level 8, step 4, target 0, one channel
     orb_write8(var::fade_preset, 6);
     orb_write32(var::system_flags, 1u << 3);
     ASSERT_TRUE(run_handler(int_vblank_start));

@@ -165,11 +165,11 @@ TEST_F(ModeMachine, PlayStartAfterTheRealSlotResetSetsUpItsOwnRecord) {
 TEST_F(ModeMachine, TitleBuildsItsScreenWithTheDisplayOffUntilTheNextFrame) {
     orb_write8(hw::io_control, 0x86);
     plant16(rom::title_texts, 0xF004);  // two text records, then the end
-    plant8(0x06075C, 1);
-    plant8(0x06075D, 'A');
-    plant16(0x06075F, 0xF084);
-    plant8(0x060761, 2);
-    plant8(0x060762, 'B');
+    plant8(rom::title_texts + 2, 1);
+    plant8(rom::title_texts + 3, 'A');
+    plant16(rom::title_texts + 5, 0xF084);
+    plant8(rom::title_texts + 7, 2);
+    plant8(rom::title_texts + 8, 'B');
     mode_word(3, 0);
     step();
     EXPECT_EQ(orb_read8(hw::io_control) & 2, 0) << "display off";

@@ -26,7 +26,7 @@ protected:
         plant_script(rom::zoom_script, 5);          // type 52's strike: frames 0 to 4, then stop
         plant_script(rom::struck_script, 3);        // the struck object's
         plant8(rom::type49_part_data, 3);           // type 49's part: X offset 3 x 4 ...
-        plant8(0x069B77, 2);                        // ... height offset (2 - 1) x 4
+        plant8(rom::type49_part_data + 1, 2);       // ... height offset (2 - 1) x 4
     }
 
     // A passer-by of the given routine at a world position, state 0.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "board/machine.h"
+#include "game/actors/tables.h"
 #include "game/engine/states.h"
 #include "game/engine/tables.h"
 #include "game/engine/vars.h"
@@ -381,8 +382,8 @@ TEST_F(Player, GrabTakesAGrabbableTarget) {
 
 TEST_F(Player, ArcTermsFollowTheAngle) {
     plant16(rom::arc_radius, 2048);
-    plant16(0x100000 + 2 * 100, 8192);
-    plant16(0x100200 + 2 * 100, static_cast<uint16_t>(-16384));
+    plant16(rom::wave_table + 2 * 100, 8192);  // the sine, then the cosine 256 entries on
+    plant16(rom::wave_table + 0x200 + 2 * 100, static_cast<uint16_t>(-16384));
     orb_write16(kPlayer + pr::angle, 100);
     cpu.reg[20] = kPlayer;
     ASSERT_TRUE(run(sub_06475C));
@@ -471,8 +472,8 @@ TEST_F(Player, WalkStepMovesAndMarksNewPresses) {
     plant8(kTable + 4 * (kRight | kUp) + 1, 4);
     plant8(kTable + 4 * (kRight | kUp) + 2, static_cast<uint8_t>(-4));
     plant8(kTable + 4 * (kRight | kUp) + 3, 0x80);
-    plant8(0x064FE0 + kRight, pr::countdowns);
-    plant8(0x064FE0 + kUp, pr::countdowns + 1);
+    plant8(rom::pressed_byte_offsets + kRight, pr::countdowns);
+    plant8(rom::pressed_byte_offsets + kUp, pr::countdowns + 1);
     plant_by_character(rom::walking_anim, 0x150000);
     const struct {
         const char* name;
@@ -815,11 +816,11 @@ TEST_F(Player, RecoveryStatesMoveOnByFrameAndTime) {
 }
 
 TEST_F(Player, SpecialStrikeUsesTheBoxAfterItsFrame) {
-    plant8(rom::special_strike, 2);
-    plant8(0x06514C, 0);
-    plant8(0x06514D, 10);
-    plant8(0x06514E, static_cast<uint8_t>(-10));
-    plant8(0x06514F, 20);
+    plant8(rom::special_strike, 2);  // the strike frame, then its box
+    plant8(rom::special_strike + 1, 0);
+    plant8(rom::special_strike + 2, 10);
+    plant8(rom::special_strike + 3, static_cast<uint8_t>(-10));
+    plant8(rom::special_strike + 4, 20);
     enemy_in(var::hitbox_table_b, 100);
     state(ps::special_strike);
     next_frame = 1;
@@ -1007,8 +1008,8 @@ TEST_F(Player, ArcSwingsAroundItsCentre) {
     plant16(rom::arc_end, 520);
     plant16(rom::arc_radius, 1 << 14);  // radius terms equal the table values
     for (uint32_t a = 500; a < 530; ++a) {
-        plant16(0x100000 + 2 * a, static_cast<uint16_t>(a - 500));
-        plant16(0x100200 + 2 * a, static_cast<uint16_t>(2 * (a - 500)));
+        plant16(rom::wave_table + 2 * a, static_cast<uint16_t>(a - 500));
+        plant16(rom::wave_table + 0x200 + 2 * a, static_cast<uint16_t>(2 * (a - 500)));
     }
     plant_by_character(rom::arc_object, 0x155555);
     plant8(rom::air_special_cost + kCharacter, 4);

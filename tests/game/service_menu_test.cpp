@@ -32,7 +32,7 @@ protected:
         }
         plant16(a, 0);
         plant_text_at(rom::auto_run_texts, {{0xF100, "OFF"}});
-        plant_text_at(0x08C8BC, {{0xF100, "ON "}});
+        plant_text_at(rom::auto_run_texts + 4, {{0xF100, "ON "}});
         plant32(rom::menu_routines, entry::sub_08B129 /* auto run */);
         for (uint32_t line = 1; line <= 8; ++line) {
             plant32(rom::menu_routines + 4 * line, kTestEntry[line - 1]);
@@ -249,7 +249,7 @@ protected:
     void SetUp() override {
         ServiceTest::SetUp();
         plant_text_at(rom::message_texts, {{0xF400, "PRESS TEST"}, {0xF500, "BUTTON"}});
-        plant_text_at(0x08DC23, {{0xF400, "AUTO"}});
+        plant_text_at(rom::message_texts + 4, {{0xF400, "AUTO"}});
         // Not in auto run unless a test says so: the message is the test one.
         orb_write8(var::service_flags, 0);
     }

@@ -83,7 +83,8 @@ protected:
         });
         fake(sub_08C403 /* choose message */, [] {
             orb_write32(var::service_blink_cell,
-                        orb_read32((orb_read8(var::service_flags) & 1) ? 0x08DC23 : rom::message_texts));
+                        orb_read32((orb_read8(var::service_flags) & 1) ? rom::message_texts + 4
+                                                                       : rom::message_texts));
             orb_write8(var::service_blink_timer, 0);
         });
         fake_all({sub_08C41D /* blink message */, sub_08B520 /* input test tail */});

@@ -357,8 +357,8 @@ TEST_F(SettingsPages, FreePlayPresetSetsFreePlay) {
 // Past the 26 presets lies the compare list; from "none" (26) the step must
 // not read it as presets 26 or 27.
 TEST_F(SettingsPages, CoinItemFromNoneNeverReadsPastThePresets) {
-    plant8(0x08D92A, 0x81);
-    plant8(0x08D92E, 0x82);
+    plant8(rom::coin_presets + 4 * 26, 0x81);  // both bytes inside the compare list
+    plant8(rom::coin_presets + 4 * 27, 0x82);
     for (const uint8_t chutes : {0x00, 0xFF}) {
         set_setting(backup_record::chute_per_player, chutes);
         set_setting(backup_record::coin_item, 26);

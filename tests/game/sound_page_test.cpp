@@ -23,7 +23,7 @@ protected:
         }
         for (uint32_t line = 0; line < 3; ++line)
             plant32(rom::sound_test_lines + 4 * line, entry::sub_08B6A0);
-        plant32(0x08B69C, entry::sub_08B6DA);
+        plant32(rom::sound_test_lines + 4 * 3, entry::sub_08B6DA);  // line 3, EXIT
         screen(entry::sub_08B5B7 /* entry */);
         frame();
     }

@@ -48,9 +48,9 @@ protected:
     void plant_type(uint32_t t, uint16_t timer, int16_t x, int16_t y, int8_t dx = 0, int8_t dy = 0) {
         plant16(rom::title_timers + 2 * t, timer);
         plant16(rom::title_positions + 4 * t, static_cast<uint16_t>(x));
-        plant16(0x077B2E + 4 * t, static_cast<uint16_t>(y));
+        plant16(rom::title_positions + 4 * t + 2, static_cast<uint16_t>(y));
         plant8(rom::title_steps + 2 * t, static_cast<uint8_t>(dx));
-        plant8(0x077B4D + 2 * t, static_cast<uint8_t>(dy));
+        plant8(rom::title_steps + 2 * t + 1, static_cast<uint8_t>(dy));
         plant32(rom::title_scripts + 4 * t, 0x130000 + t);
     }
     std::vector<listing> listed_by(uint32_t object) const {
@@ -103,9 +103,9 @@ TEST_F(TitleObjects, FallingPieceLandsExactlyAtScreenY200) {
 TEST_F(TitleObjects, AcceleratingPieceMovesByFrameIndexAndLeavesAtFrameZero) {
     plant_type(3, 1, 20, 10, 4, 0);
     plant8(rom::title_accelerations + 2 * 1, 8);  // frame 1: x + 8, y - 2 eighths per frame per frame
-    plant8(0x077B5B + 2 * 1, 0xFE);
+    plant8(rom::title_accelerations + 2 * 1 + 1, 0xFE);
     plant8(rom::title_accelerations + 2 * 2, 0);
-    plant8(0x077B5B + 2 * 2, 16);
+    plant8(rom::title_accelerations + 2 * 2 + 1, 16);
     const uint8_t frames[] = {1, 1, 2, 0};
     fake(sub_061FB6 /* tick */,
          [&] { orb_write8(r(20) + object_record::frame_index, frames[calls(sub_061FB6 /* tick */) - 1]); });
@@ -142,7 +142,7 @@ TEST_F(TitleObjects, StillPictureShowsAfterItsDelay) {
 // ---- logo ----
 
 TEST_F(TitleObjects, LogoZoomsTwoPicturesThenBlendsAndEnds) {
-    plant16(0x077B26, 3);
+    plant16(rom::title_timers + 2 * 5, 3);  // the logo's time: type 5's entry
     // The mixer as the title's start leaves it: no blend on any layer.
     for (uint32_t reg : {mixer_reg::nbg0_mix, mixer_reg::nbg2_mix, mixer_reg::blend})
         orb_write16(var::mixer_shadow + reg, 0);
@@ -280,7 +280,7 @@ TEST_F(TitleObjects, LeavingTheTitleReleasesEveryObject) {
     plant_type(3, 5, 0, 0);
     plant_type(7, 5, 0, 0);
     plant_type(4, 5, 0, 0);
-    plant16(0x077B26, 5);
+    plant16(rom::title_timers + 2 * 5, 5);  // the logo's time: type 5's entry
     plant8(rom::hidden_sequence, 0x99);
     for (uint32_t routine : {entry::sub_0775DF /* flying 1 */, entry::sub_077558 /* falling */,
                              entry::sub_077697 /* still */, entry::sub_077707 /* logo */,

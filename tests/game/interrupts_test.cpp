@@ -311,20 +311,28 @@ TEST_F(Handlers, Timer1StopsTheClockInServiceMode) {
     EXPECT_EQ(calls(sub_0610E1 /* bookkeeping verify */), 0);
 }
 
+// The check itself, and the default and NMI handlers, which are the check
+// left with a plain return.
 TEST_F(Handlers, TestSwitchCheckSetsTheServiceRequest) {
     const struct {
         uint8_t presses, service_after;
     } cases[] = {{0x00, 0}, {0x02, 0xFF}, {0xFD, 0}, {0xFF, 0xFF}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(int(c.presses));
-        SetUp();
-        cpu.reg[0] = 0x12345600;
-        orb_write8(var::system_presses, c.presses);
-        ASSERT_TRUE(run(sub_09F6D1));
-        EXPECT_EQ(ram8(var::service_request), c.service_after);
-        EXPECT_EQ(r(0), 0x12345600u | c.presses);
-        TearDown();
-    }
+    const struct {
+        const char* name;
+        v60_routine routine;
+    } checks[] = {{"check", sub_09F6D1}, {"default", int_default}, {"NMI", int_nmi}};
+    for (const auto& check : checks)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(check.name);
+            SCOPED_TRACE(int(c.presses));
+            SetUp();
+            cpu.reg[0] = 0x12345600;
+            orb_write8(var::system_presses, c.presses);
+            ASSERT_TRUE(run(check.routine));
+            EXPECT_EQ(ram8(var::service_request), c.service_after);
+            EXPECT_EQ(r(0), 0x12345600u | c.presses);
+            TearDown();
+        }
 }
 
 }  // namespace

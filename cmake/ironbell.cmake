@@ -21,6 +21,22 @@ if(IRONBELL_SANITIZE OR IRONBELL_FUZZ)
     add_compile_options(-Wno-maybe-uninitialized)
   endif()
 endif()
+
+# ironbell_skip_gcc12_restrict(SOURCE ...)
+# g++ 12 at -O3 (a Release build) warns (-Wrestrict) of a memcpy of 2^63 bytes
+# or more whose ends may overlap, inside std::string's _M_replace, which insert
+# and replace with a C string reach, and so "text" + std::string. That copy is
+# on the branch for text that lies inside the string itself, which a literal
+# never does, and no object can be that large: the warning is false. Each
+# source file that shows it is named with this beside its target, and g++ 12
+# alone leaves the warning out of that file.
+function(ironbell_skip_gcc12_restrict)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+     AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS -Wno-restrict)
+  endif()
+endfunction()
+
 if(IRONBELL_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
   add_custom_target(fuzz_all)

@@ -96,7 +96,7 @@ int choose_slot(const central_entry& entry, std::span<const rom_member> files, s
 // "524,288": a count as a person reads it.
 std::string with_commas(uint64_t n) {
     std::string digits = std::to_string(n);
-    for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, 1, ',');
     return digits;
 }
 

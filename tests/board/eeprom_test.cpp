@@ -124,6 +124,20 @@ TEST_F(EepromProtocol, StartBitThatComesWithTheCsRiseIsRefused) {
     EXPECT_EQ(orb_board.eeprom_state.state, ORB_EEPROM_COMMAND);
 }
 
+// The CLK level that rose with CS is kept: the same port value written
+// again is no edge, so it is no start bit either, and a READ that follows
+// is taken as sent (with a stray 1 in front it would be an ERASE of word 2).
+TEST_F(EepromProtocol, TheSamePortValueAfterTheCsRiseIsNoClock) {
+    orb_board.eeprom[2] = 0x2222;
+    orb_board.eeprom[5] = 0x5555;
+    lines(1, 1, 1);  // CS and CLK rise in one port write, DI high
+    lines(1, 1, 1);  // written again: no line changes
+    EXPECT_EQ(orb_board.eeprom_state.state, ORB_EEPROM_SELECTED);
+    EXPECT_EQ(word_of(read_selected(5, 16)), 0x5555);
+    EXPECT_EQ(orb_board.eeprom[2], 0x2222);
+    EXPECT_EQ(orb_board.eeprom_state.eeprom_dirty, 0);
+}
+
 TEST_F(EepromProtocol, ProtectionRefusesEveryChangeUntilEwen) {
     ewds();
     fill_pattern();

@@ -331,6 +331,38 @@ TEST_F(PickupCarrier, AContactHitSetsTheCooldownAsAWordClearingTheStun) {
     EXPECT_EQ(contact_tests(), tests + 1);
 }
 
+// A hit stuns the carrier for the hit table's 3 frames: its colour word
+// shows the stun colour 0x480 under the bank bits (0xF800) it had, and it
+// comes back tangible in its plain colour 0x200, whatever low bits it had
+// before the hit.
+TEST_F(PickupCarrier, AStunShowsTheStunColourAndEndsInThePlainColour) {
+    const struct {
+        uint16_t before, stunned, after;
+    } cases[] = {{0xA87F, 0xAC80, 0xAA00}, {0x07FF, 0x0480, 0x0200}, {0xFFFF, 0xFC80, 0xFA00}};
+    entry(500, 1, 0);
+    command(1);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << "colour word " << k.before);
+        init_objects();
+        const uint32_t o = carrier(entry::sub_07CE0E /* carrier type 1 */);
+        pass();
+        orb_write16(o + path_object::colour_word, k.before);
+        orb_write16(o, ram16(o) | 1u << object_flag::hit);
+        for (int f = 0; f < 2; ++f) {
+            pass();
+            ASSERT_EQ(state_of(o), 3) << "stun frame " << f;
+            EXPECT_EQ(ram16(o + path_object::colour_word), k.stunned) << "stun frame " << f;
+            EXPECT_TRUE(ram16(o) >> object_flag::intangible & 1);
+        }
+        pass();
+        EXPECT_EQ(state_of(o), 1);
+        EXPECT_FALSE(ram16(o) >> object_flag::intangible & 1);
+        EXPECT_EQ(ram16(o + path_object::colour_word), k.after);
+        pass();
+        EXPECT_EQ(ram16(o + path_object::colour_word), k.after) << "kept once flying on";
+    }
+}
+
 TEST_F(PickupCarrier, ASideBurstPausesPathAnimationAndShots) {
     shot_list({0, 0, 0x8000, 1});
     entry(500, 1, 0);

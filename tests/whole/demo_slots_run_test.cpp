@@ -392,11 +392,15 @@ void check_two_slots_hit_one_enemy(const demo_setting& d, int a, int b) {
 }
 
 // The pacer's thrown objects knock every slot down: each takes the throw's
-// 6 energy as it goes into the hurt states (14, 15, 16); and while one is
-// down another plays on, striking or walking in those very frames.
+// 6 energy as it goes into the hurt states (14, 15, 16); and while it stays
+// down from that throw, another slot that is not hurt plays on: in some of
+// those very frames its state or its position changes. A slot held still in
+// the middle of a blow does not play on.
 void check_every_slot_is_knocked_down(const demo_setting& d) {
     const auto& out = demo_run(d);
-    bool another_plays_on = false;
+    auto changed = [&out](uint32_t address, uint64_t g) {
+        return out.value_at(address, g) != out.value_at(address, g - 1);
+    };
     for (int s = 0; s < d.slots; ++s) {
         SCOPED_TRACE("slot " + std::to_string(s));
         const uint32_t r = record(s);
@@ -404,21 +408,21 @@ void check_every_slot_is_knocked_down(const demo_setting& d) {
         ASSERT_FALSE(down.empty());
         EXPECT_EQ(out.value_at(r + ob::energy, down[0] - 2) - out.value_at(r + ob::energy, down[0] - 1), 6u);
         EXPECT_TRUE(hurt(out.value_at(r + ob::state, down[0] + 8)));
-        for (int other = 0; other < d.slots; ++other) {
-            if (other == s) continue;
-            const uint32_t o = record(other);
-            for (uint64_t g = down[0]; g < down[0] + 16; ++g) {
-                const uint64_t st = out.value_at(o + ob::state, g);
-                const bool acting = st >= player_state::attack && st <= player_state::attack_recovery;
-                const bool walking =
-                    out.value_at(o + ob::world_x, g) != out.value_at(o + ob::world_x, g - 1) ||
-                    out.value_at(o + ob::world_y, g) != out.value_at(o + ob::world_y, g - 1);
-                if (hurt(out.value_at(r + ob::state, g)) && !hurt(st) && (acting || walking))
-                    another_plays_on = true;
+        int played_on = 0;
+        for (uint64_t g = down[0] + 1; g < kDemoEnd && hurt(out.value_at(r + ob::state, g)); ++g)
+            for (int other = 0; other < d.slots; ++other) {
+                const uint32_t o = record(other);
+                if (other != s && !hurt(out.value_at(o + ob::state, g - 1)) &&
+                    !hurt(out.value_at(o + ob::state, g)) &&
+                    (changed(o + ob::state, g) || changed(o + ob::world_x, g) ||
+                     changed(o + ob::world_y, g))) {
+                    ++played_on;
+                    break;
+                }
             }
-        }
+        EXPECT_GE(played_on, 1)
+            << "frames in which another slot played on while this one was down from frame " << down[0];
     }
-    EXPECT_TRUE(another_plays_on);
 }
 
 // Checkpoints of a run against its table with 1, 7 and 1,000 time slices.

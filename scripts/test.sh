@@ -96,7 +96,10 @@ run_ctest() {
   # ctest keeps every test's whole output here; the reasons are read from it.
   rm -f "$dir/Testing/Temporary/LastTest.log"
   set +e
-  (cd "$dir" && ctest --output-on-failure -j"$jobs" --timeout 1200 "$@") 2>&1 | tee "$log"
+  # The time limit is on the clock, so it only catches a test that is stuck:
+  # the whole runs limit themselves by their own processor time, and on a busy
+  # machine the longest sanitizer suites take minutes of the clock.
+  (cd "$dir" && ctest --output-on-failure -j"$jobs" --timeout 3600 "$@") 2>&1 | tee "$log"
   local rc=${PIPESTATUS[0]}
   set -e
   local line total bad skip

@@ -159,7 +159,9 @@ TEST_F(Watchdog, FramesThatEndKeepARunGoingUnderALimitInMilliseconds) {
     orb_board.callbacks.irq_changed = [](int level) { program_irq_line(level); };
     orb_init(program.data());
     program_frame_done = [] {
-        if (program_frames() % 1024 == 0 && thread_ns() >= stop_at_ns) program_stop();
+        // Ten limits' time and ten thousand frames, however fast the frames go.
+        if (program_frames() % 1024 == 0 && program_frames() > 10'000u && thread_ns() >= stop_at_ns)
+            program_stop();
     };
     const uint64_t start_ns = thread_ns();
     stop_at_ns = start_ns + 10 * uint64_t{kLimitMs} * 1'000'000;

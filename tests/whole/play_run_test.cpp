@@ -66,7 +66,7 @@ constexpr uint64_t kInitialsPicture = 5600;
 
 whole_run::options play_options(int slices) {
     whole_run::options o =
-        whole_run::run_options(play_script::text(), play_script::kFrames, 600, slices, 300);
+        whole_run::run_options(play_script::text(), play_script::kFrames, 600, slices, 600);
     o.watch = {{var::game_mode, 2}, {var::ingame_state, 1},
                {var::stage, 2},     {kCredits, 1},
                {kRoutine, 4},       {kEnergy, 2},

@@ -15,7 +15,7 @@ TEST(WholeRunner, StopsARunThatNeverEndsAfterItsProcessorTime) {
     // something stops it.
     whole_run::runner runner(IRONBELL_PROBE_EXE);
     whole_run::options o;
-    o.every = 60;
+    o.every = 1;  // a checkpoint each frame: one frame made shows, however slow the machine
     o.seconds = 2;
     const whole_run::outcome r = runner.run(o);
     EXPECT_EQ(r.status, 128 + SIGKILL) << r.err;

@@ -70,6 +70,17 @@ void load_once() {
 
 }  // namespace
 
+// The one-time work (the set written and loaded, each kind's region made
+// once) happens here, which libFuzzer does not time, so the first input's
+// time limit counts that input's run alone, however busy the machine.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    load_once();
+    for (int k = 0; k < region_kinds::kinds; ++k)
+        region_kinds::assemble_region(region_kinds::kind(k), 0, {},
+                                      std::span<uint8_t>(game_program, game_program_size));
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 5) return 0;
     load_once();

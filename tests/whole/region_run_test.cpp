@@ -80,8 +80,6 @@ uint32_t copy_count_of(region_kinds::kind kind, uint32_t seed) {
 const std::regex kHangLine("^Frame 1 has not ended after " + std::to_string(kHungSeconds) +
                            " s: the guest loops in the routine at ([0-9A-F]{6}) ");
 
-std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
-
 std::string hex6(uint32_t address) {
     char text[8];
     std::snprintf(text, sizeof text, "%06X", address);
@@ -102,6 +100,9 @@ TEST_P(Region, RunEndsCleanly) {
     std::printf("region %s: status %d%s%s", c.name, r.status, r.err.empty() ? "\n" : ": ", r.err.c_str());
     EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+    // The runtime's fatal line, wherever it stands (a sanitizer build may
+    // print notes before it); empty after a run that reached its last frame.
+    std::string fatal;
     if (r.status == 0) {
         ASSERT_EQ(r.checkpoints.size(), 1u) << "the run reached its last frame";
         EXPECT_EQ(r.checkpoints[0].frame, kFrames);
@@ -109,10 +110,10 @@ TEST_P(Region, RunEndsCleanly) {
         ASSERT_EQ(r.status, 3) << r.err;
         std::smatch line;
         EXPECT_TRUE(std::regex_search(r.err, line, kFatalLine)) << r.err;
+        if (!line.empty()) fatal = line.str(1);
     }
-    const std::string line = first_line(r.err);
     std::smatch hang;
-    const bool hung = std::regex_search(line, hang, kHangLine);
+    const bool hung = std::regex_search(fatal, hang, kHangLine);
     switch (c.end) {
     case ending::hangs: EXPECT_TRUE(hung) << r.err; break;
     case ending::copies:
@@ -127,7 +128,7 @@ TEST_P(Region, RunEndsCleanly) {
                         in == hex6(entry::sub_061077) || in == hex6(entry::sub_0604CF))
                 << r.err;
         } else {
-            EXPECT_EQ(line, c.after_copy) << r.err;
+            EXPECT_EQ(fatal, c.after_copy) << r.err;
         }
         break;
     case ending::any: break;

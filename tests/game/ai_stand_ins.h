@@ -8,6 +8,7 @@
 
 #include "board/machine.h"
 #include "game/actors/vars.h"
+#include "game/engine/states.h"
 #include "game/engine/vars.h"
 #include "game/flow/vars.h"
 #include "game/operator/vars.h"
@@ -41,7 +42,8 @@ protected:
         fake(sub_07A523 /* place */,
              [] { orb_write16(cpu.reg[20], orb_read16(cpu.reg[20]) | 1u << object_flag::listed); });
         fake(sub_07A9D7 /* walk length */, [this] { orb_write8(cpu.reg[20] + 54, walk_length); });
-        fake(sub_07A81E /* decision */, [] { orb_write8(cpu.reg[20] + object_record::state, 2); });
+        fake(sub_07A81E /* decision */,
+             [] { orb_write8(cpu.reg[20] + object_record::state, ai_state::wait); });
         fake(sub_07A50F /* wait */);
         fake(sub_07B615 /* short effect */);
         // Animations: the script into +20, frame 0, running; every anim_hold

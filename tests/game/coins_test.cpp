@@ -315,14 +315,23 @@ TEST_F(Coins, CreditsRestartTheTitleOnlyOutsideTheGame) {
     const struct {
         uint8_t mode;
         bool restarts;
-    } cases[] = {{0, false},  {2, false},  {3, true},  {9, true},   {12, true},   {13, false},
-                 {15, false}, {20, false}, {21, true}, {22, false}, {0x80, false}};
+    } cases[] = {{game_mode::typed_notice, false},
+                 {2, false},
+                 {game_mode::title, true},
+                 {game_mode::demo, true},
+                 {game_mode::ranking_screen, true},
+                 {13, false},
+                 {game_mode::game, false},
+                 {20, false},
+                 {game_mode::presentation, true},
+                 {22, false},
+                 {0x80, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "mode " << int{c.mode});
         orb_write8(var::game_mode, c.mode);
         orb_write8(var::game_submode, 5);
         ASSERT_TRUE(run(sub_061034));
-        EXPECT_EQ(ram8(var::game_mode), c.restarts ? 3 : c.mode);
+        EXPECT_EQ(ram8(var::game_mode), c.restarts ? game_mode::title : c.mode);
         EXPECT_EQ(ram8(var::game_submode), c.restarts ? 0 : 5);
     }
 }

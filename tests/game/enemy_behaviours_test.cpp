@@ -8,6 +8,7 @@
 #include "game/actors/tables.h"
 #include "game/actors/vars.h"
 #include "game/continuations.h"
+#include "game/engine/states.h"
 #include "game/engine/vars.h"
 #include "game/flow/tables.h"
 #include "game/routines.h"
@@ -326,27 +327,27 @@ TEST_F(EnemyBehaviour, NextApproachOffsetWraps) {
 // ---- shared behaviours over frames ----
 
 TEST_F(EnemyBehaviour, SeekMovesToStateTwoOnceASlotIsChosen) {
-    enter(1);
+    enter(enemy_state::regroup);
     orb_write8(enemy + object_record::target_slot, 0xFF);
     velocity(4, 4);
     ASSERT_TRUE(frame(sub_06A333));
     EXPECT_EQ(ram32(enemy + object_record::frame_table), kSeekScript + 1);
     EXPECT_EQ(vx(), 0);
     EXPECT_EQ(vy(), 0);
-    EXPECT_EQ(state(), 1);
+    EXPECT_EQ(state(), enemy_state::regroup);
     target_point(1, 500, 1200, -1);
     ASSERT_TRUE(frame(sub_06A333));
-    EXPECT_EQ(state(), 1) << "the mover chose the slot after the test";
+    EXPECT_EQ(state(), enemy_state::regroup) << "the mover chose the slot after the test";
     EXPECT_EQ(ram8(enemy + object_record::target_slot), 2);
     ASSERT_TRUE(frame(sub_06A333));
-    EXPECT_EQ(state(), 2);
+    EXPECT_EQ(state(), enemy_state::slot_chosen);
     EXPECT_EQ(ram8(enemy + object_record::enemy_tick), 1)
         << "reset every frame, so the mover re-picks each frame";
 }
 
 TEST_F(EnemyBehaviour, WalkWithTimeOnePausesAlwaysForFifteenToThirtyFrames) {
     plant8(kParams, 1);
-    enter(3);
+    enter(enemy_state::slot_granted);
     position(1000, 500);
     std::vector<int> pauses;
     int last_start = 0;
@@ -373,7 +374,7 @@ TEST_F(EnemyBehaviour, WalkWithTimeOnePausesAlwaysForFifteenToThirtyFrames) {
 
 TEST_F(EnemyBehaviour, WalkWithTimeZeroNeverPauses) {
     plant8(kParams, 0);
-    enter(3);
+    enter(enemy_state::slot_granted);
     position(1000, 500);
     for (int f = 1; f <= 100; ++f) {
         ASSERT_TRUE(frame(sub_06A36F));
@@ -382,14 +383,14 @@ TEST_F(EnemyBehaviour, WalkWithTimeZeroNeverPauses) {
     EXPECT_EQ(world_x(), 1000 + 100 * kStep) << "steered toward the player";
     EXPECT_TRUE(flag(object_flag::mirror_x)) << "left of the player faces right";
     EXPECT_EQ(ram8(enemy + object_record::offset_index), 1);
-    EXPECT_EQ(state(), 3);
+    EXPECT_EQ(state(), enemy_state::slot_granted);
 }
 
 TEST_F(EnemyBehaviour, WalkTakesTheNextOffsetOnArrival) {
     plant8(kParams, 0);
     plant16(kOffsets + 4, u16(-1000));  // offset 1: arrive at the enemy's own place
     plant16(kOffsets + 8, u16(-500));
-    enter(3);
+    enter(enemy_state::slot_granted);
     position(1000, 500);
     ASSERT_TRUE(frame(sub_06A36F));
     EXPECT_EQ(ram8(enemy + object_record::offset_index), 2);
@@ -401,9 +402,9 @@ TEST_F(EnemyBehaviour, WalkAndApproachLeaveWhenThePlayerIsOutOfPlay) {
     put_player(0, 2000, 500, 0);
     for (const v60_routine routine : {sub_06A36F, sub_06A458}) {
         plant8(kParams, 0);
-        enter(3);
+        enter(enemy_state::slot_granted);
         ASSERT_TRUE(frame(routine));
-        EXPECT_EQ(state(), 1);
+        EXPECT_EQ(state(), enemy_state::regroup);
     }
 }
 
@@ -432,13 +433,13 @@ TEST_F(EnemyBehaviour, ApproachAttacksWhenThePatternBoxTouches) {
         fake(kTestEntry[4], [&] { attacked = true; });
         put_player(0, c.player_x, 500, c.player_flags);
         orb_write8(enemy + object_record::target_slot, c.slot);
-        enter(3);
+        enter(enemy_state::slot_granted);
         position(1000, 500);
         ASSERT_TRUE(frame(sub_06A458));
         EXPECT_EQ(calls(sub_088180 /* flat box test: the box stored in the entry, mode 1 */),
                   c.box_tested ? 1 : 0);
         EXPECT_EQ(attacked, c.attacks) << "state_routines[4] in the same frame";
-        EXPECT_EQ(state(), c.attacks ? 4 : 3);
+        EXPECT_EQ(state(), c.attacks ? enemy_state::attack : enemy_state::slot_granted);
         EXPECT_FALSE(flag(object_flag::touched));
         EXPECT_EQ(flag(object_flag::mirror_x), c.player_x > 1000);
         TearDown();
@@ -449,7 +450,7 @@ TEST_F(EnemyBehaviour, ApproachDistanceAlternatesWhenReached) {
     plant8(kParams, 0);
     touch_on(entry::sub_088180 /* flat box test: the box stored in the entry, mode 1 */, false);
     put_player(0, 1300, 500);
-    enter(3);
+    enter(enemy_state::slot_granted);
     position(1100, 500);  // on the left point at 200
     ASSERT_TRUE(frame(sub_06A458));
     EXPECT_EQ(ram16(enemy + object_record::approach_dx), 400);
@@ -462,7 +463,7 @@ TEST_F(EnemyBehaviour, ApproachDistanceAlternatesWhenReached) {
 TEST_F(EnemyBehaviour, ApproachPicksANewPatternAfterEachPause) {
     plant8(kParams, 1);
     touch_on(entry::sub_088180 /* flat box test: the box stored in the entry, mode 1 */, false);
-    enter(3);
+    enter(enemy_state::slot_granted);
     position(1000, 500);
     orb_write16(enemy + object_record::approach_dx, 1234);
     orb_write8(enemy + object_record::attack_pattern, 7);
@@ -490,7 +491,7 @@ TEST_F(EnemyBehaviour, GrowInFromTheRight) {
     orb_write8(var::stage, 2);
     orb_write8(var::area, 3);
     plant16(rom::player_start_y + 2 * 7, 0x1234);
-    enter(0);
+    enter(enemy_state::first);
     ASSERT_TRUE(frame(sub_06AFAA));
     EXPECT_EQ(world_x(), 1640);
     EXPECT_EQ(world_y(), 0x1234);
@@ -499,13 +500,13 @@ TEST_F(EnemyBehaviour, GrowInFromTheRight) {
     EXPECT_EQ(ram16(enemy + 102), 0x2400 | (2 + 4));
     EXPECT_EQ(ram16(enemy + 100), 0x0400 | (100 + 100 - 10));
     for (int f = 2; f <= 10; ++f) {
-        EXPECT_EQ(state(), 0);
+        EXPECT_EQ(state(), enemy_state::first);
         ASSERT_TRUE(frame(sub_06AFAA));
     }
     EXPECT_EQ(ram16(enemy + 102), 0x2400 | 42);
     EXPECT_EQ(ram16(enemy + 100), 0x0400 | 100);
     EXPECT_FALSE(flag(object_flag::intangible));
-    EXPECT_EQ(state(), 1);
+    EXPECT_EQ(state(), enemy_state::regroup);
     EXPECT_EQ(world_x(), 1640);
 }
 
@@ -516,7 +517,7 @@ TEST_F(EnemyBehaviour, MeleeWindUpIsAtLeastOneFrame) {
             SetUp();
             plant8(kRankBytes, rank_byte);
             seed_random(0x0F, nibble);
-            enter(4);
+            enter(enemy_state::attack);
             int frames = 0;
             while (substate() == 0 && frames < 300) {
                 ASSERT_TRUE(frame(sub_06B09E));
@@ -545,7 +546,7 @@ TEST_F(EnemyBehaviour, MeleeHitQueuesTheNextSound) {
         SetUp();
         plant8(kAttacks + 1, c.b);
         touch_on(c.box, c.touches);
-        enter(4);
+        enter(enemy_state::attack);
         int frames = 0;
         while (substate() < 2 && frames < 100) {
             ASSERT_TRUE(frame(sub_06B09E));
@@ -567,7 +568,7 @@ TEST_F(EnemyBehaviour, MeleeRecoversRankByteFramesThenStateTwo) {
         SetUp();
         plant8(kRankBytes, rank_byte);
         touch_on(entry::sub_0882AF /* word box hits: a box of words, mode 0 */, false);
-        enter(4);
+        enter(enemy_state::attack);
         set_flags16(0x8005);
         int frames = 0;
         while (substate() != 3 && frames < 300) {
@@ -576,12 +577,12 @@ TEST_F(EnemyBehaviour, MeleeRecoversRankByteFramesThenStateTwo) {
         }
         EXPECT_EQ(ram8(enemy + object_record::frame_duration), 0) << "the follow-through ran the script out";
         int recovery = 1;
-        while (state() == 4 && recovery < 400) {
+        while (state() == enemy_state::attack && recovery < 400) {
             ASSERT_TRUE(frame(sub_06B09E));
             ++recovery;
         }
         EXPECT_EQ(recovery, rank_byte == 0 ? 256 : rank_byte);
-        EXPECT_EQ(state(), 2);
+        EXPECT_EQ(state(), enemy_state::slot_chosen);
         EXPECT_EQ(ram8(enemy + object_record::enemy_tick), 1);
         EXPECT_FALSE(flag(object_flag::intangible));
         TearDown();
@@ -595,7 +596,7 @@ TEST_F(EnemyBehaviour, LeapFromTheGroundLandsInFrame61) {
         touch_on(entry::sub_0882AF /* word box hits: a box of words, mode 0 */, true);
         orb_write8(enemy + object_record::attack_pattern, 1);
         set_flags16(facing ? 0x8041 : 0x8001);
-        enter(4);
+        enter(enemy_state::attack);
         position(1000, 500);
         ASSERT_TRUE(frame(sub_06B09E));
         EXPECT_EQ(ring_a(), std::vector<uint8_t>{0xF4});
@@ -617,7 +618,7 @@ TEST_F(EnemyBehaviour, LeapFromTheGroundLandsInFrame61) {
         EXPECT_GE(calls(sub_0882AF /* word box hits: a box of words, mode 0 */), 1);
         EXPECT_FALSE(flag(object_flag::touched));
         for (int f = 0; f < 4; ++f) ASSERT_TRUE(frame(sub_06B09E));
-        EXPECT_EQ(state(), 2);
+        EXPECT_EQ(state(), enemy_state::slot_chosen);
         TearDown();
     }
 }

@@ -11,6 +11,7 @@
 #include "board/machine.h"
 #include "game/actors/tables.h"
 #include "game/actors/vars.h"
+#include "game/engine/states.h"
 #include "game/engine/vars.h"
 #include "game/flow/vars.h"
 #include "game/operator/vars.h"
@@ -94,7 +95,7 @@ protected:
     // last_state and target_slot 255, the fixture's state record.
     void make_enemy(uint32_t object, uint8_t kind = 3) {
         orb_write16(object + object_record::flags, 0x8001);
-        orb_write8(object + object_record::state, 0);
+        orb_write8(object + object_record::state, enemy_state::first);
         orb_write8(object + object_record::type, kind);
         orb_write8(object + object_record::last_state, 255);
         orb_write8(object + object_record::target_slot, 255);

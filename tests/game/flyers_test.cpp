@@ -13,8 +13,8 @@ protected:
         PathTest::SetUp();
         // Stun 10 + tier, hit state 2, defeat state 4.
         for (int t = 0; t < 4; ++t) plant8(rom::flyer_hit_table + t, static_cast<uint8_t>(10 + t));
-        plant8(rom::flyer_hit_table + 4, 2);
-        plant8(rom::flyer_hit_table + 5, 4);
+        plant8(rom::flyer_hit_table + 4, path_state::stun);
+        plant8(rom::flyer_hit_table + 5, path_state::defeat);
         plant8(rom::flyer_shot_gaps + kRankTier, 5);
         plant8(rom::flyer_burst_shots + kRankTier, 2);
         plant8(rom::burst_strength + kRankTier, 9);
@@ -50,7 +50,7 @@ TEST_F(Flyer, ScriptEndRemovesFlyerAndTurretAndRestoresCounts) {
     EXPECT_EQ(live(), 1);
     EXPECT_EQ(running(entry::sub_07C6A0 /* turret */).size(), 1u);
     pass();  // the script ends: bit 9 and state 6; the turret goes on bit 9
-    EXPECT_EQ(state_of(flyer), 6);
+    EXPECT_EQ(state_of(flyer), path_state::script_end);
     EXPECT_TRUE(running(entry::sub_07C6A0 /* turret */).empty());
     pass();
     EXPECT_FALSE(on_ring(flyer));
@@ -65,13 +65,13 @@ TEST_F(Flyer, HitReactionRunsBeforeTheState) {
     pass();
     orb_write16(flyer, flags(flyer) | 1u << object_flag::hit);
     pass();
-    EXPECT_EQ(state_of(flyer), 3) << "stun state 2 passes to 3 in the frame of the hit";
-    EXPECT_EQ(ram8(flyer + path_object::saved_state), 1);
+    EXPECT_EQ(state_of(flyer), path_state::stunned) << "stun state 2 passes to 3 in the frame of the hit";
+    EXPECT_EQ(ram8(flyer + path_object::saved_state), path_state::flying);
     EXPECT_EQ(ram8(flyer + path_object::stun_timer), 12 - 1) << "hit_table[2], one frame counted";
     EXPECT_TRUE(flags(flyer) >> object_flag::intangible & 1);
     EXPECT_EQ(ring_a(), std::vector<uint8_t>{0xCA});
     pass(11);
-    EXPECT_EQ(state_of(flyer), 1);
+    EXPECT_EQ(state_of(flyer), path_state::flying);
     EXPECT_FALSE(flags(flyer) >> object_flag::intangible & 1);
 }
 
@@ -93,7 +93,7 @@ TEST_F(Flyer, DefeatCountsOnTheAttackersTallyByType) {
         cpu.reg[10] = rom::flyer_hit_table;
         ASSERT_TRUE(run(sub_07CA05));
         EXPECT_EQ(ram16(counter), 42);
-        EXPECT_EQ(state_of(enemy), 4);
+        EXPECT_EQ(state_of(enemy), path_state::defeat);
     }
 }
 
@@ -105,7 +105,7 @@ TEST_F(Flyer, DefeatStateFreesWithoutCountingOff) {
     orb_write16(flyer, flags(flyer) | 1u << object_flag::hit | 1u << object_flag::defeated);
     orb_write8(flyer + object_record::frame_duration, 4);
     pass();
-    EXPECT_EQ(state_of(flyer), 5);
+    EXPECT_EQ(state_of(flyer), path_state::defeated);
     EXPECT_EQ(running(entry::sub_07B615 /* short effect */).size(), 1u);
     EXPECT_TRUE(running(entry::sub_07C6A0 /* turret */).empty()) << "the turret leaves on bit 9";
     orb_write8(flyer + object_record::frame_duration, 0);

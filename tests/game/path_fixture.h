@@ -13,6 +13,7 @@
 #include "board/machine.h"
 #include "game/actors/tables.h"
 #include "game/actors/vars.h"
+#include "game/engine/states.h"
 #include "game/engine/vars.h"
 #include "game/flow/vars.h"
 #include "game/operator/vars.h"

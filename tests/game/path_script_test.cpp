@@ -34,7 +34,7 @@ TEST_F(PathScript, SetUpCountsTheObjectAndReadsTheHeader) {
     shot_list({25, 7, 0x8000, 1});
     orb_write8(var::live_enemy_count, 3);
     start();
-    EXPECT_EQ(state_of(object_), 1);
+    EXPECT_EQ(state_of(object_), path_state::flying);
     EXPECT_EQ(ram16(object_ + object_record::flags), 1);
     EXPECT_EQ(live(), 4);
     EXPECT_EQ(ram16(object_ + object_record::height), 128);
@@ -69,7 +69,7 @@ TEST_F(PathScript, TimedEntriesMoveByRoundedQuarterPixelsAndAccelerate) {
     EXPECT_EQ(x(), 406);  // (6 + 2) >> 2
     EXPECT_EQ(y(), 395);  // (-6 + 2) >> 2
     step();
-    EXPECT_EQ(state_of(object_), 6);
+    EXPECT_EQ(state_of(object_), path_state::script_end);
     EXPECT_TRUE(ram16(object_ + object_record::flags) >> object_flag::defeated & 1);
 }
 
@@ -138,7 +138,7 @@ TEST_F(PathScript, CommandOneRepeatsTheEntryBeforeItForEver) {
     start();
     step(50);
     EXPECT_EQ(x(), 450);
-    EXPECT_EQ(state_of(object_), 1);
+    EXPECT_EQ(state_of(object_), path_state::flying);
 }
 
 TEST_F(PathScript, CommandTwoRestartsKeepingPhasesAndVelocities) {
@@ -159,7 +159,7 @@ TEST_F(PathScript, EndCommandsSetBitNineAndStateSix) {
         command(c);
         start();
         step(2);
-        EXPECT_EQ(state_of(object_), 6);
+        EXPECT_EQ(state_of(object_), path_state::script_end);
         EXPECT_TRUE(ram16(object_ + object_record::flags) >> object_flag::defeated & 1);
     }
 }
@@ -205,7 +205,7 @@ TEST_F(PathScript, ModeTwoReadsTheCommandAtTheCursor) {
     plant16(kScript + 2, 3);
     start();
     step();
-    EXPECT_EQ(state_of(object_), 6);
+    EXPECT_EQ(state_of(object_), path_state::script_end);
 }
 
 using PathScriptDeathTest = PathScript;

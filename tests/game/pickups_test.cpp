@@ -350,12 +350,12 @@ TEST_F(PickupCarrier, AStunShowsTheStunColourAndEndsInThePlainColour) {
         orb_write16(o, ram16(o) | 1u << object_flag::hit);
         for (int f = 0; f < 2; ++f) {
             pass();
-            ASSERT_EQ(state_of(o), 3) << "stun frame " << f;
+            ASSERT_EQ(state_of(o), path_state::stunned) << "stun frame " << f;
             EXPECT_EQ(ram16(o + path_object::colour_word), k.stunned) << "stun frame " << f;
             EXPECT_TRUE(ram16(o) >> object_flag::intangible & 1);
         }
         pass();
-        EXPECT_EQ(state_of(o), 1);
+        EXPECT_EQ(state_of(o), path_state::flying);
         EXPECT_FALSE(ram16(o) >> object_flag::intangible & 1);
         EXPECT_EQ(ram16(o + path_object::colour_word), k.after);
         pass();

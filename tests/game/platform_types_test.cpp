@@ -411,7 +411,7 @@ TEST_F(PlatformTypes, ShortEffectSitsAtItsOwnerThenLeaves) {
     orb_write8(e + object_record::type, 2);
     orb_write16(e + object_record::owner, static_cast<uint16_t>(owner));
     pass();
-    EXPECT_EQ(ram8(e + object_record::state), 1);
+    EXPECT_EQ(ram8(e + object_record::state), short_effect_state::shown);
     EXPECT_EQ(s16(e + object_record::world_x), 510);
     EXPECT_EQ(s16(e + object_record::world_y), 296);
     EXPECT_EQ(s16(e + object_record::height), 288);

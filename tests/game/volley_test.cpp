@@ -17,7 +17,8 @@ protected:
     void SetUp() override {
         AiTest::SetUp();
         fake(kIdleState);
-        fake(sub_07A68D /* stun */, [] { orb_write8(cpu.reg[20] + object_record::state, 20); });
+        fake(sub_07A68D /* stun */,
+             [] { orb_write8(cpu.reg[20] + object_record::state, ai_state::stun_countdown); });
         fake(sub_07A70C /* defeat */);
         fake(sub_06978D /* bar */, [this] { bar_name = r(0); });
         fake(sub_06925A /* random */, [this] {

@@ -169,13 +169,13 @@ const ending kEndings[] = {
     // The special's launch state (the control script has no button 2 to
     // start the special with): the object is launched, runs its first frame
     // and ends the run on its second.
-    {"SpecialLaunchesAnObject", poke(340, var::player_records + ob::state, 0x16),
-     "No translated code starts at 07807D \\(frame (\\d+)\\)\n", var::player_records + ob::state, 1, 23,
-     true},  // launched
+    {"SpecialLaunchesAnObject", poke(340, var::player_records + ob::state, player_state::special_launch),
+     "No translated code starts at 07807D \\(frame (\\d+)\\)\n", var::player_records + ob::state, 1,
+     player_state::special_end, true},  // launched
     // The same object, the first character's carried box, hits the stalker
     // beside the player at once (energy and points, no reaction): the hit
     // scores in the launch frame, the run ends in the next.
-    {"CarriedBoxScoresItsHit", poke(340, var::player_records + ob::state, 0x16),
+    {"CarriedBoxScoresItsHit", poke(340, var::player_records + ob::state, player_state::special_launch),
      "No translated code starts at 07807D \\(frame (\\d+)\\)\n", var::player_records + player_record::score,
      4, 10, true},
     // The fourth character's special (the character poked as the beam's and
@@ -184,7 +184,7 @@ const ending kEndings[] = {
     // effect, which scores.
     {"SpecialLaunchesAWave",
      poke(340, var::player_records + player_record::character, 0x03) +
-         poke(340, var::player_records + ob::state, 0x16),
+         poke(340, var::player_records + ob::state, player_state::special_launch),
      "No translated code starts at 07820E \\(frame (\\d+)\\)\n", var::player_records + player_record::score,
      4, 10, true},
     // The same from the special's first state (its effect, its strike, then
@@ -193,19 +193,19 @@ const ending kEndings[] = {
     // player's animation).
     {"SpecialLaunchesABeam",
      poke(340, var::player_records + player_record::character, 0x01) +
-         poke(340, var::player_records + ob::state, 0x14),
-     "No translated code starts at 077D29 \\(frame (\\d+)\\)\n", var::player_records + ob::state, 1, 23,
-     true},
+         poke(340, var::player_records + ob::state, player_state::special),
+     "No translated code starts at 077D29 \\(frame (\\d+)\\)\n", var::player_records + ob::state, 1,
+     player_state::special_end, true},
     {"SpecialLaunchesASweep",
      poke(340, var::player_records + player_record::character, 0x02) +
-         poke(340, var::player_records + ob::state, 0x14),
-     "No translated code starts at 078179 \\(frame (\\d+)\\)\n", var::player_records + ob::state, 1, 23,
-     true},
+         poke(340, var::player_records + ob::state, player_state::special),
+     "No translated code starts at 078179 \\(frame (\\d+)\\)\n", var::player_records + ob::state, 1,
+     player_state::special_end, true},
     // States no branch table holds, as damaged work RAM would give them: the
     // in-game flow's and the player controller's.
-    {"InGameStateOutOfRange", poke(340, var::ingame_state, 0x3B),
+    {"InGameStateOutOfRange", poke(340, var::ingame_state, flow_state::count),
      "Jump from 06224F to 062303 has no translated target \\(frame (\\d+)\\)\n", 0, 0, 0, false},
-    {"PlayerStateOutOfRange", poke(340, var::player_records + ob::state, 0x3B),
+    {"PlayerStateOutOfRange", poke(340, var::player_records + ob::state, player_state::count),
      "Jump from 063F5D to 064011 has no translated target \\(frame (\\d+)\\)\n", 0, 0, 0, false},
 };
 
@@ -248,7 +248,8 @@ TEST_P(RunEndings, EndsWithItsMessageAfterSavingTheEeprom) {
     EXPECT_LT(frame, 590u) << "before the frame limit and the autosave";
 
     // A game was started by the join from the title: game mode 15, slot 0.
-    EXPECT_EQ(out.values_of(var::game_mode), (std::vector<uint64_t>{3, 15})) << out.err;
+    EXPECT_EQ(out.values_of(var::game_mode), (std::vector<uint64_t>{game_mode::title, game_mode::game}))
+        << out.err;
     const auto slots = out.values_of(var::game_flags);
     ASSERT_FALSE(slots.empty());
     EXPECT_EQ(slots.back() & 0x0F, 1u) << "slot 0 in play to the end";

@@ -82,3 +82,12 @@ void host_mixed_free(host_mixed_buffer& m) {
     std::free(m.frames);
     m = {};
 }
+
+int host_mix_peak(const int16_t* samples, uint64_t frames) {
+    int peak = 0;
+    for (uint64_t i = 0; i < frames * 2; ++i) {
+        const int v = std::abs(static_cast<int>(samples[i]));
+        if (v > peak) peak = v;
+    }
+    return peak;
+}

@@ -30,3 +30,6 @@ bool host_mixed_append(host_mixed_buffer& mixed, const int16_t* samples, uint64_
 // cannot build up delay.
 void host_resample(host_mixed_buffer& mixed, double volume, int16_t out[HOST_OUT_FRAMES * 2]);
 void host_mixed_free(host_mixed_buffer& mixed);
+// The largest absolute value of any sample of either channel of `frames`
+// stereo frames: 0 for none, and -32,768 counts as 32,768.
+int host_mix_peak(const int16_t* samples, uint64_t frames);

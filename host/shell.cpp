@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -154,14 +153,9 @@ void load_eeprom_file() {
 
 void trace_sound(const int16_t* mix, uint64_t frames) {
     if (!std::getenv("IRONBELL_SOUND_TRACE") || program_frames() % 60 != 0) return;
-    int peak = 0;
-    for (uint64_t i = 0; i < frames * 2; ++i) {
-        const int v = std::abs(static_cast<int>(mix[i]));
-        if (v > peak) peak = v;
-    }
     std::fprintf(stderr, "sound: frame %llu, %zu samples at %u Hz, peak %d\n",
                  static_cast<unsigned long long>(program_frames()), static_cast<size_t>(frames),
-                 game_sound_rate(), peak);
+                 game_sound_rate(), host_mix_peak(mix, frames));
 }
 
 // A closed terminal ends the run as a window close does, so a changed EEPROM

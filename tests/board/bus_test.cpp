@@ -2,6 +2,7 @@
 // random port, unmapped accesses and the state hash.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,13 @@ TEST_F(Bus, SpriteControlAndIoTakeTheLowLaneOnly) {
     EXPECT_EQ(orb_read16(0xC00000) & 0xFF00, 0xFF00);
 }
 
+// The fixture cleared the record before orb_init: register 0's status bit
+// reads 1 with nothing set by hand, so the game's first read sees 0xFFFD.
+TEST_F(Bus, SpriteStatusReadsOneStraightAfterInit) {
+    EXPECT_EQ(orb_read16(0x500000), 0xFFFD);
+    EXPECT_EQ(orb_read8(0x500000), 0xFD);
+}
+
 TEST_F(Bus, InterruptControllerReadsAllOnesAndTakesBothLanes) {
     EXPECT_EQ(orb_read16(0xD00000), 0xFFFF);
     orb_write16(0xD00000, 0x3412);
@@ -175,6 +183,36 @@ TEST_F(Bus, RandomPortSteps) {
     orb_write16(0xD80000, 0);
     EXPECT_EQ(orb_board.rng_state, s) << "writes do not touch the generator";
     EXPECT_EQ(orb_board.unmapped_writes, 0u);
+}
+
+// The random port takes the upper half of the interrupt controller's region:
+// a write anywhere in it, its first address included, is dropped and reaches
+// neither the controller nor anything else of the board.
+TEST_F(Bus, RandomPortWritesChangeNothing) {
+    orb_write16(0xD7FFF0, 0x3412);  // the controller's last mirror still takes writes
+    ASSERT_EQ(orb_board.int_control[0], 0x12);
+    ASSERT_EQ(orb_board.int_control[1], 0x34);
+    std::vector<uint8_t> before(sizeof orb_board);
+    std::memcpy(before.data(), &orb_board, sizeof orb_board);
+    const std::vector<uint8_t> controller(orb_board.int_control, orb_board.int_control + 16);
+
+    for (uint32_t a = 0xD80000; a < 0xE00000; a += 2) {
+        orb_write16(a, 0x1234);
+        orb_write8(a, 0x56);
+        orb_write8(a + 1, 0x78);
+    }
+    orb_write16(0xD80001, 0x9ABC);
+    orb_write32(0xD80000, 0xDEF01234);
+    orb_write32(0xDFFFF9, 0x13579BDF);
+
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(orb_board.int_control[i], controller[i]) << "controller byte " << i;
+    EXPECT_EQ(orb_board.sound_irq_writes, 0u);
+    EXPECT_EQ(orb_board.unmapped_writes, 0u);
+    const auto* after = reinterpret_cast<const uint8_t*>(&orb_board);
+    size_t first = 0;
+    while (first < before.size() && after[first] == before[first]) ++first;
+    EXPECT_EQ(first, before.size()) << "the board record changed first at byte " << first;
 }
 
 TEST_F(Bus, UnmappedAccessesAreLoggedSixtyFourTimes) {

@@ -1,5 +1,6 @@
 // The sound resampler: what a listener hears of a sine fed in the sound
-// board's real per-frame counts, and its arithmetic against a plain model.
+// board's real per-frame counts, its arithmetic against a plain model, and the
+// peak the sound trace reports.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -288,6 +289,27 @@ TEST(Resampler, VolumeTwoClipsInsteadOfWrapping) {
     EXPECT_EQ(out[0], 32767);
     EXPECT_EQ(out[1], -32768);
     host_mixed_free(mixed);
+}
+
+// The sound trace's peak: either channel of every frame counts, a silent or
+// empty mix peaks at 0, and the most negative sample at 32,768.
+TEST(MixPeak, EitherChannelOfEveryFrameCounts) {
+    struct mix_case {
+        const char* what;
+        std::vector<int16_t> samples;  // stereo pairs, left first
+        int peak;
+    };
+    const mix_case cases[] = {
+        {"empty", {}, 0},
+        {"silent", std::vector<int16_t>(1864, 0), 0},
+        {"most negative", {0, 0, -32768, 0, 0, 0}, 32768},
+        {"most positive beside a smaller negative", {-5, 32767, 12, -32767}, 32767},
+        {"the last frame's right channel", {1, -2, 3, -4, 0, -9}, 9},
+        {"the first frame's left channel", {-300, 20, 10, -299}, 300},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(host_mix_peak(c.samples.data(), c.samples.size() / 2), c.peak) << c.what;
+    }
 }
 
 }  // namespace

@@ -230,6 +230,23 @@ TEST(InflateFaults, FixedBlockFaults) {
         {"literal past the destination",
          [](bit_writer& w) { w.bits(1, 1).bits(1, 2).fixed('a').fixed('b').fixed(256); }, 1},
         {"no final block", [](bit_writer& w) { w.bits(0, 1).bits(1, 2).fixed('a').fixed(256); }, 1},
+        // Faults met where the output could end, with the destination full or
+        // with a final block still to come: a fault taken for the block's end
+        // code would let these decode.
+        {"distance before the output's start, output complete",
+         [](bit_writer& w) { w.bits(1, 1).bits(1, 2).fixed('a').fixed(257).code(1, 5).fixed(256); }, 1},
+        {"distance before the output's start, then a final block",
+         [](bit_writer& w) {
+             w.bits(0, 1).bits(1, 2).fixed('a').fixed(257).code(1, 5);
+             w.bits(1, 1).bits(1, 2).fixed('b').fixed(256);
+         },
+         2},
+        {"distance code 30, output complete",
+         [](bit_writer& w) { w.bits(1, 1).bits(1, 2).fixed('a').fixed(257).code(30, 5).fixed(256); }, 1},
+        {"literal/length symbol 286, output complete",
+         [](bit_writer& w) { w.bits(1, 1).bits(1, 2).fixed('a').fixed(286).code(0, 5).fixed(256); }, 1},
+        {"copy past the destination, output complete",
+         [](bit_writer& w) { w.bits(1, 1).bits(1, 2).fixed('a').fixed(257).code(0, 5).fixed(256); }, 1},
     };
     for (const auto& f : faults) {
         bit_writer w;
@@ -240,6 +257,10 @@ TEST(InflateFaults, FixedBlockFaults) {
     bit_writer ok;
     ok.bits(1, 1).bits(1, 2).fixed('a').fixed(257).code(0, 5).fixed(256);
     EXPECT_TRUE(inflates_to(ok.data(), {'a', 'a', 'a', 'a'}));
+    bit_writer two;
+    two.bits(0, 1).bits(1, 2).fixed('a').fixed(257).code(0, 5).fixed(256);
+    two.bits(1, 1).bits(1, 2).fixed('b').fixed(256);
+    EXPECT_TRUE(inflates_to(two.data(), {'a', 'a', 'a', 'a', 'b'}));
 }
 
 // A literal/length code that is incomplete (the pattern 11 has no symbol)

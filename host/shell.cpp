@@ -69,17 +69,19 @@ enum class command_line { run, help, refused };
 
 // Reads the options; refused, with the usage line printed, on anything else.
 // An option given twice is refused: which of its values was meant is not known.
+// The whole line is read before --help is answered, so a line with a wrong
+// argument is refused wherever the --help stands.
 command_line parse_command_line(int argc, char** argv, const char** script_path) {
     auto refuse = [](const std::string& what) {
         std::fprintf(stderr, "ironbell: %s; %s\n", what.c_str(), kUsage);
         return command_line::refused;
     };
     bool frames_seen = false;
+    bool help = false;
     for (int i = 1; i < argc; ++i) {
         const bool has_value = i + 1 < argc;
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::printf("%s\n", kUsage);
-            return command_line::help;
+            help = true;
         } else if (std::strcmp(argv[i], "--script") == 0) {
             if (*script_path) return refuse("--script is given twice");
             if (!has_value) return refuse("--script needs a file name");
@@ -94,7 +96,9 @@ command_line parse_command_line(int argc, char** argv, const char** script_path)
             return refuse(std::string("unknown argument '") + argv[i] + "'");
         }
     }
-    return command_line::run;
+    if (!help) return command_line::run;
+    std::printf("%s\n", kUsage);
+    return command_line::help;
 }
 
 // The video drivers of SDL that show nothing. SDL falls back to one of them
@@ -352,12 +356,8 @@ int host_main(int argc, char** argv) {
     // A dump reader that goes away is a failed write, not the end of the game.
     std::signal(SIGPIPE, SIG_IGN);
 
-    // Audio starts on its own, so a machine without an audio back-end still
-    // runs, silently; its reason is kept for the one line that says so.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0)
         return fail("SDL could not start.", SDL_GetError());
-    bool sound = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    std::string no_sound = sound ? "" : SDL_GetError();
 
     // A run without a picture is one the user asked for by naming the driver.
     const char* asked = std::getenv("SDL_VIDEODRIVER");
@@ -371,6 +371,12 @@ int host_main(int argc, char** argv) {
             "the display to use.",
             reason);
     }
+    // Audio starts on its own, so a machine without an audio back-end still
+    // runs, silently; its reason is kept for the one line that says so. It
+    // starts only once a display is known: the sound server's client library
+    // leaves files in the home folder and prints its own lines as it starts.
+    bool sound = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    std::string no_sound = sound ? "" : SDL_GetError();
 
     // A relative XDG_DATA_HOME is to be ignored (it would name a folder under
     // wherever the game was started): the preferences go under HOME then.

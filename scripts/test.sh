@@ -150,6 +150,11 @@ cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DIRONBELL_SANIT
       -DIRONBELL_BENCH=OFF -DCMAKE_CXX_FLAGS=-O1 -DIRONBELL_WERROR=ON >/dev/null
 build "$root/build-asan"
 stage=sanitizers
+# The unit tests and the game runs on the synthetic set (labels unit and
+# game_run). The whole-program runs of the host (label whole: host_run_test,
+# window_run_test) run only optimised, above: under LeakSanitizer three of them
+# fail on leaks of the system libraries they load (SDL's offscreen video
+# driver; D-Bus in a real X window), not of this program.
 # Leaks are checked too: every process's exit reports what nothing reaches.
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_ctest "$(tests_of "$root/build-asan")" -L '^(unit|game_run)$'

@@ -197,29 +197,52 @@ TEST_F(WholeProgram, MalformedArgumentsAreRefusedWithTheUsage) {
     }
 }
 
+// --help is answered once the whole line is read: with every other argument
+// right, wherever it stands (a script it names is not read); with a wrong
+// one, before or after it, the line is refused as without it.
 TEST_F(WholeProgram, HelpPrintsTheUsageAndEndsWell) {
     env["SDL_VIDEODRIVER"] = "no-such-driver";  // SDL would fail to start with another message
-    for (const char* help : {"--help", "-h"}) {
-        SCOPED_TRACE(help);
-        Outcome o = run({help});
+    const std::vector<std::string> answered[] = {
+        {"--help"},       {"-h"}, {"--frames", "5", "--help"}, {"-h", "--script", "no-such-script"},
+        {"-h", "--help"},
+    };
+    for (const auto& args : answered) {
+        SCOPED_TRACE(args.back());
+        Outcome o = run(args);
         EXPECT_EQ(o.status, 0) << o.err;
         EXPECT_EQ(o.out, "usage: ironbell [--script FILE] [--frames N]\n");
         EXPECT_EQ(o.err, "");
     }
-    // As the value of an option it is that value.
-    Outcome o = run({"--frames", "--help"});
-    EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.err,
-              "ironbell: --frames takes a whole number of frames, not '--help'; usage: ironbell "
-              "[--script FILE] [--frames N]\n");
+    struct refused_case {
+        std::vector<std::string> args;
+        std::string what;
+    };
+    const refused_case refused[] = {
+        {{"--help", "--bogus"}, "unknown argument '--bogus'"},
+        {{"--frames", "abc", "--help"}, "--frames takes a whole number of frames, not 'abc'"},
+        {{"-h", "--frames"}, "--frames needs a number of frames"},
+        {{"--frames", "1", "--help", "--frames", "2"}, "--frames is given twice"},
+        // As the value of an option it is that value.
+        {{"--frames", "--help"}, "--frames takes a whole number of frames, not '--help'"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        Outcome o = run(c.args);
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(o.err, "ironbell: " + c.what + "; usage: ironbell [--script FILE] [--frames N]\n");
+    }
 }
 
 // Without a display SDL would take a video driver that shows nothing and the
 // game would run unseen: start-up fails at once instead, before any file is
-// written. A driver the user asks for is used as asked.
+// written and before the sound starts (SDL's own choice of sound driver here:
+// a sound server's client library, where one is installed, leaves files in
+// the home folder as it starts). A driver the user asks for is used as asked.
 TEST_F(WholeProgram, NoDisplayFailsAtOnceAndWritesNothing) {
     env["IRONBELL_ROM"] = write_rom_folder(dir / "set").string();
     env.erase("SDL_VIDEODRIVER");
+    env.erase("SDL_AUDIODRIVER");
     env.erase("DISPLAY");
     env.erase("WAYLAND_DISPLAY");
     RunOptions quick;
@@ -232,8 +255,12 @@ TEST_F(WholeProgram, NoDisplayFailsAtOnceAndWritesNothing) {
         << o.err;
     EXPECT_FALSE(fs::exists(prefs() / "irnbell.ini"));
     EXPECT_FALSE(fs::exists(prefs() / "irnbell.eeprom"));
+    std::string in_home;
+    for (const auto& item : fs::recursive_directory_iterator(home())) in_home += item.path().string() + "\n";
+    EXPECT_EQ(in_home, "") << "written into the home folder";
 
     env["SDL_VIDEODRIVER"] = "offscreen";
+    env["SDL_AUDIODRIVER"] = "dummy";
     o = run({"--frames", "3"}, quick);
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_TRUE(fs::exists(prefs() / "irnbell.ini"));

@@ -10,15 +10,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/routines.h"
@@ -143,6 +146,17 @@ std::map<uint32_t, std::string> defining_files() {
     return files;
 }
 
+// How many runs may go at once: IRONBELL_JOBS (a number of jobs, 1 or more),
+// which scripts/test.sh keeps its builds and tests to, or one per core.
+size_t jobs_allowed() {
+    if (const char* text = std::getenv("IRONBELL_JOBS"); text && *text) {
+        char* end = nullptr;
+        const unsigned long jobs = std::strtoul(text, &end, 10);
+        if (*end == '\0' && jobs > 0 && text[0] != '-') return jobs;
+    }
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 TEST(WholeReach, ExceptionRowsNameRoutinesOfTheListOnceEach) {
     std::set<uint32_t> seen;
     for (const auto& row : kExceptions) {
@@ -157,19 +171,24 @@ TEST(WholeReach, TheRunsEnterEveryRoutineButTheExceptions) {
     const auto& runs = whole_reach::listed_runs();
     ASSERT_FALSE(runs.empty()) << "no run test file listed a run";
 
-    // Each listed run on a thread of its own: the test takes as long as the
-    // longest of them.
+    // The listed runs, as many at once as the jobs allowed: each worker takes
+    // the next run not yet taken.
     const auto start = std::chrono::steady_clock::now();
-    std::vector<std::future<std::vector<whole_run::outcome>>> made;
-    for (const auto& run : runs)
-        made.push_back(std::async(std::launch::async, [&run] {
-            whole_run::runner r(IRONBELL_PROBE_EXE);
-            return run.make(r);
+    std::vector<std::vector<whole_run::outcome>> made(runs.size());
+    std::atomic<size_t> next{0};
+    std::vector<std::future<void>> workers;
+    for (size_t w = 0; w < std::min(jobs_allowed(), runs.size()); ++w)
+        workers.push_back(std::async(std::launch::async, [&] {
+            for (size_t k; (k = next++) < runs.size();) {
+                whole_run::runner r(IRONBELL_PROBE_EXE);
+                made[k] = runs[k].make(r);
+            }
         }));
+    for (auto& worker : workers) worker.get();
     std::set<uint32_t> entered;
     for (size_t k = 0; k < runs.size(); ++k) {
         const auto& run = runs[k];
-        const auto outcomes = made[k].get();
+        const auto& outcomes = made[k];
         ASSERT_FALSE(outcomes.empty()) << run.name;
         for (size_t i = 0; i < outcomes.size(); ++i) {
             const auto& out = outcomes[i];

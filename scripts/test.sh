@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the tracked C++ files' format, builds, runs
-# every test, then the unit tests and the whole-game runs again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz targets. Each
+# every test, then the unit tests, the game runs and the host's whole-program
+# runs again under AddressSanitizer and UndefinedBehaviorSanitizer (all but
+# the slow Z80 exerciser), then the fuzz targets. Each
 # build treats a warning as an error (IRONBELL_WERROR).
 #
 #   scripts/test.sh           everything, as CI runs it
@@ -145,19 +146,21 @@ echo "== every test${area:+ of $area}"
 stage=optimised
 run_ctest "$(tests_of "$root/build")" -LE fuzz
 
-echo "== unit tests and game runs${area:+ of $area} under AddressSanitizer and UndefinedBehaviorSanitizer"
+echo "== unit tests, game runs and host runs${area:+ of $area} under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DIRONBELL_SANITIZE=ON \
       -DIRONBELL_BENCH=OFF -DCMAKE_CXX_FLAGS=-O1 -DIRONBELL_WERROR=ON >/dev/null
 build "$root/build-asan"
 stage=sanitizers
 # The unit tests and the game runs on the synthetic set (labels unit and
-# game_run). The whole-program runs of the host (label whole: host_run_test,
-# window_run_test) run only optimised, above: under LeakSanitizer three of them
-# fail on leaks of the system libraries they load (SDL's offscreen video
-# driver; D-Bus in a real X window), not of this program.
-# Leaks are checked too: every process's exit reports what nothing reaches.
+# game_run) with leak checks: every process's exit reports what nothing reaches.
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_ctest "$(tests_of "$root/build-asan")" -L '^(unit|game_run)$'
+# The whole-program runs of the host (label whole: host_run_test,
+# window_run_test) without them: the system libraries these load (SDL's
+# offscreen video driver, D-Bus in a real X window) leave blocks of their own
+# that nothing frees. The same host code is leak-checked in the game runs.
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  run_ctest "$(tests_of "$root/build-asan")" -L '^whole$'
 
 if [ -n "$area" ]; then
   summary

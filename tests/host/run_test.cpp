@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -64,6 +65,9 @@ protected:
                {"HOME", home().string()},
                {"XDG_DATA_HOME", (dir / "data").string()},
                {"PATH", "/usr/bin:/bin"}};
+        // A program built with the sanitizers reports as this test was asked to.
+        for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
+            if (const char* v = std::getenv(keep)) env[keep] = v;
     }
 
     // Writes the fixture ROM set as a folder of its 20 members.

@@ -52,7 +52,7 @@ constexpr uint64_t kFrames = 600;
 constexpr int kHungSeconds = 2;
 // The hang limit of the runs that must end on their own: a cut copy's whole
 // run takes well under a second of processor time, a frame of play a few
-// milliseconds (both about three times that under the sanitizers), so this
+// milliseconds (both three or four times that under the sanitizers), so this
 // limit stops only a run that loops.
 constexpr int kRoomySeconds = 60;
 
@@ -182,7 +182,9 @@ TEST_P(Region, RunEndsCleanly) {
             // poll address after an interrupt. Each of these lies in a routine
             // entered by then; and up to the line the run enters what the cut
             // copy's run enters, since both run the same code on the same
-            // memory. So the routine named is one the cut copy's run entered:
+            // memory (the count's own copies aside, which change neither the
+            // line nor the routines entered, as the runs of the full counts
+            // showed). So the routine named is one the cut copy's run entered:
             // start-up, a routine it ran before the copy, or one it ran after
             // the copy (video RAM's clear, the first of those that makes no
             // call, among them).

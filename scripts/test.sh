@@ -7,7 +7,7 @@
 #
 #   scripts/test.sh           everything, as CI runs it
 #   scripts/test.sh AREA      one area's tests (a folder of tests/: board, runtime,
-#                             romset, video, sound, game, host), optimised and then
+#                             romset, video, sound, game, host, whole), optimised and then
 #                             under the sanitizers; no fuzz targets
 #
 # IRONBELL_JOBS=N limits the parallel build and test jobs (default: one per core).
@@ -20,7 +20,9 @@ if [ "$jobs" != "${jobs//[^0-9]/}" ] || [ -z "$jobs" ] || [ "$jobs" -eq 0 ]; the
   exit 1
 fi
 area=${1:-}
-if [ -n "$area" ] && { [ "$area" != "${area//[^a-z0-9]/}" ] || [ ! -d "$root/tests/$area" ]; }; then
+# tests/support holds the tests' libraries, no tests: it is no area.
+if [ -n "$area" ] && { [ "$area" != "${area//[^a-z0-9]/}" ] || [ "$area" = support ] ||
+                       [ ! -d "$root/tests/$area" ]; }; then
   echo "usage: scripts/test.sh [board|runtime|romset|video|sound|game|host|whole]" >&2
   exit 1
 fi

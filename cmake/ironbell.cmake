@@ -53,6 +53,14 @@ function(ironbell_library name)
   endif()
 endfunction()
 
+# The clock limit of one unit test case, in seconds. It only catches a test
+# that is stuck (a wait that never ends), which ctest then stops and reports
+# failed within minutes; it decides no verdict. The slowest unit test case
+# takes some 6 s under the sanitizers on a machine busy with twice as many
+# jobs as it has cores. The whole runs (labels game_run, whole, slow) keep
+# the longer limit scripts/test.sh gives ctest.
+set(IRONBELL_UNIT_TEST_TIMEOUT 120)
+
 # ironbell_test(NAME SOURCES ... [DEPS ...] [LABELS label] [BY_SUITE])
 # One GoogleTest binary; every test case becomes a CTest test, or with
 # BY_SUITE every test suite: the whole-game runs, whose tests of one suite
@@ -74,8 +82,12 @@ function(ironbell_test name)
     set(label ${A_LABELS})
   endif()
   if(NOT A_BY_SUITE)
+    set(properties LABELS ${label})
+    if(label STREQUAL "unit")
+      list(APPEND properties TIMEOUT ${IRONBELL_UNIT_TEST_TIMEOUT})
+    endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES LABELS ${label})
+                         PROPERTIES ${properties})
     return()
   endif()
   # The suites named by the sources' TEST, TEST_F and TEST_P lines (a
@@ -97,6 +109,9 @@ function(ironbell_test name)
     # Started before the short tests, the longest first as CTest learns
     # their times.
     set_tests_properties(${suite} PROPERTIES LABELS ${label} COST 1000)
+    if(label STREQUAL "unit")
+      set_tests_properties(${suite} PROPERTIES TIMEOUT ${IRONBELL_UNIT_TEST_TIMEOUT})
+    endif()
   endforeach()
   # A suite whose line the pattern misses (indented, wrapped, a kind of test it
   # does not know) would never run, so each link of the binary is followed by

@@ -84,6 +84,14 @@ void program_watchdog(unsigned seconds);
 // run that must give up on a hung frame much sooner than a person would (the
 // fuzz target, which runs many short games one after another).
 void program_watchdog_ms(unsigned milliseconds);
+// A host that calls guest routines itself, on its own task and one call at a
+// time (the game's unit tests), brackets each call with these. Inside a call
+// the watch counts the time as the guest's, each call begun starts the count
+// again as a new frame does, and a call that has not come back within the
+// limit ends the run with a line naming the routine it loops in. Calls nest:
+// one begun inside another is part of it.
+void program_watchdog_call_begin();
+void program_watchdog_call_end();
 
 // String, search, bit-string and division instructions.
 void v60_move_string(uint32_t src, uint32_t src_len, uint32_t dst, uint32_t dst_len, uint32_t element,

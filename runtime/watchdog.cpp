@@ -1,8 +1,9 @@
 // The runtime's watch over a run that stops making progress: a game frame
-// that never ends (the guest loops inside it) and guest calls that nest
-// deeper than a task's native stack (a guest loop made of calls or computed
-// jumps, which grows the native stack where the guest's own does not). Both
-// end the run with a fatal line naming the routine the guest is in, found from
+// that never ends (the guest loops inside it), a routine that a host calls on
+// its own task and that never comes back, and guest calls that nest deeper
+// than a task's native stack (a guest loop made of calls or computed jumps,
+// which grows the native stack where the guest's own does not). Each ends the
+// run with a fatal line naming the routine the guest is in, found from
 // `v60_where`, after the host has saved what must survive.
 //
 // Nothing here runs on the guest's call path (which only stores `v60_where`
@@ -31,6 +32,12 @@ unsigned limit_shown = 0;
 const char* limit_unit = "s";
 uint64_t seen_frames = 0;
 unsigned still_ticks = 0;
+// The host's own calls of guest routines (program_watchdog_call_begin): how
+// many are open now, and how many were ever begun outside any other (the
+// count wraps).
+volatile unsigned calls_open = 0;
+volatile unsigned calls_begun = 0;
+unsigned seen_calls = 0;
 timer_t timer;
 pid_t timer_thread = 0;  // the thread the timer watches; 0: none yet
 struct sigaction previous_segv;
@@ -82,40 +89,52 @@ bool on_host_task() {
     _exit(3);
 }
 
-// What the tick found of the hung frame, kept for when the run can end.
+// Whether the guest is what runs now: on one of its tasks, or inside a call
+// that the host makes on its own.
+bool guest_running() { return calls_open > 0 || !on_host_task(); }
+
+// What the tick found of the hung frame or call, kept for when the run can end.
 uint64_t hung_frame = 0;
 uint32_t hung_where = 0;
+bool hung_in_call = false;
 volatile sig_atomic_t ending = 0;  // an end is on its way: later ticks leave it be
 
 void end_hung_run() {
     // The end waited for a task switch that went to the host's own task: the
     // run has stopped, nothing of the guest is running, and the host goes on.
-    if (on_host_task()) {
+    if (!guest_running()) {
         still_ticks = 0;
         ending = 0;
         return;
     }
     line_text line;
-    line << "Frame " << hung_frame << " has not ended after " << uint64_t{limit_shown} << " " << limit_unit
-         << ": the guest loops in the routine at ";
+    if (hung_in_call)
+        line << "A routine called by the host has not come back after ";
+    else
+        line << "Frame " << hung_frame << " has not ended after ";
+    line << uint64_t{limit_shown} << " " << limit_unit << ": the guest loops in the routine at ";
     line.address(v60_routine_at(hung_where)) << " (last seen at ";
     line.address(hung_where & 0xFFFFFF) << ")\n";
     end_run(line);
 }
 
-// Only the guest's time counts: a tick on the host's own task (its set-up
-// before a run, its work after one) starts the count again, so a frame is
-// hung only after `limit_ticks` ticks in a row of the guest's own time.
+// Only the guest's time counts: a tick on the host's own task outside its
+// calls of guest routines (its set-up before a run, its work after one)
+// starts the count again, and so does a new frame or a new call, so a frame
+// or a call is hung only after `limit_ticks` ticks in a row of the guest's
+// own time.
 void on_tick(int) {
     if (ending || limit_ticks == 0) return;
-    if (on_host_task() || cpu.frames != seen_frames) {
+    if (!guest_running() || cpu.frames != seen_frames || calls_begun != seen_calls) {
         seen_frames = cpu.frames;
+        seen_calls = calls_begun;
         still_ticks = 0;
         return;
     }
     if (++still_ticks < limit_ticks) return;
     hung_frame = cpu.frames + 1;
     hung_where = v60_where;
+    hung_in_call = on_host_task();
     ending = 1;
     // A host whose save goes back to its own context switches tasks: not in
     // the middle of a switch the tick may have landed in.
@@ -156,6 +175,7 @@ void arm(unsigned ticks, timespec period, unsigned shown, const char* unit) {
     limit_shown = shown;
     limit_unit = unit;
     seen_frames = cpu.frames;
+    seen_calls = calls_begun;
     still_ticks = 0;
     ending = 0;
     std::atomic_signal_fence(std::memory_order_seq_cst);
@@ -208,4 +228,14 @@ void program_watchdog_ms(unsigned milliseconds) {
     const timespec tick{static_cast<time_t>(tick_ns / 1'000'000'000),
                         static_cast<long>(tick_ns % 1'000'000'000)};
     arm(milliseconds ? 4 : 0, tick, milliseconds, "ms");
+}
+
+void program_watchdog_call_begin() {
+    // A call inside another (a stand-in's) is part of that one: no progress.
+    if (calls_open == 0) calls_begun = calls_begun + 1;
+    calls_open = calls_open + 1;
+}
+
+void program_watchdog_call_end() {
+    if (calls_open > 0) calls_open = calls_open - 1;
 }

@@ -99,9 +99,12 @@ run_ctest() {
   # ctest keeps every test's whole output here; the reasons are read from it.
   rm -f "$dir/Testing/Temporary/LastTest.log"
   set +e
-  # The time limit is on the clock, so it only catches a test that is stuck:
-  # the whole runs limit themselves by their own processor time, and on a busy
-  # machine the longest sanitizer suites take minutes of the clock.
+  # The time limits are on the clock, so they only catch a test that is stuck
+  # and decide no verdict. Each unit test has its own, of minutes
+  # (IRONBELL_UNIT_TEST_TIMEOUT, cmake/ironbell.cmake); this one is for the
+  # rest: the fuzz targets, and the whole runs (labels game_run, whole, slow),
+  # which limit themselves by their own processor time, and on a busy machine
+  # the longest sanitizer suites take minutes of the clock.
   (cd "$dir" && ctest --output-on-failure -j"$jobs" --timeout 3600 "$@") 2>&1 | tee "$log"
   local rc=${PIPESTATUS[0]}
   set -e

@@ -16,6 +16,7 @@
 #include "runtime/guest.h"
 #include "tests/game/reset_fixture.h"
 #include "tests/support/game_harness.h"
+#include "tests/support/processor_limit.h"
 
 namespace {
 
@@ -276,6 +277,10 @@ TEST_F(Boot, ReturnToAnUnknownAddressEndsTheRun) {
 
 using FrameSync = GameRoutineTest;
 
+// The processor time a death test's child may use waiting for the watchdog,
+// many times its limit.
+constexpr unsigned kChildSeconds = 20;
+
 TEST_F(FrameSync, PendingJobWithTheFrameReadyEndsTheFrameWithoutAStep) {
     fake(sub_087660 /* decompress step */);
     orb_write32(var::decomp_job, 1);
@@ -297,6 +302,7 @@ TEST_F(FrameSync, AHangIsReportedAtTheLastCallThatCameBack) {
     orb_write32(var::system_flags, 0);
     EXPECT_EXIT(
         {
+            const processor_time_bound bound(kChildSeconds, "the watchdog to end the run");
             program_watchdog_ms(100);
             cpu.pc = entry::sub_0603DA;
             program_run();
@@ -304,6 +310,24 @@ TEST_F(FrameSync, AHangIsReportedAtTheLastCallThatCameBack) {
         ::testing::ExitedWithCode(3),
         "Frame 1 has not ended after 100 ms: the guest loops in the routine at 0603DA \\(last seen at "
         "0603E2\\)\n");
+}
+
+// Run by a unit test, the same routine ends the test, named the same way: the
+// fixture watches each routine it runs, here under a limit shortened from its
+// own kHungCallSeconds.
+TEST_F(FrameSync, AHangInARoutineATestRunsEndsTheTestNamingIt) {
+    fake(sub_087660 /* decompress step */, [] { orb_write32(var::decomp_job, 0); });
+    orb_write32(var::decomp_job, 1);
+    orb_write32(var::system_flags, 0);
+    EXPECT_EXIT(
+        {
+            const processor_time_bound bound(kChildSeconds, "the watchdog to end the run");
+            program_watchdog_ms(100);
+            run(sub_0603DA);
+        },
+        ::testing::ExitedWithCode(3),
+        "A routine called by the host has not come back after 100 ms: the guest loops in the routine at "
+        "0603DA \\(last seen at 0603E2\\)\n");
 }
 
 }  // namespace

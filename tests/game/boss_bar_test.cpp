@@ -261,7 +261,10 @@ TEST_F(PlayerIndicators, NoneInTheSubmodeWithBitZeroOrWhenThePoolRunsOut) {
 
     orb_write8(var::game_submode, 0);
     start();
-    while (ram16(var::free_stack_128) > 1) spawn(kTestEntry[1], sub_088C67);
+    for (int taken = 0; ram16(var::free_stack_128) > 1; ++taken) {
+        ASSERT_LT(taken, 1000) << "the 128-byte pool never came down to one";
+        spawn(kTestEntry[1], sub_088C67);
+    }
     fake(kTestEntry[1]);
     frame();
     EXPECT_EQ(ram16(var::free_stack_128), 1) << "one indicator, then the starter freed";

@@ -50,11 +50,19 @@ protected:
         for (uint32_t k = 0; k < 8; ++k) plant16(frame + 1 + 2 * k, static_cast<uint16_t>(0x100 + k));
     }
 
-    // True when the object is linked in some display bucket this frame.
+    // True when the object is linked in some display bucket this frame. A
+    // bucket holds fewer objects than the pools do: a longer chain is a loop.
     static bool shown(uint32_t object) {
-        for (int key = -128; key < 384; ++key)
-            for (uint16_t o = bucket(key); o != 0; o = ram16((kHigh | o) + object_record::display_link))
+        for (int key = -128; key < 384; ++key) {
+            int links = 0;
+            for (uint16_t o = bucket(key); o != 0; o = ram16((kHigh | o) + object_record::display_link)) {
                 if ((kHigh | o) == object) return true;
+                if (++links > 1000) {
+                    ADD_FAILURE() << "display bucket " << key << " links back into itself";
+                    return false;
+                }
+            }
+        }
         return false;
     }
     static int16_t field16(uint32_t object, uint32_t offset) { return s16(object + offset); }

@@ -172,7 +172,10 @@ TEST_F(FlyerShots, OffScreenTheDelayWaitsAtZeroAndTheShotComesLater) {
 
 TEST_F(FlyerShots, AnEmptyPoolDelaysTheShot) {
     const uint32_t o = set_up({1, 3, 0x8000, 0});
-    while (free128() > 0) spawn(kIdle, sub_088C67);
+    for (int taken = 0; free128() > 0; ++taken) {
+        ASSERT_LT(taken, 1000) << "the 128-byte pool never ran empty";
+        spawn(kIdle, sub_088C67);
+    }
     EXPECT_TRUE(shots(o, 3).empty());
     EXPECT_EQ(ram16(o + path_object::shot_delay), 0);
 }

@@ -284,11 +284,15 @@ TEST_F(PassersBy, Type52StrikesAtFrame3AndItsPartnerBlinksOut) {
     EXPECT_FALSE(flag(struck, object_flag::hit));
     EXPECT_EQ(effects_, std::vector<uint8_t>{61});
     EXPECT_EQ(sounds(var::sound_ring_a), std::vector<uint8_t>{0xCD});
-    while (ram8(struck + object_record::state) == partner_state::struck) pass();
+    for (int frames = 0; ram8(struck + object_record::state) == partner_state::struck; ++frames) {
+        ASSERT_LT(frames, 1000) << "the struck partner never left the struck state";
+        pass();
+    }
     // The first blinking frame is the one its animation stopped in.
     std::string blink = shown(struck) ? "#" : ".";
     int frames = 1;
     while (on_ring(struck)) {
+        ASSERT_LT(frames, 1000) << "the struck partner never left the ring";
         pass();
         if (!on_ring(struck)) break;
         blink += shown(struck) ? "#" : ".";
@@ -303,7 +307,10 @@ TEST_F(PassersBy, Type52LeavesThroughTheRemovalRoutine) {
     orb_write8(var::live_enemy_count, 0);
     const uint32_t a = passer(entry::sub_069CC1 /* type 52 */, 400, 400);
     pass(123);
-    while (state(a) != striker_state::walk_off) pass();
+    for (int frames = 0; state(a) != striker_state::walk_off; ++frames) {
+        ASSERT_LT(frames, 1000) << "the striker never walked off";
+        pass();
+    }
     orb_write16(a + object_record::world_x, 8000);
     pass(2);
     EXPECT_EQ(ram32(a + object_record::routine), entry::sub_069EF8 /* removal */);
@@ -359,7 +366,10 @@ TEST_F(PassersBy, Type51CompanionStandsAtItsFixedPlace) {
 
 TEST_F(PassersBy, EmptyPoolLeavesTheActorWithoutChildren) {
     const uint32_t a = passer(entry::sub_069DB0 /* type 53 */, 0, 400);
-    while (ram16(var::free_stack_128) != 0) ASSERT_TRUE(run(sub_088C67));
+    for (int taken = 0; ram16(var::free_stack_128) != 0; ++taken) {
+        ASSERT_LT(taken, 1000) << "the 128-byte pool never ran empty";
+        ASSERT_TRUE(run(sub_088C67));
+    }
     pass(3);
     EXPECT_EQ(ram16(a + object_record::partner), 0);
     EXPECT_EQ(ring().size(), 1u);

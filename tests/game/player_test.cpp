@@ -571,6 +571,7 @@ TEST_F(Player, JumpRisesHangsFallsAndLands) {
     EXPECT_EQ(state(), ps::rising);
     std::vector<int> heights;
     while (state() == ps::rising) {
+        ASSERT_LT(heights.size(), 1000u) << "the rise never ended";
         ASSERT_TRUE(frame());
         heights.push_back(s16(ob::height));
     }
@@ -1202,6 +1203,7 @@ TEST_F(Player, ReentryRisesOutThenDropsIn) {
     EXPECT_EQ(s16(ob::height), 896);
     int expected = 896, rise = 4, frames = 0;
     while (state() == ps::reentry_drop) {
+        ASSERT_LT(frames, 1000) << "the drop never landed";
         ASSERT_TRUE(frame());
         ++rise;
         expected -= rise;

@@ -147,7 +147,10 @@ TEST_F(CameraIndicator, AnEmptyPoolGivesNoSoundObject) {
     blink(3);
     orb_write8(var::camera_script_hold, 0);
     pass();
-    while (free_64() != 0) ASSERT_TRUE(run(sub_088C77));
+    for (int taken = 0; free_64() != 0; ++taken) {
+        ASSERT_LT(taken, 1000) << "the 64-byte pool never ran empty";
+        ASSERT_TRUE(run(sub_088C77));
+    }
     std::vector<uint8_t> before;
     for (uint32_t a = var::object_area; a < var::objects_64 + 200 * 64; ++a) before.push_back(ram8(a));
     orb_write8(var::camera_script_hold, 1);
@@ -255,13 +258,15 @@ TEST_F(StageEvents, WipesTheLayerAwayAndSwitchesItBack) {
     EXPECT_EQ(layer_y(), 200 + 576 + 188);
     int falling = 0;
     while (s16(event_ + stage_event::wipe_speed) < 0) {
+        ASSERT_LT(falling, 1000) << "the wipe's speed never turned";
         frame();
         ++falling;
     }
     EXPECT_EQ(falling, 47);  // 48 frames with the second transition
     EXPECT_EQ(wipe_position(), 0);
     int counting = 0;
-    while (state() == event_state::wipe) {
+    for (int frames = 0; state() == event_state::wipe; ++frames) {
+        ASSERT_LT(frames, 1000) << "the wipe never ended";
         clear_system_flags();
         frame();
         if (state() == event_state::wipe) {

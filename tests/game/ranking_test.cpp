@@ -301,11 +301,17 @@ TEST_F(Ranking, TimeOutKeepsTheLettersAndTheSavedBestTakesThem) {
     step(0, 0x04);
     press();
     press();  // "AA"
-    while (state() == 2) step();
+    for (int frames = 0; state() == 2; ++frames) {
+        ASSERT_LT(frames, 10000) << "the entry never timed out";
+        step();
+    }
     EXPECT_EQ(ram16(kPlayer + player_record::timer), 60);
     EXPECT_EQ(initials(kTable + 4), std::string("AA\0\0", 4));
     EXPECT_EQ(ram32(kBest + 4), 0u) << "not before the pause ends";
-    while (state() == 4) step();
+    for (int frames = 0; state() == 4; ++frames) {
+        ASSERT_LT(frames, 10000) << "the pause never ended";
+        step();
+    }
     EXPECT_EQ(ram32(kPlayer + object_record::routine), entry::sub_063818 /* slot out */);
     EXPECT_EQ(initials(kBest + 4), std::string("AA\0\0", 4));
     EXPECT_EQ(initials(kBest + 4 + kMirror), std::string("AA\0\0", 4));
@@ -322,7 +328,10 @@ TEST_F(Ranking, ASavedBestReplacedInAnEarlierGameKeepsItsInitials) {
     step();
     step(0, 0x04);
     press();  // "A"
-    while (state() != 0) step();
+    for (int frames = 0; state() != 0; ++frames) {
+        ASSERT_LT(frames, 10000) << "the entry never ended";
+        step();
+    }
     EXPECT_EQ(ram32(kPlayer + object_record::routine), entry::sub_063818 /* slot out */);
     EXPECT_EQ(initials(kTable + 4), std::string("A\0\0\0", 4));
     EXPECT_EQ(ram32(kOtherBest + 4), 0x444C4Fu);

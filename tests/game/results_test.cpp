@@ -231,7 +231,10 @@ TEST_F(Results, EqualBonusesShareRankZeroAndAfterTheLastStageThereIsNoEnergyLine
         frame();
         const uint32_t s0 = sequencer(ctl, 0);
         until(s0, 5);
-        while (state(s0) == 5) frame();
+        for (int frames = 0; state(s0) == 5; ++frames) {
+            ASSERT_LT(frames, 1000) << "the sequencer never left state 5";
+            frame();
+        }
         EXPECT_EQ(state(s0), c.stage == 4 ? 7 : 6) << "the bonus line's frame";
         until(s0, 8);
         EXPECT_EQ(cells(kOrigin0 + 0x280, 4), c.stage == 4 ? "...." : "LIFE");

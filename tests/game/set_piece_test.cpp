@@ -136,7 +136,8 @@ TEST_F(SetPieceTest, FirstPartCyclesThroughSixPhases) {
 TEST_F(SetPieceTest, SecondPartAttacksThroughPhaseThreeWithTheBodyHidden) {
     int phase3_frames = 0;
     bool shown_at_2 = false;
-    while (phase3_frames == 0 || phase() == 3) {
+    for (int frames = 0; phase3_frames == 0 || phase() == 3; ++frames) {
+        ASSERT_LT(frames, 1000) << "phase 3 never came or never ended";
         pass();
         if (phase() == 2 && state_of(second()) == 1) shown_at_2 = true;
         if (phase() == 3) {
@@ -162,10 +163,16 @@ TEST_F(SetPieceTest, SecondPartAttacksThroughPhaseThreeWithTheBodyHidden) {
 // The fader: full level and 175 at phase 5, 176 when it ends.
 TEST_F(SetPieceTest, FaderRaisesTheMusicAtPhaseFive) {
     orb_write8(hw::music_level, 0x20);
-    while (phase() != 5) pass();
+    for (int frames = 0; phase() != 5; ++frames) {
+        ASSERT_LT(frames, 1000) << "phase 5 never came";
+        pass();
+    }
     EXPECT_EQ(ram8(hw::music_level), 0xFF);
     EXPECT_EQ(sounds(var::sound_ring_b), std::vector<uint8_t>{175});
-    while (phase() == 5) pass();
+    for (int frames = 0; phase() == 5; ++frames) {
+        ASSERT_LT(frames, 1000) << "phase 5 never ended";
+        pass();
+    }
     pass();
     EXPECT_EQ(sounds(var::sound_ring_b), (std::vector<uint8_t>{175, 176}));
 }

@@ -224,7 +224,10 @@ TEST_F(RiderCarrier, AnEmptyPoolKeepsItInStateZeroUnchanged) {
         call_routine(sub_088D0C);
     });
     const uint32_t c = carrier(0);
-    while (free128() > 0) spawn(kFiller, sub_088C67);
+    for (int taken = 0; free128() > 0; ++taken) {
+        ASSERT_LT(taken, 1000) << "the 128-byte pool never ran empty";
+        spawn(kFiller, sub_088C67);
+    }
     orb_write16(c + object_record::energy, 77);
     pass(3);
     EXPECT_EQ(state_of(c), 0);
@@ -243,7 +246,10 @@ TEST_F(RiderCarrier, AnEmptyPoolKeepsItInStateZeroUnchanged) {
 TEST_F(RiderCarrier, WithoutAFreeObjectItFliesWithoutTheAttachedPart) {
     const uint32_t c = carrier(0);
     pass();
-    while (free128() > 0) spawn(kIdle, sub_088C67);
+    for (int taken = 0; free128() > 0; ++taken) {
+        ASSERT_LT(taken, 1000) << "the 128-byte pool never ran empty";
+        spawn(kIdle, sub_088C67);
+    }
     orb_write16(c + object_record::world_x, 400);
     pass();
     EXPECT_EQ(state_of(c), 2);
@@ -303,7 +309,10 @@ TEST_F(CameraEnemy, SetUpMakesFourObjectsOnlyWhenFourAreFree) {
         SCOPED_TRACE(k.free);
         init_objects();
         enemy_ = spawn(entry::sub_082B50 /* camera enemy */, sub_088C67);
-        while (free128() > k.free) spawn(kIdle, sub_088C67);
+        for (int taken = 0; free128() > k.free; ++taken) {
+            ASSERT_LT(taken, 1000) << "the 128-byte pool never came down to " << k.free;
+            spawn(kIdle, sub_088C67);
+        }
         cpu.reg[20] = enemy_;
         ASSERT_TRUE(run(sub_082B50));
         const auto parts = running(continuation::camera_enemy_object);

@@ -167,7 +167,10 @@ TEST_F(SettingsPages, LeavingMarksTheSettingsChangedOnlyForARealChange) {
             for (int i = 0; i <= c.line; ++i) frame(kPressService);
             for (int i = 0; i < c.edits; ++i) frame(kPressTest);
             EXPECT_EQ(changed(), 0) << "decided on leaving";
-            while (line() != c.leave_line) frame(kPressService);
+            for (int presses = 0; line() != c.leave_line; ++presses) {
+                ASSERT_LT(presses, 100) << "the service key never reached the line that leaves";
+                frame(kPressService);
+            }
         }
         const int clears = calls(sub_061055 /* clear saved credits */);
         frame(kPressTest);

@@ -62,7 +62,10 @@ TEST_F(StageIntro, TheControllerCreatesTheStageActorsAndQueuesItsPaletteAndSound
 TEST_F(StageIntro, AnEmptyPoolEndsTheActorCreation) {
     actors({kTestEntry[0], kTestEntry[1], kTestEntry[2]});
     const uint32_t controller = actor(entry::sub_089800);
-    while (ram16(var::free_stack_256) > 1) actor(kTestEntry[3]);
+    for (int taken = 0; ram16(var::free_stack_256) > 1; ++taken) {
+        ASSERT_LT(taken, 1000) << "the 256-byte pool never came down to one";
+        actor(kTestEntry[3]);
+    }
     fake(kTestEntry[3]);
     frame();
     EXPECT_EQ(ram16(var::free_stack_256), 0);

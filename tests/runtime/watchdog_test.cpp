@@ -10,11 +10,17 @@
 #include "runtime/guest.h"
 #include "runtime/tasks.h"
 #include "tests/support/board_fixture.h"
+#include "tests/support/processor_limit.h"
 #include "tests/support/test_guest.h"
 
 namespace {
 
 using namespace test_guest;
+
+// The processor time a death test's child may use waiting for the watch to
+// end it, many times the longest limit below.
+constexpr unsigned kChildSeconds = 20;
+constexpr const char* kWaitedFor = "the watch to end the run";
 
 class Watchdog : public BoardFixture {
 protected:
@@ -82,6 +88,7 @@ TEST_F(Watchdog, AResetEntryOutsideAnyTaskRunsInPlace) {
 TEST_F(Watchdog, CallsThatNestWithoutEndEndTheRunAtTheStackGuard) {
     EXPECT_EXIT(
         {
+            const processor_time_bound bound(kChildSeconds, kWaitedFor);
             program_watchdog(60);
             run_from(kNester);
         },
@@ -95,6 +102,7 @@ TEST_F(Watchdog, CallsThatNestWithoutEndEndTheRunAtTheStackGuard) {
 TEST_F(Watchdog, AFrameThatNeverEndsEndsTheRunNamingItsRoutine) {
     EXPECT_EXIT(
         {
+            const processor_time_bound bound(kChildSeconds, kWaitedFor);
             program_watchdog(1);
             run_from(kSpinner);
         },
@@ -133,12 +141,42 @@ TEST_F(Watchdog, AFaultOfItsOwnStillReachesThePreviousHandlerAfterArmingAgain) {
 TEST_F(Watchdog, ALimitInMillisecondsEndsAFrameThatNeverEndsInItsOwnUnit) {
     EXPECT_EXIT(
         {
+            const processor_time_bound bound(kChildSeconds, kWaitedFor);
             program_watchdog_ms(50);
             run_from(kSpinner);
         },
         ::testing::ExitedWithCode(3),
         "Frame 1 has not ended after 50 ms: the guest loops in the routine at 001800 \\(last "
         "seen at 001804\\)\n");
+}
+
+// A routine the host calls on its own task (as the game's unit tests do) and
+// that never comes back ends the run as a hung frame does, named the same way.
+// Calls begun inside it (a stand-in's) are part of it, not calls that came
+// back.
+TEST_F(Watchdog, ARoutineTheHostCallsThatNeverComesBackEndsTheRunNamingIt) {
+    EXPECT_EXIT(
+        {
+            const processor_time_bound bound(kChildSeconds, kWaitedFor);
+            program_watchdog_ms(50);
+            program_watchdog_call_begin();
+            guest::call_at(kSpinner, kSentinel, kSentinel);
+        },
+        ::testing::ExitedWithCode(3),
+        "A routine called by the host has not come back after 50 ms: the guest loops in the routine at "
+        "001800 \\(last seen at 001804\\)\n");
+    EXPECT_EXIT(
+        {
+            const processor_time_bound bound(kChildSeconds, kWaitedFor);
+            program_watchdog_ms(50);
+            program_watchdog_call_begin();
+            for (;;) {
+                program_watchdog_call_begin();
+                guest::call_at(kIncrementR0, kSentinel, kSentinel);
+                program_watchdog_call_end();
+            }
+        },
+        ::testing::ExitedWithCode(3), "A routine called by the host has not come back after 50 ms");
 }
 
 // Under a limit of milliseconds, frames that end keep the run going however
@@ -202,6 +240,37 @@ TEST_F(Watchdog, TheHostsOwnTimeBeforeAndAfterARunIsNoHungFrame) {
     spend_host_time(10'000'000);  // a tick still on its way finds the watch off
 }
 
+// Calls that the host makes one after another on its own task and that come
+// back keep it going however long they last together, each call far shorter
+// than the limit: every call begun starts the count again. Each makes a
+// thousand guest calls, so that the ticks find the host inside one. The
+// host's own time between two calls, five limits here, is no guest's.
+TEST_F(Watchdog, HostCallsThatComeBackAndTheTimeBetweenThemAreNoHang) {
+    static constexpr unsigned kLimitMs = 20;
+    const auto call_once = [] {
+        program_watchdog_call_begin();
+        bool back = true;
+        for (int k = 0; k < 1000 && back; ++k) back = guest::call_at(kIncrementR0, kSentinel, kSentinel);
+        program_watchdog_call_end();
+        return back;
+    };
+    cpu.reg[0] = 0;
+    uint32_t calls = 0;
+    program_watchdog_ms(kLimitMs);
+    for (int round = 0; round < 2; ++round) {
+        // Ten limits' time and ten thousand calls, however fast the calls go.
+        const uint64_t start_ns = thread_ns();
+        for (uint32_t n = 0; n < 10'000 || thread_ns() - start_ns < 10 * uint64_t{kLimitMs} * 1'000'000;
+             ++n) {
+            ASSERT_TRUE(call_once());
+            calls += 1000;
+        }
+        if (round == 0) spend_host_time(5 * uint64_t{kLimitMs} * 1'000'000);
+    }
+    program_watchdog_ms(0);
+    EXPECT_EQ(cpu.reg[0], calls);
+}
+
 // A frame that ends in time keeps the run going, and the host's save runs
 // before a hung run ends.
 bool saved = false;
@@ -224,6 +293,7 @@ TEST_F(Watchdog, FramesThatEndKeepTheRunGoingAndAHungRunSavesFirst) {
     EXPECT_EQ(program_frames(), 3u);
     EXPECT_EXIT(
         {
+            const processor_time_bound bound(kChildSeconds, kWaitedFor);
             program_fatal_hook = note_save;
             program_watchdog(1);
             run_from(kSpinner);
@@ -237,8 +307,11 @@ TEST_F(Watchdog, FramesThatEndKeepTheRunGoingAndAHungRunSavesFirst) {
 // not start a switch inside that one, and the run must leave its tasks whole:
 // after every hung run, a run that restarts three times and stops itself
 // still does (it could not, with the game's task taken for the spare one),
-// and no task is made beyond the two that every run uses in turn.
+// and no task is made beyond the two that every run uses in turn. The 150
+// runs take a few seconds of processor time; a watch that never ends one
+// fails the test after a minute of it.
 TEST_F(Watchdog, AHungRunThatSwitchesTasksEndsCleanlyIntoTheHost) {
+    const processor_time_bound bound(60, "the watch to end a hung run");
     static int ended;
     ended = 0;
     program_fatal_hook = [] {

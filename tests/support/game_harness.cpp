@@ -11,6 +11,18 @@
 
 GameRoutineTest* GameRoutineTest::current_ = nullptr;
 
+namespace {
+
+// One call of a guest routine from the host's own task, for the watchdog.
+struct watched_call {
+    watched_call() { program_watchdog_call_begin(); }
+    ~watched_call() { program_watchdog_call_end(); }
+    watched_call(const watched_call&) = delete;
+    watched_call& operator=(const watched_call&) = delete;
+};
+
+}  // namespace
+
 void GameRoutineTest::SetUp() {
     rom_.assign(0x200000, 0);
     program_reset();
@@ -41,9 +53,11 @@ void GameRoutineTest::SetUp() {
     log_.clear();
     current_ = this;
     game_seam = stand_in;
+    program_watchdog(kHungCallSeconds);
 }
 
 void GameRoutineTest::TearDown() {
+    program_watchdog(0);
     game_seam = nullptr;
     program_frame_done = nullptr;
     current_ = nullptr;
@@ -66,7 +80,10 @@ bool GameRoutineTest::run(v60_routine routine) {
     const uint32_t sp0 = cpu.reg[V60_SP];
     guest::push(kCanary);
     guest::push(kSentinel);
-    routine();
+    {
+        const watched_call watched;
+        routine();
+    }
     const uint32_t sp = cpu.reg[V60_SP];
     bool back = false;
     if (sp > sp0 - 4 || cpu.pc == kCanary)
@@ -87,7 +104,10 @@ bool GameRoutineTest::run_handler(v60_routine handler) {
     v60_write_psw((old & 0xD4F8FFFF) | 0x90000000);
     guest::push(old);
     guest::push(kSentinel);
-    handler();
+    {
+        const watched_call watched;
+        handler();
+    }
     EXPECT_EQ(cpu.pc, kSentinel) << "the handler returned elsewhere";
     EXPECT_EQ(cpu.reg[V60_SP], sp0) << "the handler left the stack moved";
     EXPECT_EQ(cpu.psw & V60_PSW_IS, old & V60_PSW_IS) << "the handler stayed on the interrupt stack";
@@ -96,12 +116,14 @@ bool GameRoutineTest::run_handler(v60_routine handler) {
 
 void GameRoutineTest::call_routine(v60_routine routine) {
     constexpr uint32_t kFakeReturn = 0xFEED10;
+    const watched_call watched;
     EXPECT_TRUE(guest::call(routine, kFakeReturn, kFakeReturn))
         << "a routine called by a stand-in returned elsewhere";
 }
 
 bool GameRoutineTest::try_call(v60_routine routine) {
     constexpr uint32_t kFakeReturn = 0xFEED10;
+    const watched_call watched;
     return guest::call(routine, kFakeReturn, kFakeReturn);
 }
 

@@ -4,6 +4,13 @@
 // Work RAM and the registers start from a fixed non-zero pattern, not zeros:
 // a test plants every byte and register the routine reads, a 0 included.
 //
+// A routine that never comes back (a loop with a wrong step, say) ends the
+// test with the runtime's fatal line naming it: the fixture arms the
+// runtime's watchdog for each test, and a call that it makes of a routine
+// ends the test once it has used kHungCallSeconds of processor time. The
+// longest call of the game's tests takes under a tenth of a second, under
+// the sanitizers too.
+//
 // Game tests link the build of the game in which every routine's entry
 // (ROUTINE_ENTRY) asks this fixture first, and whose table has the test
 // entries below: addresses no game routine has, for fixture object routines
@@ -31,6 +38,10 @@ public:
     // What work RAM and the registers hold before a test plants them.
     static constexpr uint8_t kPattern[4] = {0xDE, 0xAD, 0xBE, 0xEF};
     static constexpr uint32_t pattern_register(int n) { return 0xDEADBEC0 + static_cast<uint32_t>(n); }
+    // The processor time one call of a routine (run, run_handler, a stand-in's
+    // call) may take before the watchdog ends the test as hung. It counts the
+    // test's own thread alone, so a busy machine never reaches it.
+    static constexpr unsigned kHungCallSeconds = 30;
     // The tests' own entry points (test_entry_0 to test_entry_7).
     static constexpr uint32_t kTestEntry[8] = {entry::test_entry_0, entry::test_entry_1, entry::test_entry_2,
                                                entry::test_entry_3, entry::test_entry_4, entry::test_entry_5,

@@ -400,7 +400,10 @@ TEST(Z80Flags, ScfSeesWhetherThePreviousInstructionWroteF) {
     for (auto& [code, xy] : cases) {
         z80_machine m;
         m.load(0, code);
-        while (m.cpu.pc < code.size()) m.run_one();
+        for (int steps = 0; m.cpu.pc < code.size(); ++steps) {
+            ASSERT_LT(steps, 100) << "the program never ran past its end";
+            m.run_one();
+        }
         EXPECT_EQ(m.cpu.get_f() & 0x28, xy) << "program of " << code.size() << " bytes";
         EXPECT_EQ(m.cpu.get_f() & 1, 1);
     }

@@ -275,7 +275,16 @@ TEST_F(Boot, ReturnToAnUnknownAddressEndsTheRun) {
                 "The last call that came back past its caller: from 0600A4, to 123456 instead of 0600A7");
 }
 
-using FrameSync = GameRoutineTest;
+struct FrameSync : GameRoutineTest {
+    // A frame that never ends: one decompression step (the call at 0603E2)
+    // whose end of the job sends the frame sync to wait for a frame-ready bit
+    // that no interrupt sets (interrupts are off).
+    void plant_a_frame_that_never_ends() {
+        fake(sub_087660 /* decompress step */, [] { orb_write32(var::decomp_job, 0); });
+        orb_write32(var::decomp_job, 1);
+        orb_write32(var::system_flags, 0);
+    }
+};
 
 // The processor time a death test's child may use waiting for the watchdog,
 // many times its limit.
@@ -293,13 +302,9 @@ TEST_F(FrameSync, PendingJobWithTheFrameReadyEndsTheFrameWithoutAStep) {
 }
 
 // A frame that never ends is reported at the last call that came back in its
-// routine: the frame sync runs one decompression step (the call at 0603E2),
-// whose end of the job sends it to wait for a frame-ready bit that no
-// interrupt sets (interrupts are off).
+// routine.
 TEST_F(FrameSync, AHangIsReportedAtTheLastCallThatCameBack) {
-    fake(sub_087660 /* decompress step */, [] { orb_write32(var::decomp_job, 0); });
-    orb_write32(var::decomp_job, 1);
-    orb_write32(var::system_flags, 0);
+    plant_a_frame_that_never_ends();
     EXPECT_EXIT(
         {
             const processor_time_bound bound(kChildSeconds, "the watchdog to end the run");
@@ -316,9 +321,7 @@ TEST_F(FrameSync, AHangIsReportedAtTheLastCallThatCameBack) {
 // fixture watches each routine it runs, here under a limit shortened from its
 // own kHungCallSeconds.
 TEST_F(FrameSync, AHangInARoutineATestRunsEndsTheTestNamingIt) {
-    fake(sub_087660 /* decompress step */, [] { orb_write32(var::decomp_job, 0); });
-    orb_write32(var::decomp_job, 1);
-    orb_write32(var::system_flags, 0);
+    plant_a_frame_that_never_ends();
     EXPECT_EXIT(
         {
             const processor_time_bound bound(kChildSeconds, "the watchdog to end the run");

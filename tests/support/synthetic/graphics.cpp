@@ -551,9 +551,12 @@ void plant_font(rom_builder& rom) {
 }
 
 // Priorities of the mixer's sources, highest in front: the text layer over
-// everything, the sprites over the tile layers, the bitmap layer (which
-// would show video RAM itself) never shown.
-constexpr uint16_t kTextPriority = 6;
+// everything (also over the foreground that stage 1's stage event raises to
+// priority 8 in front of the figures, so that a message in mid-screen, such
+// as the continue countdown's, is never hidden by a pillar), the sprites
+// over the tile layers, the bitmap layer (which would show video RAM
+// itself) never shown.
+constexpr uint16_t kTextPriority = 9;
 constexpr uint16_t kSpritePriority = 4;
 constexpr uint16_t kTilePriorities[4] = {3, 2, 1, 1};  // NBG0 to NBG3
 // Palette banks (1,024 entries each) of the text layer and the tile layers.

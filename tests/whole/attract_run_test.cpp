@@ -305,8 +305,8 @@ int16_t screen_y(uint64_t xy) { return static_cast<int16_t>(xy >> 16); }
 // the ranking screen: the set's foreground, pillars with clear air between
 // them. In its picture a pillar's shaft stands in front of the wall and the
 // floor, and the enemy the player grabbed and threw still shows, grey, where
-// it stands. (The player's own figure is checked where the run gives it a
-// picture.)
+// it stands. (A check of the player's own figure here comes with the
+// figure's picture, which the set does not draw yet.)
 TEST(AttractRun, TheDemosRaisedForegroundLeavesTheFiguresInSight) {
     const auto& out = attract_run();
     const uint64_t demo = frame_of(out, mode(9, 0));

@@ -289,8 +289,8 @@ TEST(PlayRun, TextsShowInThePicture) {
 // clear air between and above them. Long after, while the watcher's enemy
 // swings at the player, the picture shows a pillar's shaft (one colour from
 // the wall down to the floor), the panel's name and energy over it all, and
-// the enemy, grey, where it stands. (The player's own figure is checked
-// where the run gives it a picture.)
+// the enemy, grey, where it stands. (A check of the player's own figure
+// here comes with the figure's picture, which the set does not draw yet.)
 TEST(PlayRun, TheRaisedForegroundLeavesThePanelAndTheFiguresInSight) {
     const auto& out = play_run();
     ASSERT_EQ(out.value_at(kForegroundLayer, kForegroundPicture) & 15, 8u) << "the layer is raised";

@@ -706,8 +706,8 @@ void plant_tiles(rom_builder& rom) {
 
 // Their colours, loaded at start-up as the last of the fixed palettes: a
 // plain block over colour numbers 0x1F0-0x1F3 of the tile layers' bank. The
-// pillars are terracotta, a warm red that neither the blue wall, the tan
-// floor nor any figure uses, so a person tells the foreground at a glance.
+// pillars are terracotta, a warm red far from the blue wall and the tan
+// floor, so a person tells the foreground from the play field at a glance.
 void plant_tile_palettes(rom_builder& rom) {
     static const uint16_t pens[4][6] = {
         {0, rgb(3, 4, 7), rgb(7, 9, 13), rgb(9, 11, 16), rgb(11, 13, 18), 0},              // wall

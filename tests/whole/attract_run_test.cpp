@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/actors/vars.h"
 #include "game/engine/object.h"
 #include "game/engine/states.h"
 #include "game/engine/vars.h"
@@ -48,6 +49,9 @@ constexpr uint64_t kTitleSceneTime = 480;
 // off bit in the shadows; the cell of the logo's closing text (row 24,
 // column 15); the object pools, of each object its routine and screen place.
 constexpr uint32_t kBlend = var::mixer_shadow + mixer_reg::blend;
+// The mixer word of the layer that the demo's stage event raises in front of
+// the figures (priority in bits 3-0).
+constexpr uint32_t kForegroundLayer = var::mixer_shadow + mixer_reg::nbg3_priority;
 constexpr uint32_t kLayerOff = var::video_shadow + video_reg::layer_off;
 constexpr uint32_t kClosingCell = hw::text_layer + 128 * 24 + 2 * 15;
 // Of each object the checks follow its routine, its screen place (x, then y: one 32-bit watch),
@@ -57,9 +61,11 @@ constexpr uint64_t kThrowStrength = 16, kThrowCost = 4;
 
 constexpr uint64_t kFrames = 2760;
 // Frames whose pictures the run writes: the title, the presentation scene
-// with both its lines, the score-ranking page.
+// with both its lines, the demo once its walk has raised the foreground, the
+// score-ranking page.
 constexpr uint64_t kTitlePicture = 100;
 constexpr uint64_t kPresentationPicture = 900;
+constexpr uint64_t kDemoForegroundPicture = 1650;
 constexpr uint64_t kRankingPicture = 2660;
 
 uint16_t mode(uint8_t m, uint8_t sub) { return static_cast<uint16_t>(sub << 8 | m); }
@@ -87,10 +93,11 @@ whole_run::options attract_options(int slices) {
                {kClosingCell, 2},
                {kPlayer1State, 1},
                {kPlayer1Held, 4},
-               {kPlayer1Holding, 1}};
+               {kPlayer1Holding, 1},
+               {kForegroundLayer, 2}};
     o.watch_pool(whole_run::kPool256, {{ob::routine, 4}, {ob::screen_x, 4}});
     o.watch_pool(whole_run::kPool128, {{ob::routine, 4}, {ob::screen_x, 4}, {ob::flags, 2}, {ob::energy, 2}});
-    o.pictures = {kTitlePicture, kPresentationPicture, kRankingPicture};
+    o.pictures = {kTitlePicture, kPresentationPicture, kDemoForegroundPicture, kRankingPicture};
     return o;
 }
 
@@ -292,6 +299,47 @@ std::vector<uint32_t> objects_with(const whole_run::outcome& out, uint32_t routi
 }
 int16_t screen_x(uint64_t xy) { return static_cast<int16_t>(xy & 0xFFFF); }
 int16_t screen_y(uint64_t xy) { return static_cast<int16_t>(xy >> 16); }
+
+// The demo's walk takes the camera past X 1024, where the stage event raises
+// a layer in front of the figures (priority 8, over the sprites' 4) until
+// the ranking screen: the set's foreground, pillars with clear air between
+// them. In its picture a pillar's shaft stands in front of the wall and the
+// floor, and the enemy the player grabbed and threw still shows, grey, where
+// it stands. (A check of the player's own figure here comes with the
+// figure's picture, which the set does not draw yet.)
+TEST(AttractRun, TheDemosRaisedForegroundLeavesTheFiguresInSight) {
+    const auto& out = attract_run();
+    const uint64_t demo = frame_of(out, mode(9, 0));
+    const uint64_t raised = out.first_frame(kForegroundLayer, 8, demo);
+    ASSERT_GT(raised, demo) << "the walk raised the layer";
+    ASSERT_LT(raised, kDemoForegroundPicture);
+    ASSERT_EQ(out.value_at(kForegroundLayer, kDemoForegroundPicture) & 15, 8u);
+    ASSERT_EQ(out.pictures.count(kDemoForegroundPicture), 1u);
+    const auto& p = out.pictures.at(kDemoForegroundPicture);
+
+    int shaft = 0;
+    for (int x = 0; x < p.width; ++x) {
+        bool one = true;
+        for (int y = 80; y < 208 && one; ++y) one = p.at(x, y) == p.at(x, 80);
+        shaft += one;
+    }
+    EXPECT_GE(shaft, 16) << "a pillar stands in front of the wall, the skirting and the floor";
+
+    const uint64_t grab = out.first_frame(kPlayer1State, player_state::grab_hold, demo);
+    ASSERT_GT(grab, 0u);
+    const uint32_t enemy = uint32_t(out.value_at(kPlayer1Held, grab));
+    ASSERT_EQ(out.value_at(enemy + ob::flags, kDemoForegroundPicture) & (1u << object_flag::alive), 1u);
+    const int x = screen_x(out.value_at(enemy + ob::screen_x, kDemoForegroundPicture));
+    // Its grey: no tile of the wall, the floor or the pillars is grey.
+    int grey = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int px = std::max(0, x - 24); px < std::min(p.width, x + 24); ++px) {
+            const uint32_t c = p.at(px, y);
+            const uint32_t r = c >> 16, g = c >> 8 & 0xFF, b = c & 0xFF;
+            grey += r == g && g == b && r >= 0x40;
+        }
+    EXPECT_GE(grey, 200) << "the enemy at screen x " << x << " shows";
+}
 
 // The title's background scene plays every title object: the logo shows on
 // NBG0 once its delay is over, its two pictures shrink to 1:1 by their

@@ -50,6 +50,9 @@ constexpr uint32_t kBigUnits = var::continue_area + 4;
 constexpr uint32_t kGameOverCell = hw::text_layer + 0x61E;  // row 12, column 15
 // The ranking page in video RAM: character 0's block, entry 3's initials.
 constexpr uint32_t kPageInitials3 = hw::video_ram + 0x400 + 128 * 4 + 2 * 22;
+// The mixer word of the layer that the stage event raises in front of the
+// figures from camera X 1024 (priority in bits 3-0).
+constexpr uint32_t kForegroundLayer = var::mixer_shadow + mixer_reg::nbg3_priority;
 
 // The 128-byte objects: the fields of the second area's objects the run
 // follows (an indicator's blink count and colour word), and the attack
@@ -58,9 +61,11 @@ using whole_run::kPool128;
 // The indicator's fields are its routine's own (game/flow/indicators.cpp).
 constexpr uint32_t kIndicatorBlink = 54, kIndicatorColour = 110;
 
-// Frames whose pictures the run writes: the panel in play, the continue
+// Frames whose pictures the run writes: the panel in play, the foreground
+// raised while the watcher's enemy swings at the player, the continue
 // countdown, the initials entered.
 constexpr uint64_t kPanelPicture = 1000;
+constexpr uint64_t kForegroundPicture = 4000;
 constexpr uint64_t kContinuePicture = 4600;
 constexpr uint64_t kInitialsPicture = 5600;
 
@@ -76,8 +81,8 @@ whole_run::options play_options(int slices) {
                {kNameCell, 2},      {kEnergyUnits, 2},
                {kHeadingCell, 2},   {kBigTens, 4},
                {kBigUnits, 4},      {kGameOverCell, 2},
-               {kPageInitials3, 4}};
-    o.pictures = {kPanelPicture, kContinuePicture, kInitialsPicture};
+               {kPageInitials3, 4}, {kForegroundLayer, 2}};
+    o.pictures = {kPanelPicture, kForegroundPicture, kContinuePicture, kInitialsPicture};
     o.watch_pool(kPool128, {{ob::flags, 2},
                             {ob::state, 1},
                             {ob::type, 1},
@@ -277,6 +282,56 @@ TEST(PlayRun, TextsShowInThePicture) {
 
     ASSERT_EQ(out.value_at(kRankingInitials3, kInitialsPicture), uint64_t('A' | 'C' << 8 | 'E' << 16));
     EXPECT_EQ(whole_run::shown_text(out, kInitialsPicture, 0, 2, 7), "4TH ACE");
+}
+
+// Past camera X 1024 the stage event raises a layer in front of the figures
+// (priority 8, over the sprites' 4): the set's foreground, pillars with
+// clear air between and above them. Long after, while the watcher's enemy
+// swings at the player, the picture shows a pillar's shaft (one colour from
+// the wall down to the floor), the panel's name and energy over it all, and
+// the enemy, grey, where it stands. (A check of the player's own figure
+// here comes with the figure's picture, which the set does not draw yet.)
+TEST(PlayRun, TheRaisedForegroundLeavesThePanelAndTheFiguresInSight) {
+    const auto& out = play_run();
+    ASSERT_EQ(out.value_at(kForegroundLayer, kForegroundPicture) & 15, 8u) << "the layer is raised";
+    ASSERT_EQ(out.pictures.count(kForegroundPicture), 1u);
+    const auto& p = out.pictures.at(kForegroundPicture);
+
+    auto one_colour = [&](int x) {
+        for (int y = 80; y < 208; ++y)
+            if (p.at(x, y) != p.at(x, 80)) return false;
+        return true;
+    };
+    int shaft = 0;
+    for (int x = 0; x < p.width; ++x) shaft += one_colour(x);
+    EXPECT_GE(shaft, 16) << "a pillar stands in front of the wall, the skirting and the floor";
+
+    char energy[16];
+    std::snprintf(energy, sizeof energy, "E%6u", unsigned(out.value_at(kEnergy, kForegroundPicture)));
+    EXPECT_EQ(whole_run::shown_text(out, kForegroundPicture, 0, 2, 3), "RED");
+    EXPECT_EQ(whole_run::shown_text(out, kForegroundPicture, 1, 2, 7), energy);
+
+    uint32_t enemy = 0;
+    for (const auto& c : out.pool_changes(kPool128, ob::type)) {
+        const uint32_t o = c.address - ob::type;
+        if (out.value_at(o + ob::type, kForegroundPicture) == kWatchersKind &&
+            out.value_at(o + ob::flags, kForegroundPicture) & (1u << object_flag::alive))
+            enemy = o;
+    }
+    ASSERT_NE(enemy, 0u) << "the watcher's enemy is there";
+    // Its screen x in pixels: world less camera, both in quarter pixels.
+    const int x = int16_t(out.value_at(enemy + ob::world_x, kForegroundPicture)) / 4 -
+                  int16_t(out.value_at(kCameraX, kForegroundPicture)) / 4;
+    // Its grey: no tile of the wall, the floor or the pillars is grey, and
+    // the panel's text stays above row 24.
+    int grey = 0;
+    for (int y = 24; y < p.height; ++y)
+        for (int px = std::max(0, x - 24); px < std::min(p.width, x + 24); ++px) {
+            const uint32_t c = p.at(px, y);
+            const uint32_t r = c >> 16, g = c >> 8 & 0xFF, b = c & 0xFF;
+            grey += r == g && g == b && r >= 0x40;
+        }
+    EXPECT_GE(grey, 200) << "the enemy at screen x " << x << " shows";
 }
 
 // The in-game flow: the area change with fade runs its states 26-31 and

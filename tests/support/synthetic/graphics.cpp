@@ -551,9 +551,12 @@ void plant_font(rom_builder& rom) {
 }
 
 // Priorities of the mixer's sources, highest in front: the text layer over
-// everything, the sprites over the tile layers, the bitmap layer (which
-// would show video RAM itself) never shown.
-constexpr uint16_t kTextPriority = 6;
+// everything (also over the foreground that stage 1's stage event raises to
+// priority 8 in front of the figures, so that a message in mid-screen, such
+// as the continue countdown's, is never hidden by a pillar), the sprites
+// over the tile layers, the bitmap layer (which would show video RAM
+// itself) never shown.
+constexpr uint16_t kTextPriority = 9;
 constexpr uint16_t kSpritePriority = 4;
 constexpr uint16_t kTilePriorities[4] = {3, 2, 1, 1};  // NBG0 to NBG3
 // Palette banks (1,024 entries each) of the text layer and the tile layers.
@@ -620,10 +623,17 @@ void plant_text_palettes(rom_builder& rom) {
 // Stage 1's tiles, 16 x 16 at 4 bits a pixel. A tile's number is also its
 // colour number (bits 12-4), so ours sit at 0x1F00 and up, where no text
 // cell a screen leaves in video RAM (an attribute byte over a character)
-// reaches: wall, skirting and floor, colour numbers 0x1F0-0x1F2.
+// reaches: wall, skirting and floor, colour numbers 0x1F0-0x1F2; the
+// foreground's pillars, colour number 0x1F3, each piece in a left and a
+// right half (a pillar is two tiles wide); and a clear tile, all pen 0,
+// for which nothing is planted.
 constexpr uint16_t kWallTile = 0x1F00;
 constexpr uint16_t kSkirtingTile = 0x1F10;
 constexpr uint16_t kFloorTile = 0x1F20;
+constexpr uint16_t kCapitalTile = 0x1F30;  // and 0x1F31, its right half
+constexpr uint16_t kShaftTile = 0x1F32;    // and 0x1F33
+constexpr uint16_t kFootTile = 0x1F34;     // and 0x1F35
+constexpr uint16_t kClearTile = 0x1F3F;
 
 // The pen of pixel (x, y) of each tile: pen 1 the dark seams, pens 2 and 3
 // the body, pen 4 a highlight.
@@ -643,32 +653,75 @@ uint8_t tile_pen(uint16_t tile, int x, int y) {
     }
 }
 
+// The pen of pixel (x, y) of a pillar piece, x 0-31 across both halves:
+// pen 1 the outline, 2 to 5 from shade to highlight, 0 (clear) beside the
+// shaft. The shaft is 24 pixels wide and fluted, lit from the left; the
+// capital's slab and the foot's plinth take the whole 32.
+uint8_t pillar_pen(uint16_t piece, int x, int y) {
+    auto shaft = [](int px) -> uint8_t {
+        if (px < 4 || px > 27) return 0;
+        const int r = px - 4;  // 0-23
+        if (r == 0 || r == 23) return 1;
+        if (r % 6 == 0) return 2;  // the flutes
+        if (r >= 9 && r <= 12) return r == 10 ? 5 : 4;
+        return r < 5 || r > 18 ? 2 : 3;
+    };
+    auto band = [](int px, int inset, uint8_t body) -> uint8_t {
+        if (px < inset || px > 31 - inset) return 0;
+        return px == inset || px == 31 - inset ? 1 : body;
+    };
+    switch (piece) {
+    case kCapitalTile:  // a slab, a rounded band under it, then the shaft
+        if (y == 0 || y == 4) return band(x, 0, 1);
+        if (y < 4) return band(x, 0, y == 1 ? 5 : 4);
+        if (y < 7) return band(x, 2, y == 5 ? 4 : 3);
+        if (y == 7) return band(x, 3, 2);
+        return shaft(x);
+    case kFootTile:  // the shaft, a rounded band, a plinth on the floor
+        if (y < 9) return shaft(x);
+        if (y < 12) return band(x, 2, y == 9 ? 4 : 3);
+        if (y == 12 || y == 15) return band(x, 0, 1);
+        return band(x, 0, y == 13 ? 4 : 2);
+    default:  // kShaftTile
+        return shaft(x);
+    }
+}
+
 // Tile row r at byte 8r of the tile; column c in byte {0, 0, 2, 2, 1, 1, 3,
 // 3, 4, 4, 6, 6, 5, 5, 7, 7}[c], the even column in the high nibble.
 void plant_tiles(rom_builder& rom) {
     static const uint8_t byte_of_column[16] = {0, 0, 2, 2, 1, 1, 3, 3, 4, 4, 6, 6, 5, 5, 7, 7};
-    for (uint16_t tile : {kWallTile, kSkirtingTile, kFloorTile})
+    auto plant = [&](uint16_t tile, auto pen) {
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; x += 2)
                 rom.tile8(uint32_t(tile) * 128 + 8 * uint32_t(y) + byte_of_column[x],
-                          uint8_t(tile_pen(tile, x, y) << 4 | tile_pen(tile, x + 1, y)));
+                          uint8_t(pen(x, y) << 4 | pen(x + 1, y)));
+    };
+    for (uint16_t tile : {kWallTile, kSkirtingTile, kFloorTile})
+        plant(tile, [&](int x, int y) { return tile_pen(tile, x, y); });
+    for (uint16_t piece : {kCapitalTile, kShaftTile, kFootTile})
+        for (int half = 0; half < 2; ++half)
+            plant(uint16_t(piece + half), [&](int x, int y) { return pillar_pen(piece, x + 16 * half, y); });
 }
 
 // Their colours, loaded at start-up as the last of the fixed palettes: a
-// plain block over colour numbers 0x1F0-0x1F2 of the tile layers' bank.
+// plain block over colour numbers 0x1F0-0x1F3 of the tile layers' bank. The
+// pillars are terracotta, a warm red far from the blue wall and the tan
+// floor, so a person tells the foreground from the play field at a glance.
 void plant_tile_palettes(rom_builder& rom) {
-    static const uint16_t pens[3][5] = {
-        {0, rgb(3, 4, 7), rgb(7, 9, 13), rgb(9, 11, 16), rgb(11, 13, 18)},    // wall
-        {0, rgb(2, 2, 2), rgb(13, 9, 5), rgb(10, 7, 4), rgb(20, 15, 9)},      // skirting
-        {0, rgb(5, 4, 3), rgb(15, 12, 9), rgb(17, 14, 10), rgb(21, 18, 13)},  // floor
+    static const uint16_t pens[4][6] = {
+        {0, rgb(3, 4, 7), rgb(7, 9, 13), rgb(9, 11, 16), rgb(11, 13, 18), 0},              // wall
+        {0, rgb(2, 2, 2), rgb(13, 9, 5), rgb(10, 7, 4), rgb(20, 15, 9), 0},                // skirting
+        {0, rgb(5, 4, 3), rgb(15, 12, 9), rgb(17, 14, 10), rgb(21, 18, 13), 0},            // floor
+        {0, rgb(5, 2, 1), rgb(13, 5, 3), rgb(19, 8, 5), rgb(25, 12, 8), rgb(30, 19, 14)},  // pillars
     };
-    block b(rom, rom::tile_palette, rom::tile_palette + 4 + 2 * 48, "fixed palette 2, tile colours");
+    block b(rom, rom::tile_palette, rom::tile_palette + 4 + 2 * 64, "fixed palette 2, tile colours");
     b.words({uint16_t((kTileBank * 1024 + kWallTile) * 2)},
             "fixed palette 2, tile colours: palette RAM offset");
-    b.words({48}, "fixed palette 2, tile colours: count");
-    for (uint32_t c = 0; c < 3; ++c)
+    b.words({64}, "fixed palette 2, tile colours: count");
+    for (uint32_t c = 0; c < 4; ++c)
         for (uint32_t p = 0; p < 16; ++p)
-            b.words({p < 5 ? pens[c][p] : pens[c][2]}, "fixed palette 2, tile colours");
+            b.words({p < 5 || (c == 3 && p == 5) ? pens[c][p] : pens[c][2]}, "fixed palette 2, tile colours");
 }
 
 // A compressed stream as the decompressor reads it: descriptor words, their
@@ -713,33 +766,65 @@ private:
     int used_ = 0;
 };
 
-// Stage 1's map pages 0 and 1 (32 x 16 tiles each): wall in rows 0-7, the
-// skirting in row 8, floor below, where the players walk (from 150 pixels
-// down). Each row of tile entries is written once and repeated by a
-// reference to the row above while the rows are the same.
-void plant_stage_pages(rom_builder& rom) {
-    using namespace stage_graphics;
+// A map page (32 x 16 tiles) as a stream: each row of tile entries is
+// written once and repeated by a reference to the row above while the rows
+// are the same.
+template <typename Entry>
+bytes page_stream(Entry entry) {
     stream s;
-    auto tile_row = [](int row) { return row < 8 ? kWallTile : row == 8 ? kSkirtingTile : kFloorTile; };
+    auto same_as_above = [&](int row) {
+        for (int col = 0; col < 32; ++col)
+            if (entry(row, col) != entry(row - 1, col)) return false;
+        return true;
+    };
     for (int row = 0; row < 16; ++row) {
-        if (row > 0 && tile_row(row) == tile_row(row - 1)) {
+        if (row > 0 && same_as_above(row)) {
             s.copy(64, 64);
             continue;
         }
         for (int col = 0; col < 32; ++col) {
-            s.literal(uint8_t(tile_row(row)));
-            s.literal(uint8_t(tile_row(row) >> 8));
+            s.literal(uint8_t(entry(row, col)));
+            s.literal(uint8_t(entry(row, col) >> 8));
         }
     }
     s.end();
-    const uint32_t at = kJobList + 12;
-    rom.put_bytes(at, s.data(), "stage 1 pages: compressed tile map");
-    for (uint16_t page = 0; page < 2; ++page) {
-        rom.put16(kJobList + 4 * page, uint16_t(at - rom::graphics_source),
+    return s.data();
+}
+
+// Stage 1's map pages: pages 0 and 1 the play field (the same page twice):
+// wall in rows 0-7, the skirting in row 8, floor below, where the players
+// walk (from 150 pixels down). Page 2 the foreground that the stage event
+// raises in front of the figures from camera X 1024 (256 pixels): a pillar
+// two tiles wide every 256 pixels (columns 6-7 and 22-23), capital in row 0,
+// shaft in rows 1-8, foot in row 9, clear everywhere else. Its camera shows
+// it 192 pixels lower than the play field's (rows 12-15 at the top of the
+// screen, rows 0-9 from 64 pixels down), so the pillars stand from 64
+// pixels down to the bottom of the screen, on the floor in front of the
+// figures, and the clear rows 10-15 keep the panel's rows free.
+void plant_stage_pages(rom_builder& rom) {
+    using namespace stage_graphics;
+    const bytes field = page_stream([](int row, int) -> uint16_t {
+        return row < 8 ? kWallTile : row == 8 ? kSkirtingTile : kFloorTile;
+    });
+    const bytes foreground = page_stream([](int row, int col) -> uint16_t {
+        const int half = col % 16 - 6;
+        if (half < 0 || half > 1 || row > 9) return kClearTile;
+        return uint16_t((row == 0 ? kCapitalTile : row == 9 ? kFootTile : kShaftTile) + half);
+    });
+    const uint32_t field_at = kForegroundMap + 8;
+    const uint32_t foreground_at = field_at + uint32_t(field.size());
+    rom.put_bytes(field_at, field, "stage 1 pages: compressed tile map, play field");
+    rom.put_bytes(foreground_at, foreground, "stage 1 pages: compressed tile map, foreground");
+    const uint32_t jobs[3][2] = {{field_at, 0}, {field_at, 1}, {foreground_at, 2}};
+    for (uint32_t j = 0; j < 3; ++j) {
+        rom.put16(kJobList + 4 * j, uint16_t(jobs[j][0] - rom::graphics_source),
                   "stage 1 pages: job list, stream offset");
-        rom.put16(kJobList + 4 * page + 2, page, "stage 1 pages: job list, 1 KB block");
+        rom.put16(kJobList + 4 * j + 2, uint16_t(jobs[j][1]), "stage 1 pages: job list, 1 KB block");
     }
-    rom.put16(kJobList + 8, 0xFFFF, "stage 1 pages: job list end");
+    rom.put16(kJobList + 12, 0xFFFF, "stage 1 pages: job list end");
+    // The foreground's map: two pages wide, one high, page 2 in every place
+    // the camera's page picks read (its own two, then the six bytes past).
+    rom.put_bytes(kForegroundMap, bytes{2, 1, 2, 2, 2, 2, 2, 2}, "stage 1 foreground map header");
 }
 
 // The tile layers' priorities of stage 1's areas 1-5, which the area set-up

@@ -156,14 +156,16 @@ void plant_play(rom_builder& rom) {
     // Stage descriptor: the graphics job that fills the map's pages,
     // playfield selector 3 (camera record 1) for every area, and per area the
     // camera controller with four cameras on the map: the playfield camera at the left edge, the background
-    // layers 256 pixels right (they scroll in when the area starts).
+    // layers 256 pixels right (they scroll in when the area starts). The
+    // fourth camera's layer (NBG3) shows the foreground's map: the stage event
+    // raises it in front of the figures.
     const uint32_t stage1 = b.longs({stage_graphics::kJobList, rom::graphics_source},
                                     "stage 1 descriptor: graphics job, source base");
     b.bytes({3, 3, 3, 3, 3, 3, 3, 3}, "stage 1 descriptor: playfield selectors");
     for (int area = 0; area < 3; ++area) {
         b.longs({entry::sub_08595F}, "stage 1 area record: controller");
         for (int k = 0; k < 4; ++k) {
-            b.longs({map}, "stage 1 area record: camera map");
+            b.longs({k == 3 ? stage_graphics::kForegroundMap : map}, "stage 1 area record: camera map");
             b.words({uint16_t(k >= 2 ? 1024 : 0), 0}, "stage 1 area record: camera start");
         }
     }

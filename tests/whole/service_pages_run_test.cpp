@@ -230,7 +230,7 @@ std::vector<std::pair<uint32_t, int>> watches() {
         {19, 16},
         {10, 14},
         {10, 15},
-        {16, 3},
+        {16, 4},
         {17, 15},
         {20, 2},
         // input test: the start line
@@ -442,7 +442,7 @@ TEST(ServicePagesRun, CoinEditorsShowTheirValuesAndOneChutePerPlayerGreysChuteTw
                   {19, 8, 0x0A34, "chute B, 2 coins: 4"},
                   {19, 12, 0x0A36, "chute B, 3 coins: 6"},
                   {19, 16, 0x0A39, "chute B, 4 coins: 9"},
-                  {16, 3, 'C', "chute B heading"}});
+                  {16, 4, 0x0A00 | 'C', "chute B heading, the cursor's line"}});
 
     EXPECT_EQ(setting_at(out, br::chute_per_player, w.per_player), 0xFFu);
     expect_cells(out, w.per_player,
@@ -454,7 +454,7 @@ TEST(ServicePagesRun, CoinEditorsShowTheirValuesAndOneChutePerPlayerGreysChuteTw
                   {14, 19, 0x0000, "chute B description erased"}});
 
     expect_cells(out, w.coin_greyed,
-                 {{16, 3, 0x0E00 | 'C', "chute B heading greyed"},
+                 {{16, 4, 0x0E00 | 'C', "chute B heading greyed"},
                   {17, 15, 0x0E00 | 'P', "chute B units greyed"},
                   {20, 2, 0x0E00 | 'C', "credits row heading greyed"},
                   {19, 4, 0x0E32, "chute B row greyed"},

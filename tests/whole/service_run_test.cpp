@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "game/engine/vars.h"
 #include "game/operator/vars.h"
 #include "tests/support/play_script.h"
+#include "tests/support/synthetic/font.h"
 #include "tests/support/synthetic/service_layout.h"
 #include "tests/support/whole_run.h"
 #include "tests/whole/reach_runs.h"
@@ -33,12 +35,18 @@ uint16_t le16(const std::vector<uint8_t>& b, size_t at) { return uint16_t(b[at] 
 // The control script, one press every ten frames from the test switch on,
 // with the frames the checks look at.
 struct service_walk : play_script::presses {
-    uint64_t game_page_edited = 0;   // game settings shown after the difficulty edit
-    uint64_t bookkeeping_shown = 0;  // bookkeeping page 1 on screen
-    uint64_t self_tested = 0;        // the self test's page after its run
-    uint64_t input_held = 0;         // input test, button 1 of player 1 held
-    uint64_t auto_bookkeeping = 0;   // bookkeeping page 1 again, after the self test
-    uint64_t left = 0;               // the exit line chosen
+    uint64_t game_page_edited = 0;    // game settings shown after the difficulty edit
+    uint64_t bookkeeping_shown = 0;   // bookkeeping page 1 on screen
+    uint64_t self_tested = 0;         // the self test's page after its run
+    uint64_t cursor_on_inputs = 0;    // the main menu, its cursor on line 2
+    uint64_t coin_options_shown = 0;  // coin and credit page, preset 1 chosen
+    uint64_t coin_details_shown = 0;  // its coin settings page, as it opens
+    uint64_t input_held = 0;          // input test, button 1 of player 1 held
+    uint64_t input_released = 0;      // ... let go, the test switch held
+    uint64_t colour_framed = 0;       // colour test, page 1: the frame
+    uint64_t colour_grid = 0;         // colour test, page 2: the grid
+    uint64_t auto_bookkeeping = 0;    // bookkeeping page 1 again, after the self test
+    uint64_t left = 0;                // the exit line chosen
 
     service_walk() {
         // Two coins, then player 1 joins with button 1 (the join option is off).
@@ -48,7 +56,9 @@ struct service_walk : play_script::presses {
         // The test switch during the game; the menu starts on its exit line.
         at(600, "test");
         // Sound test (line 3): play the first music line once, leave.
-        press("service", 4);
+        press("service", 3);
+        cursor_on_inputs = f - 5;
+        press("service");
         press("test");
         press("service");
         press("test");
@@ -68,8 +78,10 @@ struct service_walk : play_script::presses {
         press("test");
         press("service", 3);
         press("test");
+        coin_options_shown = f - 5;
         press("service");
         press("test");
+        coin_details_shown = f - 5;
         press("service");
         press("test");
         press("service", 4);
@@ -96,6 +108,12 @@ struct service_walk : play_script::presses {
         script += std::to_string(f - 8) + " hold button1\n";
         input_held = f - 1;
         script += std::to_string(f) + " release button1\n";
+        // The input test stays until the test switch comes up again; auto-run
+        // then goes on to the sound test, and the next two presses bring the
+        // colour test's two pages.
+        input_released = f + 4;
+        colour_framed = f + 15;
+        colour_grid = f + 25;
         press("test", 6);
         auto_bookkeeping = f - 2;
         press("test", 2);
@@ -161,7 +179,16 @@ whole_run::options walk_options(int slices) {
     whole_run::options o = whole_run::run_options(service_walk().script, kFrames, 200, slices, 240);
     o.watch = watches();
     const service_walk walk;
-    o.pictures = {kMenuPicture, walk.game_page_edited + 5, walk.bookkeeping_shown};
+    o.pictures = {kMenuPicture,
+                  walk.cursor_on_inputs,
+                  walk.game_page_edited + 5,
+                  walk.coin_options_shown,
+                  walk.coin_details_shown,
+                  walk.bookkeeping_shown,
+                  walk.input_held,
+                  walk.input_released,
+                  walk.colour_framed,
+                  walk.colour_grid};
     return o;
 }
 
@@ -190,10 +217,14 @@ const char* const kWalkCheckpoints = R"(
 1400 9D37780AE1388165 23D86B8E5C2E3B5B 3485AB539B0592A4 323F1854711E56EB B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 EC58CCA594AC299E B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 9FDA7D8B464DB76C A9A935E1FDEB63DF 9D3D0D0AB21F51BD B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 B4B5CF5088E32B65
 )";
 
+const whole_run::outcome& walk_run() {
+    return whole_run::run_once(IRONBELL_PROBE_EXE, "service walk", walk_options(1));
+}
+
 TEST(ServiceRun, SettingsAreChangedSavedAndReadBack) {
     whole_run::runner r(IRONBELL_PROBE_EXE);
     const service_walk walk;
-    const auto out = r.run(walk_options(1));
+    const auto& out = walk_run();
     ASSERT_EQ(out.status, 0) << out.err;
 
     // The play before the service mode left its counts: two coins of chute 1,
@@ -329,6 +360,201 @@ TEST(ServiceRun, SettingsAreChangedSavedAndReadBack) {
               (std::vector<uint64_t>{out.value_at(var::coin_setting_copy, kFrames)}));
     ASSERT_TRUE(next.eeprom);
     EXPECT_EQ(*next.eeprom, e);
+}
+
+// The coin pages: the coin and credit page under its title, the preset's
+// number labelled on its line; on the coin settings page each chute's
+// coins-to-credits row under a heading of coin counts 1 to 9, each count over
+// the credits it gives (preset 1: one unit a credit, two units a coin, so two
+// credits a coin up to the nine the row shows at most).
+TEST(ServiceRun, TheCoinPagesShowTitlesAndCoinCountsOverTheirCredits) {
+    const auto& out = walk_run();
+    const service_walk walk;
+    const uint64_t options = walk.coin_options_shown;
+    EXPECT_EQ(whole_run::shown_text(out, options, 1, 14, 12), "COIN OPTIONS");
+    EXPECT_EQ(whole_run::shown_text(out, options, 8, 4, 30), "PRESET" + std::string(15, ' ') + "NUMBER  2");
+    EXPECT_EQ(whole_run::shown_text(out, options, 9, 15, 18), "A:  2 UNITS A COIN");
+
+    const uint64_t details = walk.coin_details_shown;
+    EXPECT_EQ(whole_run::shown_text(out, details, 1, 14, 12), "COIN DETAILS");
+    // Chute A: row 12 over row 13; chute B: row 18 over row 19.
+    for (int heading : {12, 18}) {
+        EXPECT_EQ(whole_run::shown_text(out, details, heading, 3, 35), " 1   2   3   4   5   6   7   8   9 ")
+            << "row " << heading;
+        EXPECT_EQ(whole_run::shown_text(out, details, heading + 1, 3, 35),
+                  " 2   4   6   8   9   9   9   9   9 ")
+            << "row " << heading + 1;
+        EXPECT_EQ(whole_run::shown_text(out, details, heading + 2, 2, 24), "CREDITS FOR 1 TO 9 COINS");
+    }
+}
+
+// The picture the walk wrote of `frame`.
+const picture_text::picture& picture_of(const whole_run::outcome& out, uint64_t frame) {
+    static const picture_text::picture none;
+    const auto it = out.pictures.find(frame);
+    if (it == out.pictures.end()) {
+        ADD_FAILURE() << "no picture of frame " << frame;
+        return none;
+    }
+    return it->second;
+}
+
+// The colour of the first ink pixel of character `c` shown in text cell
+// (row, column).
+uint32_t ink_at(const picture_text::picture& p, int row, int column, char c) {
+    const auto g = synthetic::font::glyph(uint8_t(c));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            if (g[y] & (0x80 >> x)) return p.at(8 * column + x, 8 * row + y);
+    return 0;
+}
+
+// How far apart two colours are: the differences of red, green and blue, added.
+int distance(uint32_t a, uint32_t b) {
+    int d = 0;
+    for (int shift : {16, 8, 0}) d += std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF));
+    return d;
+}
+
+// The main menu with its cursor on line 2 (INPUTS): that line's ink stands
+// clearly apart from every other line's, the auto-run line's among them,
+// and from the backdrop.
+TEST(ServiceRun, TheCursorLineStandsApartInColour) {
+    const auto& out = walk_run();
+    const service_walk walk;
+    const uint64_t frame = walk.cursor_on_inputs;
+    ASSERT_EQ(out.value_at(var::service_menu_index, frame), 2u);
+    const auto& p = picture_of(out, frame);
+    if (p.width == 0) return;
+    EXPECT_EQ(whole_run::shown_text(out, frame, 8, 12, 6), "INPUTS");
+    const uint32_t cursor = ink_at(p, 8, 12, 'I');
+    const uint32_t backdrop = p.at(0, 8 * 2);  // row 2 is empty
+    EXPECT_GE(distance(cursor, backdrop), 160) << std::hex << cursor << " on " << backdrop;
+    struct other {
+        int row, column;
+        char c;
+        const char* what;
+    };
+    const other others[] = {{1, 16, 'S', "heading"},        {4, 12, 'A', "auto-run line"},
+                            {6, 12, 'S', "self test line"}, {10, 12, 'S', "sound test line"},
+                            {22, 12, 'E', "exit line"},     {26, 4, 'S', "footer"}};
+    for (const auto& o : others) {
+        EXPECT_EQ(whole_run::shown_text(out, frame, o.row, o.column, 1), std::string(1, o.c)) << o.what;
+        const uint32_t ink = ink_at(p, o.row, o.column, o.c);
+        EXPECT_GE(distance(cursor, ink), 160)
+            << o.what << ": " << std::hex << ink << " and the cursor's " << cursor;
+    }
+}
+
+// The input test's indicators in the picture: player 1's button 1 a filled
+// box while it is held, an empty one once it is let go; player 2's an empty
+// box all along.
+TEST(ServiceRun, AHeldButtonFillsItsIndicator) {
+    const auto& out = walk_run();
+    const service_walk walk;
+    // The middle and the top-left corner of the indicator whose left cell is
+    // (row, column); the backdrop from the empty row 2.
+    struct seen {
+        uint32_t middle, corner, backdrop;
+    };
+    auto indicator = [&](uint64_t frame, int row, int column) {
+        const auto& p = picture_of(out, frame);
+        if (p.width == 0) return seen{};
+        return seen{p.at(8 * column + 7, 8 * row + 3), p.at(8 * column + 1, 8 * row), p.at(0, 8 * 2)};
+    };
+    const seen held = indicator(walk.input_held, 11, 16);
+    EXPECT_NE(held.middle, held.backdrop) << "held: filled";
+    EXPECT_EQ(held.middle, held.corner) << "held: filled in one colour";
+    const seen other = indicator(walk.input_held, 11, 28);
+    EXPECT_NE(other.corner, other.backdrop) << "player 2: its box shows";
+    EXPECT_EQ(other.middle, other.backdrop) << "player 2: empty";
+    const seen released = indicator(walk.input_released, 11, 16);
+    EXPECT_NE(released.corner, released.backdrop) << "let go: its box shows";
+    EXPECT_EQ(released.middle, released.backdrop) << "let go: empty";
+    EXPECT_NE(held.corner, released.corner) << "held and let go in colours of their own";
+}
+
+// The colour test: page 1 frames the screen with one line round its edges,
+// page 2 lays a grid of lines eight pixels apart inside that frame.
+TEST(ServiceRun, TheColourTestDrawsItsFrameAndItsGrid) {
+    const auto& out = walk_run();
+    const service_walk walk;
+    ASSERT_EQ(whole_run::shown_text(out, walk.colour_framed, 1, 14, 11), "COLOUR TEST");
+    ASSERT_EQ(whole_run::shown_text(out, walk.colour_grid, 13, 14, 11), "COLOUR GRID");
+    // The pixels of a line from (x0, y0) to (x1, y1), across or down, that
+    // do not have `colour`.
+    auto off_line = [](const picture_text::picture& p, int x0, int y0, int x1, int y1, uint32_t colour) {
+        int off = 0;
+        for (int x = x0, y = y0;; x += x1 > x0, y += y1 > y0) {
+            off += p.at(x, y) != colour;
+            if (x == x1 && y == y1) return off;
+        }
+    };
+    const auto& framed = picture_of(out, walk.colour_framed);
+    const auto& grid = picture_of(out, walk.colour_grid);
+    if (framed.width == 0 || grid.width == 0) return;
+    const int right = framed.width - 5, bottom = framed.height - 5;  // pixel 3 of the last cells
+    const uint32_t line = framed.at(3, 3);
+    EXPECT_NE(line, framed.at(1, 1)) << "a line, not the backdrop";
+    EXPECT_EQ(off_line(framed, 3, 3, right, 3, line), 0) << "top";
+    EXPECT_EQ(off_line(framed, 3, bottom, right, bottom, line), 0) << "bottom";
+    EXPECT_EQ(off_line(framed, 3, 3, 3, bottom, line), 0) << "left";
+    EXPECT_EQ(off_line(framed, right, 3, right, bottom, line), 0) << "right";
+    EXPECT_EQ(off_line(framed, 4, 8 * 14 + 3, 24, 8 * 14 + 3, line), 21)
+        << "inside the frame, left of the bars";
+    // Page 2: the line across row 10 and the one down column 5 (no text on
+    // either), and the squares between the lines empty.
+    EXPECT_EQ(off_line(grid, 3, 8 * 10 + 3, right, 8 * 10 + 3, line), 0) << "grid, across";
+    EXPECT_EQ(off_line(grid, 8 * 5 + 3, 3, 8 * 5 + 3, bottom, line), 0) << "grid, down";
+}
+
+// The service mode entered over the attract sequence's presentation scene,
+// then the colour test's grid page, whose black squares would show any
+// sprite still listed: the scene's sprite is gone with the scene.
+constexpr uint64_t kOverTheAttract = 800;  // the presentation scene's sprite on the screen
+constexpr uint64_t kGridOverTheAttract = kOverTheAttract + 105;
+
+whole_run::options over_the_attract_options() {
+    play_script::presses p;
+    p.at(kOverTheAttract, "test");
+    p.press("service", 5);  // the menu starts on its exit line: line 4, the colour test
+    p.press("test");        // its first page; the next press its grid
+    p.f += 20;
+    p.press("test");
+    whole_run::options o = whole_run::run_options(p.script, kGridOverTheAttract + 5, 300, 1, 240);
+    o.watch = {{var::service_screen, 4}};
+    o.pictures = {kOverTheAttract - 1, kGridOverTheAttract};
+    return o;
+}
+
+TEST(ServiceRun, EnteredOverTheAttractItShowsNoSpriteOfIt) {
+    whole_run::runner r(IRONBELL_PROBE_EXE);
+    const auto out = r.run(over_the_attract_options());
+    ASSERT_EQ(out.status, 0) << out.err;
+    whole_run::keep_pictures(out, "service-over-attract", IRONBELL_ARTEFACTS);
+    ASSERT_EQ(whole_run::shown_text(out, kGridOverTheAttract, 13, 14, 11), "COLOUR GRID");
+    const auto& before = picture_of(out, kOverTheAttract - 1);
+    const auto& grid = picture_of(out, kGridOverTheAttract);
+    if (before.width == 0 || grid.width == 0) return;
+    // Before the test switch a sprite shows: a cell that is not black and
+    // shows no letter.
+    int sprite_cells = 0;
+    for (int row = 0; row < before.height / 8; ++row)
+        for (int column = 0; column < before.width / 8; ++column) {
+            if (picture_text::text_at(before, row, column, 1) != " ") continue;
+            bool lit = false;
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x) lit |= before.at(8 * column + x, 8 * row + y) != 0;
+            sprite_cells += lit;
+        }
+    ASSERT_GT(sprite_cells, 0) << "no sprite on the screen as the test switch is pressed";
+    // The middle of every square of the grid (text rows 13 and 25 aside) is
+    // black.
+    int coloured = 0;
+    for (int row = 1; row <= 26; ++row)
+        for (int column = 1; column <= 38; ++column)
+            if (row != 13 && row != 25) coloured += grid.at(8 * column + 6, 8 * row + 6) != 0;
+    EXPECT_EQ(coloured, 0);
 }
 
 // The CRC as the run checks it, on the vector that fixes it: 54 bytes 0x00 to

@@ -168,4 +168,29 @@ TEST(SyntheticFont, EveryGlyphReadsBackFromAPicture) {
     }
 }
 
+// The shapes the service pages draw with (the input test's indicators
+// 0x11-0x14, the colour test's lines 0x15-0x1F) each have ink, differ from
+// one another, and are not read as any character.
+TEST(SyntheticFont, TheServiceShapesReadAsNoCharacter) {
+    namespace font = synthetic::font;
+    picture_text::picture p;
+    p.width = 8 * (0x1F - 0x11 + 1);
+    p.height = 8;
+    p.rgb.assign(3 * size_t(p.width) * size_t(p.height), 0x20);
+    for (int code = 0x11; code <= 0x1F; ++code) {
+        EXPECT_NE(font::glyph(uint8_t(code)), font::rows{}) << std::hex << code;
+        for (int other = 0x11; other < code; ++other)
+            EXPECT_NE(font::glyph(uint8_t(code)), font::glyph(uint8_t(other)))
+                << std::hex << code << " " << other;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const uint8_t pen = font::pen(code, x, y);
+                if (!pen) continue;
+                const size_t i = 3 * (size_t(y) * size_t(p.width) + size_t(8 * (code - 0x11) + x));
+                p.rgb[i] = p.rgb[i + 1] = p.rgb[i + 2] = pen == font::kInk ? 0xF8 : 0x08;
+            }
+    }
+    EXPECT_EQ(picture_text::text_at(p, 0, 0, 0x1F - 0x11 + 1), std::string(0x1F - 0x11 + 1, ' '));
+}
+
 }  // namespace

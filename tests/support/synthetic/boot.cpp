@@ -1,5 +1,6 @@
 // Synthetic ROM data: what start-up reads before the first frame.
 #include "game/engine/tables.h"
+#include "game/hardware.h"
 #include "game/routines.h"
 #include "tests/support/synthetic_rom.h"
 
@@ -30,6 +31,17 @@ void plant_boot(rom_builder& rom) {
     // Vector table: one handler per source.
     for (uint32_t n = 0; n < 5; ++n)
         rom.put32(rom::vector_base + 0x100 + 4 * (kVectorBase + n), kHandlers[n], "vector table");
+
+    // Sprite list header, copied to the head of sprite RAM at start-up and by
+    // every list reset (the service mode's entry among them): entry 0 a skip
+    // entry, entry 1 (its first four words) a jump with origin (0, 0) to list
+    // B's first entry (0x410020), which the reset leaves as an end entry. Each
+    // built list's vblank rewrites the jump's first word to point at the list
+    // it made; until then, and wherever no list is built after a reset (the
+    // service mode), the picture shows no sprite, not the last list's.
+    rom.put16(rom::sprite_list_header, 0x4000, "sprite list header: entry 0, skip");
+    rom.put16(rom::sprite_list_header + 16, uint16_t(0xA000 | (hw::sprite_list_b - hw::sprite_ram) / 16),
+              "sprite list header: entry 1, jump with origin to list B");
 }
 
 }  // namespace synthetic

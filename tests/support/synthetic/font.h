@@ -1,8 +1,9 @@
 #pragma once
 // The synthetic set's text font: our own 8 x 8 glyphs for the characters the
-// synthetic texts print, shared by the ROM builder (which plants them as the
-// text layer's character patterns) and by the runs that read texts back out
-// of the picture.
+// synthetic texts print and for the shapes the service pages draw with (the
+// input test's indicators, the colour test's frame and grid), shared by the
+// ROM builder (which plants them as the text layer's character patterns) and
+// by the runs that read texts back out of the picture.
 #include <array>
 #include <cstdint>
 

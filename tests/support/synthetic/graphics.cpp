@@ -28,6 +28,156 @@ struct drawn {
     const char* pixels;  // 35 characters, row by row
 };
 
+// Shapes that fill the whole 8 x 8 cell, so that neighbouring cells join:
+// eight rows of eight pixels ('#' ink). Codes 0x11-0x14 are the input test's
+// indicators, each two cells side by side: pressed (0x11 0x12) a filled box,
+// released (0x13 0x14) an empty one. Codes 0x15-0x1F are the colour test's
+// lines, through pixel 3 of the cell across and down: its first page frames
+// the screen (edges 0x15 and 0x16, corners 0x17-0x1A), its second lays a
+// grid inside that frame (edge pieces 0x1B-0x1E, crossings 0x1F).
+struct shape {
+    uint8_t code;
+    const char* pixels;  // 64 characters, row by row
+};
+
+constexpr shape kShapes[] = {
+    {0x11,  // pressed indicator, left half
+     ".#######"
+     ".#######"
+     ".#######"
+     ".#######"
+     ".#######"
+     ".#######"
+     ".#######"
+     "........"},
+    {0x12,  // pressed indicator, right half
+     "######.."
+     "######.."
+     "######.."
+     "######.."
+     "######.."
+     "######.."
+     "######.."
+     "........"},
+    {0x13,  // released indicator, left half
+     ".#######"
+     ".#......"
+     ".#......"
+     ".#......"
+     ".#......"
+     ".#......"
+     ".#######"
+     "........"},
+    {0x14,  // released indicator, right half
+     "######.."
+     ".....#.."
+     ".....#.."
+     ".....#.."
+     ".....#.."
+     ".....#.."
+     "######.."
+     "........"},
+    {0x15,  // frame: top and bottom edges
+     "........"
+     "........"
+     "........"
+     "########"
+     "........"
+     "........"
+     "........"
+     "........"},
+    {0x16,  // frame: left and right edges
+     "...#...."
+     "...#...."
+     "...#...."
+     "...#...."
+     "...#...."
+     "...#...."
+     "...#...."
+     "...#...."},
+    {0x17,  // frame: top-left corner
+     "........"
+     "........"
+     "........"
+     "...#####"
+     "...#...."
+     "...#...."
+     "...#...."
+     "...#...."},
+    {0x18,  // frame: top-right corner
+     "........"
+     "........"
+     "........"
+     "####...."
+     "...#...."
+     "...#...."
+     "...#...."
+     "...#...."},
+    {0x19,  // frame: bottom-left corner
+     "...#...."
+     "...#...."
+     "...#...."
+     "...#####"
+     "........"
+     "........"
+     "........"
+     "........"},
+    {0x1A,  // frame: bottom-right corner
+     "...#...."
+     "...#...."
+     "...#...."
+     "####...."
+     "........"
+     "........"
+     "........"
+     "........"},
+    {0x1B,  // grid: left edge, a line going right
+     "...#...."
+     "...#...."
+     "...#...."
+     "...#####"
+     "...#...."
+     "...#...."
+     "...#...."
+     "...#...."},
+    {0x1C,  // grid: right edge, a line going left
+     "...#...."
+     "...#...."
+     "...#...."
+     "####...."
+     "...#...."
+     "...#...."
+     "...#...."
+     "...#...."},
+    {0x1D,  // grid: top edge, a line going down
+     "........"
+     "........"
+     "........"
+     "########"
+     "...#...."
+     "...#...."
+     "...#...."
+     "...#...."},
+    {0x1E,  // grid: bottom edge, a line going up
+     "...#...."
+     "...#...."
+     "...#...."
+     "########"
+     "........"
+     "........"
+     "........"
+     "........"},
+    {0x1F,  // grid: a crossing
+     "...#...."
+     "...#...."
+     "...#...."
+     "########"
+     "...#...."
+     "...#...."
+     "...#...."
+     "...#...."},
+};
+
 constexpr drawn kGlyphs[] = {
     {'!',
      "..#.."
@@ -514,6 +664,14 @@ constexpr drawn kGlyphs[] = {
 }  // namespace
 
 rows glyph(uint8_t code) {
+    for (const shape& s : kShapes) {
+        if (s.code != code) continue;
+        rows r{};
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                if (s.pixels[8 * y + x] == '#') r[y] |= uint8_t(0x80 >> x);
+        return r;
+    }
     if (code >= 'a' && code <= 'z') code = uint8_t(code - 'a' + 'A');
     for (const drawn& d : kGlyphs) {
         if (uint8_t(d.code) != code) continue;

@@ -187,8 +187,31 @@ void plant_main_menu(rom_builder& rom) {
 
     // Service palette block: eight 16-colour palettes from palette 192 (text
     // colour 0 of the text layer's bank) in the alternate-layout view, one per
-    // text colour code 0, 2, ... 14: colour 0 and colour 2 (the font's
-    // shadow) black, the rest a tint of the code.
+    // text attribute 0x00, 0x02, ... 0x0E: colour 0 and colour 2 (the font's
+    // shadow) black, the rest the attribute's ink. The pages' lines are
+    // white, the auto-run line pale cyan, values yellow, the self test's
+    // progress green; the cursor's line (and the blinking messages) red, so
+    // that it stands apart from every other line; the colour test's frame and
+    // grid light grey, and what does not apply a dim grey.
+    struct ink {
+        int r, g, b;  // 0 to 31
+    };
+    static const ink inks[8] = {
+        {31, 31, 31},  // 0x00 the lines
+        {14, 28, 31},  // 0x02 the auto-run line
+        {31, 28, 6},   // 0x04 values, a pressed indicator
+        {12, 31, 12},  // 0x06 the self test's progress, lines that apply again
+        {31, 18, 4},   // 0x08 not used by the pages
+        {31, 8, 8},    // 0x0A the cursor's line, messages, marks
+        {24, 24, 24},  // 0x0C the colour test's frame and grid
+        {15, 15, 15},  // 0x0E lines that do not apply
+    };
+    // The alternate layout: the top four bits of red, green and blue in bits
+    // 0-3, 4-7 and 8-11, their lowest bits in bits 12, 13 and 14.
+    auto alternate = [](const ink& c) {
+        return uint16_t((c.r >> 1) | (c.g >> 1) << 4 | (c.b >> 1) << 8 | (c.r & 1) << 12 | (c.g & 1) << 13 |
+                        (c.b & 1) << 14);
+    };
     bytes pal;
     auto put16 = [&](uint16_t v) {
         pal.push_back(uint8_t(v));
@@ -197,7 +220,7 @@ void plant_main_menu(rom_builder& rom) {
     put16(0x9800);
     put16(8 * 16);
     for (int p = 0; p < 8; ++p)
-        for (int c = 0; c < 16; ++c) put16(c == 0 || c == 2 ? 0 : uint16_t(0x7FFF ^ (p << 2) ^ (c << 7)));
+        for (int c = 0; c < 16; ++c) put16(c == 0 || c == 2 ? 0 : alternate(inks[p]));
     rom.put_bytes(rom::service_palette, pal, "service palette block");
 }
 
@@ -377,11 +400,17 @@ void plant_coin_settings(rom_builder& rom) {
     plant_cursor_lines(rom, rom::coin_credit_cursor_lines,
                        {kCreditRows[0], kCreditRows[1], kCreditRows[2], kCreditRows[3], kCreditRows[4]},
                        "coin and credit cursor lines");
+    // The page prints the preset's number in columns 32-33 of the preset
+    // line and its description from row 9, column 19 (chute A; chute B's
+    // from row 14): the number gets a label of its own on its line, and the
+    // description comes in short rows that read apart from it.
     text_list credit;
-    credit.at(kCreditRows[0], 4).colour(0x00).text("CHUTES");
+    credit.at(1, 14).colour(0x00).text("COIN OPTIONS");
+    credit.at(kCreditRows[0], 4).text("CHUTES");
     credit.at(kCreditRows[1], 4).text("TO START");
     credit.at(6, 26).text(" CREDIT");
     credit.at(kCreditRows[2], 4).text("PRESET");
+    credit.at(kCreditRows[2], 25).text("NUMBER");
     credit.at(9, 15).text("A:");
     credit.at(14, 4).text("CHUTE B");
     credit.at(kCreditRows[3], 4).text("DETAILS");
@@ -400,20 +429,28 @@ void plant_coin_settings(rom_builder& rom) {
     plant_cursor_lines(rom, rom::coin_cursor_lines,
                        {kCoinRows[0], kCoinRows[1], kCoinRows[2], kCoinRows[3], kCoinRows[4]},
                        "coin settings cursor lines");
+    // Each chute's block: its line, the units a coin of it gives, then the
+    // coins-to-credits table, which the page prints four cells a column from
+    // column 3 (the credits' ones digit in columns 4, 8 ... 36): coin counts
+    // 1 to 9 over those digits, the table, and what the table says under it.
+    // With one chute per player the page greys chute B's runs from row 16,
+    // column 3; row 17, columns 2 and 15; row 18, column 4; row 20, column 2.
+    const std::string coin_counts = "1   2   3   4   5   6   7   8   9";
     text_list coin;
     coin.at(1, 14).colour(0x00).text("COIN DETAILS");
     coin.at(kCoinRows[0], 4).text("ONE CREDIT");
     coin.at(6, 24).text(" COIN");
     coin.at(kCoinRows[1], 4).text("BONUS");
     coin.at(kCoinRows[2], 4).text("CHUTE A");
+    coin.at(11, 15).text("PER COIN");
     coin.at(11, 33).text(" UNIT");
-    coin.at(12, 3).text("COINS:  1   2   3   4   5   6   7   8   9");
-    coin.at(16, 3).text("CHUTE B");
-    coin.at(17, 2).text("B UNITS");
+    coin.at(12, 4).text(coin_counts);
+    coin.at(14, 2).text("CREDITS FOR 1 TO 9 COINS");
+    coin.at(16, 3).text(" CHUTE B");
     coin.at(17, 15).text("PER COIN");
     coin.at(17, 33).text(" UNIT");
-    coin.at(18, 4).text("COINS");
-    coin.at(20, 2).text("CREDITS");
+    coin.at(18, 4).text(coin_counts);
+    coin.at(20, 2).text("CREDITS FOR 1 TO 9 COINS");
     coin.at(kCoinRows[4], 4).text("BACK");
     coin.plant(rom, rom::coin_settings_text, rom::coin_credit_cursor_lines, "coin settings text");
     // Bonus texts: none, the free-play marker, and the words after a period.
@@ -440,13 +477,16 @@ void plant_coin_settings(rom_builder& rom) {
         }
         rom.put_bytes(at, p, "coin preset");
         char text[40];
-        std::snprintf(text, sizeof text, "%d UNIT, %d PER CREDIT", p[2], p[0]);
+        auto units = [](int n) { return n > 1 ? "UNITS" : "UNIT"; };
+        std::snprintf(text, sizeof text, "%d %s A COIN", p[2], units(p[2]));
         text_list d = line(9, 19, 0x00, text);
+        std::snprintf(text, sizeof text, "%d %s A CREDIT", p[0], units(p[0]));
+        d.at(10, 19).text(text);
         if (p[1]) {
             std::snprintf(text, sizeof text, "BONUS EVERY %d", p[1]);
-            d.at(10, 19).text(text);
+            d.at(11, 19).text(text);
         }
-        std::snprintf(text, sizeof text, "%d UNIT", p[3]);
+        std::snprintf(text, sizeof text, "%d %s A COIN", p[3], units(p[3]));
         d.at(14, 19).text(text);
         descriptions.push_back(d);
     }

@@ -204,6 +204,8 @@ figure_scripts plant_figures(rom_builder& rom) {
             put_script(scripts, 4, {f[crouch], f[strike], f[strike]}, -1, "player special animation");
         s.defeat[c] = put_script(scripts, 4, {f[hurt], f[hurt_flash], down, down, down, down}, -1,
                                  "player defeat animation");
+        s.grab[c] = put_script(scripts, 4, {f[strike], f[strike], f[strike], f[fall], f[fall], f[stand]}, -1,
+                               "player grab animation: the reach, then the throw overhead");
         s.portrait[c] = put_script(scripts, 8, {face, face}, -2, "character-select portrait");
     }
     for (uint32_t slot = 0; slot < 4; ++slot) {

@@ -41,10 +41,11 @@ constexpr uint8_t cursor_pen(uint32_t slot) { return uint8_t(12 + slot); }
 
 // Animation scripts by character (c = 0-3), with the step counts and
 // durations the controller expects: looping scripts of two steps of 8
-// frames; scripts played once of three steps of 4 frames; the defeat's six
-// steps of 4 frames.
+// frames; scripts played once of three steps of 4 frames; the defeat's and
+// the grab's six steps of 4 frames (the controller waits for the defeat's
+// step 4; the throw strikes at the grab's step 3).
 struct figure_scripts {
-    std::array<uint32_t, 4> stand, walk, hurt, jump, fall, land, attack, special, defeat;
+    std::array<uint32_t, 4> stand, walk, hurt, jump, fall, land, attack, special, defeat, grab;
     std::array<uint32_t, 4> portrait;  // character select, by character
     std::array<uint32_t, 4> cursor;    // character select, by cursor (player slot)
 };

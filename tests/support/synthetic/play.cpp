@@ -172,7 +172,7 @@ void plant_play(rom_builder& rom) {
     by_character(rom::fall_anim, fig.fall, "player fall animations");
     by_character(rom::land_anim, fig.land, "player landing animations");
     by_character(rom::special_anim, fig.special, "player special animations");
-    // The grabs are planted with the moves (every character throws).
+    by_character(rom::grab_anim, fig.grab, "player grab animations");
     by_character(rom::defeat_anim, fig.defeat, "player defeat animations");
     // Attack animations by 4 x action + character, hurt animations by
     // 4 x reaction pair + character.

@@ -39,11 +39,7 @@ bool write_ppm(const picture& p, const std::filesystem::path& path) {
     return bool(f);
 }
 
-namespace {
-
-// Whether the 8 x 8 cell with its top-left picture pixel at (x0, y0) shows
-// glyph `g` (pixels sampled at the centre of each scaled pixel).
-bool shows(const picture& p, int x0, int y0, int scale, const synthetic::font::rows& g) {
+bool shows(const picture& p, int x0, int y0, int scale, const std::array<uint8_t, 8>& g) {
     auto pixel = [&](int x, int y) { return p.at(x0 + scale * x + scale / 2, y0 + scale * y + scale / 2); };
     bool have = false;
     uint32_t ink = 0;
@@ -61,8 +57,6 @@ bool shows(const picture& p, int x0, int y0, int scale, const synthetic::font::r
             if (!(g[y] & (0x80 >> x)) && pixel(x, y) == ink) return false;
     return true;
 }
-
-}  // namespace
 
 std::string text_at(const picture& p, int row, int column, int length, int scale, int left, int top) {
     std::string text;

@@ -2,6 +2,7 @@
 // Texts read back out of a picture of the game: each 8 x 8 text cell is
 // matched against the synthetic set's font, so a run can check what a
 // player sees rather than what lies in the text layer's cells.
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -20,6 +21,20 @@ struct picture {
     }
 };
 
+// The picture's 0xRRGGBB for a palette colour of 5 bits a channel (red in
+// bits 0-4, green 5-9, blue 10-14), as the mixer writes it.
+inline uint32_t colour_of(uint16_t rgb15) {
+    return uint32_t(rgb15 & 31) << 19 | uint32_t(rgb15 >> 5 & 31) << 11 | uint32_t(rgb15 >> 10 & 31) << 3;
+}
+// How many pixels of the box [x0, x1) x [y0, y1) of `p` have colour `c`; the
+// part of the box outside the picture counts none.
+inline int pixels_of(const picture& p, uint32_t c, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0 < 0 ? 0 : y0; y < y1 && y < p.height; ++y)
+        for (int x = x0 < 0 ? 0 : x0; x < x1 && x < p.width; ++x) n += p.at(x, y) == c;
+    return n;
+}
+
 // A binary PPM (P6, 255 levels); nothing when the file is not one.
 std::optional<picture> read_ppm(const std::filesystem::path& path);
 std::optional<picture> parse_ppm(const std::string& bytes);
@@ -34,5 +49,9 @@ bool write_ppm(const picture& p, const std::filesystem::path& path);
 // as upper case; cells outside the picture read as spaces.
 std::string text_at(const picture& p, int row, int column, int length, int scale = 1, int left = 0,
                     int top = 0);
+// Whether the 8 x 8 cell with its top-left picture pixel at (x0, y0), drawn
+// `scale` times its size, shows the glyph `g` (rows of 8 pixels, bit 7 the
+// leftmost) as text_at reads a character.
+bool shows(const picture& p, int x0, int y0, int scale, const std::array<uint8_t, 8>& g);
 
 }  // namespace picture_text

@@ -26,6 +26,7 @@
 #include "game/engine/object.h"
 #include "game/engine/vars.h"
 #include "game/flow/vars.h"
+#include "tests/support/synthetic/figures.h"
 #include "tests/support/whole_run.h"
 #include "tests/whole/reach_runs.h"
 
@@ -43,7 +44,9 @@ constexpr uint32_t kFlags = var::player_records + ob::flags, kState = var::playe
                    kCharacter = var::player_records + player_record::character,
                    kHitPending = var::player_records + player_record::hit_pending,
                    kHeldObject = var::player_records + player_record::held_object,
-                   kHolding = var::player_records + player_record::holding;
+                   kHolding = var::player_records + player_record::holding,
+                   kScreenX = var::player_records + ob::screen_x,
+                   kScreenY = var::player_records + ob::screen_y;
 // The stalker, the enemy within the player's reach (its 128-byte object).
 constexpr uint32_t kStalker = whole_run::kPool128.object(121);
 constexpr uint32_t kStalkerFlags = kStalker + ob::flags, kStalkerX = kStalker + ob::world_x,
@@ -61,6 +64,9 @@ constexpr uint64_t kFirstStream = 0x13C000, kSecondStream = 0x13E000;
 // checks it).
 constexpr uint64_t kSecondDemoStart = 3855;
 constexpr uint64_t kFirstHold = kSecondDemoStart + 422, kSecondHold = kSecondDemoStart + 562;
+// Pictures of the second demo's player: standing before the first jump, and
+// near its top.
+constexpr uint64_t kStandingPicture = kSecondDemoStart + 15, kJumpPicture = kSecondDemoStart + 39;
 // Planted with the moves: the throw's strength and the energy costs of the
 // second character.
 constexpr uint64_t kThrowStrength = 16, kThrowCost = 4, kJumpAttackCost = 2, kArcCost = 6;
@@ -113,7 +119,10 @@ whole_run::options moves_options(int slices) {
                {kStalkerX, 2},
                {kStalkerY, 2},
                {kStalkerAttacker, 2},
-               {kStalkerEnergy, 2}};
+               {kStalkerEnergy, 2},
+               {kScreenX, 2},
+               {kScreenY, 2}};
+    o.pictures = {kStandingPicture, kJumpPicture};
     return o;
 }
 
@@ -194,6 +203,37 @@ TEST(MovesRun, AJumpRisesAndFallsOnItsArc) {
     EXPECT_EQ(out.value_at(kX, landed), out.value_at(kX, take_off));
     // The landing pause: 6 frames.
     EXPECT_EQ(landed - first(out, kState, 10, take_off), 6u);
+}
+
+// The player's figure as a person sees it: the second character's own
+// colour fills its body where the figure stands (24 x 40 pixels standing on
+// its screen position), and at the top of the jump the figure stands
+// higher: its colour is there, and gone from where its feet were.
+TEST(MovesRun, TheFigureShowsWhereItStandsAndRisesInAJump) {
+    const auto& out = moves_run();
+    ASSERT_EQ(out.pictures.count(kStandingPicture), 1u);
+    ASSERT_EQ(out.pictures.count(kJumpPicture), 1u);
+    ASSERT_EQ(out.value_at(kCharacter, kStandingPicture), 1u);
+    ASSERT_EQ(out.value_at(kHeight, kStandingPicture), 0u) << "on the ground";
+    ASSERT_LT(out.value_at(kState, kStandingPicture), 4u) << "before the take-off";
+    ASSERT_GE(out.value_at(kHeight, kJumpPicture), 150u) << "near the top of the jump";
+    const uint32_t blue = picture_text::colour_of(synthetic::kPlayerPalette[synthetic::body_pen(1)]);
+    const int x = int(out.value_at(kScreenX, kStandingPicture));
+    const int ground = int(out.value_at(kScreenY, kStandingPicture));
+    const int top = int(out.value_at(kScreenY, kJumpPicture));
+    ASSERT_EQ(int(out.value_at(kScreenX, kJumpPicture)), x) << "a jump straight up";
+    EXPECT_GE(ground - top, 40) << "the jump lifts the figure";
+
+    const auto& standing = out.pictures.at(kStandingPicture);
+    const auto& jumping = out.pictures.at(kJumpPicture);
+    EXPECT_GE(picture_text::pixels_of(standing, blue, x - 12, ground - 40, x + 12, ground), 100)
+        << "the figure at (" << x << ", " << ground << ")";
+    EXPECT_EQ(picture_text::pixels_of(standing, blue, 0, 0, standing.width, ground - 40), 0)
+        << "nothing of it above its head";
+    EXPECT_GE(picture_text::pixels_of(jumping, blue, x - 12, top - 40, x + 12, top), 100)
+        << "the figure at the top of its jump, (" << x << ", " << top << ")";
+    EXPECT_EQ(picture_text::pixels_of(jumping, blue, 0, top, jumping.width, jumping.height), 0)
+        << "nothing of it below its raised feet";
 }
 
 // Button 1 while rising turns the jump into the jump attack (its own

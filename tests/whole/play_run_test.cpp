@@ -24,6 +24,8 @@
 #include "game/operator/vars.h"
 #include "game/routines.h"
 #include "tests/support/play_script.h"
+#include "tests/support/synthetic/figures.h"
+#include "tests/support/synthetic/font.h"
 #include "tests/support/whole_run.h"
 #include "tests/whole/reach_runs.h"
 
@@ -61,13 +63,18 @@ using whole_run::kPool128;
 // The indicator's fields are its routine's own (game/flow/indicators.cpp).
 constexpr uint32_t kIndicatorBlink = 54, kIndicatorColour = 110;
 
-// Frames whose pictures the run writes: the panel in play, the foreground
-// raised while the watcher's enemy swings at the player, the continue
-// countdown, the initials entered.
+// Frames whose pictures the run writes: character select before and after
+// the place is taken, the panel in play, the foreground raised while the
+// watcher's enemy swings at the player, the continue countdown, the
+// initials entry as it starts and the initials entered.
+constexpr uint64_t kSelectPicture = 150, kTakenPicture = 190;
 constexpr uint64_t kPanelPicture = 1000;
 constexpr uint64_t kForegroundPicture = 4000;
 constexpr uint64_t kContinuePicture = 4600;
+constexpr uint64_t kEntryPicture = play_script::kInitials + 15;
 constexpr uint64_t kInitialsPicture = 5600;
+// The continue second the big digits show (the record's +76).
+constexpr uint32_t kShownSecond = var::player_records + 76;
 
 whole_run::options play_options(int slices) {
     whole_run::options o =
@@ -81,8 +88,10 @@ whole_run::options play_options(int slices) {
                {kNameCell, 2},      {kEnergyUnits, 2},
                {kHeadingCell, 2},   {kBigTens, 4},
                {kBigUnits, 4},      {kGameOverCell, 2},
-               {kPageInitials3, 4}, {kForegroundLayer, 2}};
-    o.pictures = {kPanelPicture, kForegroundPicture, kContinuePicture, kInitialsPicture};
+               {kPageInitials3, 4}, {kForegroundLayer, 2},
+               {kShownSecond, 1}};
+    o.pictures = {kSelectPicture,   kTakenPicture, kPanelPicture,   kForegroundPicture,
+                  kContinuePicture, kEntryPicture, kInitialsPicture};
     o.watch_pool(kPool128, {{ob::flags, 2},
                             {ob::state, 1},
                             {ob::type, 1},
@@ -239,8 +248,10 @@ TEST(PlayRun, ThePanelAndTheContinueCountdownAreShown) {
     std::vector<uint64_t> shown;
     for (const auto& c : out.changes) {
         if (c.address != kBigUnits || c.frame <= countdown || c.value == 0) continue;
+        // The top-left cell of a big digit holds the first of its pieces.
+        auto digit = [](uint64_t cells) { return ((cells & 0xFF) - synthetic::font::kBigDigits) / 6; };
         const uint64_t tens = out.value_at(kBigTens, c.frame) & 0xFF;
-        shown.push_back((tens ? tens - '0' : 0) * 10 + (c.value & 0xFF) - '0');
+        shown.push_back((tens ? digit(tens) : 0) * 10 + digit(c.value));
     }
     std::vector<uint64_t> seconds;
     for (int n = 20; n >= 0; --n) seconds.push_back(uint64_t(n));
@@ -280,6 +291,36 @@ TEST(PlayRun, TextsShowInThePicture) {
     EXPECT_EQ(whole_run::shown_text(out, kContinuePicture, 12, 16, 8), "CONTINUE");
     EXPECT_EQ(whole_run::shown_text(out, kContinuePicture, 13, 14, 12), "PRESS BUTTON");
 
+    // The seconds left in big digits, each two cells wide and three rows
+    // high at row 15, columns 18 and 20: the font's digit three times its
+    // size, one digit a place.
+    ASSERT_EQ(out.pictures.count(kContinuePicture), 1u);
+    const auto& count = out.pictures.at(kContinuePicture);
+    auto big_digit = [&](int column) -> char {
+        for (int d = 0; d < 10; ++d) {
+            bool all = true;
+            for (int r = 0; r < 3; ++r)
+                for (int k = 0; k < 2; ++k) {
+                    const auto piece = synthetic::font::glyph(synthetic::font::big_digit_piece(d, r, k));
+                    if (piece != synthetic::font::rows{})
+                        all = all && picture_text::shows(count, 8 * (column + k), 8 * (15 + r), 1, piece);
+                }
+            if (all) return char('0' + d);
+        }
+        return ' ';
+    };
+    const uint64_t second = out.value_at(kShownSecond, kContinuePicture);
+    ASSERT_GE(second, 10u);
+    const std::string shown = {big_digit(18), big_digit(20)};
+    EXPECT_EQ(shown, std::to_string(second));
+
+    // The initials entry starts on the end choice, drawn as "ED" after the
+    // rank label.
+    ASSERT_EQ(out.pictures.count(kEntryPicture), 1u);
+    EXPECT_EQ(whole_run::shown_text(out, kEntryPicture, 0, 2, 4), "4TH ");
+    EXPECT_TRUE(picture_text::shows(out.pictures.at(kEntryPicture), 8 * 6, 0, 1,
+                                    synthetic::font::glyph(synthetic::font::kEndChoice)))
+        << "the end choice at row 0, column 6";
     ASSERT_EQ(out.value_at(kRankingInitials3, kInitialsPicture), uint64_t('A' | 'C' << 8 | 'E' << 16));
     EXPECT_EQ(whole_run::shown_text(out, kInitialsPicture, 0, 2, 7), "4TH ACE");
 }
@@ -332,6 +373,40 @@ TEST(PlayRun, TheRaisedForegroundLeavesThePanelAndTheFiguresInSight) {
             grey += r == g && g == b && r >= 0x40;
         }
     EXPECT_GE(grey, 200) << "the enemy at screen x " << x << " shows";
+}
+
+// Character select as a person sees it: five portraits, each framed in its
+// character's colour (places 0-3 the four characters, place 4 the first
+// again); once player 1 has taken place 0, its portrait loses its colour
+// while the others keep theirs, and player 1's cursor, an arrow of its own
+// colour, stands under place 0 and nowhere else.
+TEST(PlayRun, CharacterSelectShowsThePortraitsAndTheCursor) {
+    const auto& out = play_run();
+    ASSERT_EQ(out.pictures.count(kSelectPicture), 1u);
+    ASSERT_EQ(out.pictures.count(kTakenPicture), 1u);
+    const auto& open = out.pictures.at(kSelectPicture);
+    const auto& taken = out.pictures.at(kTakenPicture);
+    auto colour = [](uint8_t pen) { return picture_text::colour_of(synthetic::kPlayerPalette[pen]); };
+    // Portrait p: 32 x 48 pixels standing on (40 + 60p, 120).
+    auto in_portrait = [](const picture_text::picture& p, uint32_t c, int place) {
+        const int x = 40 + 60 * place;
+        return picture_text::pixels_of(p, c, x - 16, 72, x + 16, 120);
+    };
+    for (int place = 0; place < 5; ++place)
+        for (uint32_t character = 0; character < 4; ++character) {
+            const uint32_t c = colour(synthetic::body_pen(character));
+            if (character == uint32_t(place % 4)) {
+                EXPECT_GE(in_portrait(open, c, place), 200) << "place " << place;
+                EXPECT_EQ(in_portrait(taken, c, place) >= 200, place != 0) << "place " << place << " taken";
+            } else {
+                EXPECT_EQ(in_portrait(open, c, place), 0) << "place " << place << ", character " << character;
+            }
+        }
+    const uint32_t cursor = colour(synthetic::cursor_pen(0));
+    const int under_place0 = picture_text::pixels_of(taken, cursor, 40 - 12, 140, 40 + 12, 164);
+    EXPECT_GE(under_place0, 40) << "the cursor under place 0";
+    EXPECT_EQ(picture_text::pixels_of(taken, cursor, 0, 0, taken.width, taken.height), under_place0)
+        << "and nowhere else";
 }
 
 // The in-game flow: the area change with fade runs its states 26-31 and

@@ -371,7 +371,8 @@ void plant_demo(block& data, const demo_slots* demo) {
 // tables and the page layout.
 void plant_ranking(block& data) {
     rom_builder& rom = data.rom();
-    put_palette(rom, rom::menu_palette, 0x0C00, 16, 13, "ranking palette");
+    // (Its palette block, shared with character select, is the player
+    // colour group's: figures.cpp.)
     // Rows 0-27 of the page; the empty rows between the blocks are skipped.
     uint32_t mask = 0;
     for (uint32_t c = 0; c < 4; ++c) mask |= 0x3Fu << (7 * c);

@@ -18,6 +18,16 @@ constexpr uint8_t kShadow = 2;
 
 using rows = std::array<uint8_t, 8>;  // bit 7 the leftmost pixel
 
+// The continue countdown's big digits, 2 cells wide and 3 rows high: the
+// digit's glyph three times its size. Piece (row r, column k) of digit d is
+// character kBigDigits + 6d + 2r + k.
+constexpr uint8_t kBigDigits = 0xC0;
+constexpr uint8_t big_digit_piece(int d, int r, int k) { return uint8_t(kBigDigits + 6 * d + 2 * r + k); }
+// The initials entry's two choices besides the letters: an arrow to the left
+// (back) and the letters "ED" (end).
+constexpr uint8_t kBackChoice = 0xFC;
+constexpr uint8_t kEndChoice = 0xFD;
+
 // The ink of character `code` (lower case shows the upper-case glyph); all
 // zero for a code the font has no glyph for, the space among them.
 rows glyph(uint8_t code);

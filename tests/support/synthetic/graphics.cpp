@@ -663,6 +663,12 @@ constexpr drawn kGlyphs[] = {
 
 }  // namespace
 
+// The initials entry's back and end choices, 7 x 7 in the cell.
+constexpr const char* kWideGlyphs[2][7] = {
+    {"..#....", ".##....", "#######", ".##....", "..#....", ".......", "......."},
+    {"###.##.", "#...#.#", "##..#.#", "#...#.#", "###.##.", ".......", "......."},
+};
+
 rows glyph(uint8_t code) {
     for (const shape& s : kShapes) {
         if (s.code != code) continue;
@@ -670,6 +676,27 @@ rows glyph(uint8_t code) {
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x)
                 if (s.pixels[8 * y + x] == '#') r[y] |= uint8_t(0x80 >> x);
+        return r;
+    }
+    if (code >= kBigDigits && code < kBigDigits + 60) {
+        // A piece of a big digit: the 5 x 7 digit, each pixel 3 x 3, one
+        // pixel down in its 16 x 24 cells.
+        const int n = code - kBigDigits, d = n / 6, r = n % 6 / 2, k = n % 2;
+        const rows small = glyph(uint8_t('0' + d));
+        rows big{};
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const int sx = (8 * k + x) / 3, sy = (8 * r + y - 1) / 3;
+                if (8 * r + y >= 1 && sx < 5 && sy < 7 && (small[sy] & (0x40 >> sx)))
+                    big[y] |= uint8_t(0x80 >> x);
+            }
+        return big;
+    }
+    if (code == kBackChoice || code == kEndChoice) {
+        rows r{};
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 7; ++x)
+                if (kWideGlyphs[code - kBackChoice][y][x] == '#') r[y + 1] |= uint8_t(0x80 >> x);
         return r;
     }
     if (code >= 'a' && code <= 'z') code = uint8_t(code - 'a' + 'A');

@@ -2,7 +2,8 @@
 // second demo (demo number 1) on stage 1 area 1 with the second character.
 //
 // The first demo walks, punches and once throws the enemy it grabs (the
-// first character's grab animation and throw are planted here too); no
+// first character's throw is planted here too, its grab animation with the
+// figures); no
 // control script can press button 2 (jump), so the second demo's recorded
 // inputs carry the moves a player would make: a jump, a jump attack while
 // rising, the air special at the top of a jump (the second character's is
@@ -16,7 +17,6 @@
 
 #include "game/actors/tables.h"
 #include "game/flow/tables.h"
-#include "tests/support/synthetic/data_block.h"
 #include "tests/support/synthetic_rom.h"
 
 namespace synthetic {
@@ -73,7 +73,6 @@ const std::vector<span> kMoves = {
 // entries, the cosine being the sine a quarter turn on) and its radius.
 // The second character plays the demo (the demo's character row).
 constexpr uint32_t kCharacter = 1;
-constexpr uint32_t kGrabScript = 0x13F800;  // its grab animation, then the frame
 constexpr uint16_t kArcStart = 0x100, kArcEnd = 0x2C0, kArcRadius = 256;
 
 }  // namespace
@@ -85,19 +84,11 @@ void plant_moves(rom_builder& rom) {
             if (f >= s.from && f < s.to) bits |= s.bits;
         rom.put32(kSecondDemoStream + 4 * f, bits, "second demo input stream");
     }
-    // The grab of the second character: six steps of 4 frames, then stopped
-    // (the throw strikes at step 3), each showing one 16 x 16 figure frame
-    // with its body box, as the play data's figures.
-    constexpr uint8_t kSteps = 6;
-    const uint32_t frame = kGrabScript + 1 + 2 * kSteps + 2;
-    put_script(rom, kGrabScript, 4, std::vector<uint32_t>(kSteps, frame), -1, "grab animation");
-    put_frame(rom, frame, {0x0000, 0x1004, 16, 16, static_cast<uint16_t>(-16), 0, 0x0000, 0x0010},
-              {{-8, 16, -4, 8}}, "grab frame");
-    // Every character grabs and throws the same way: strength 16, costing 4
-    // energy (the second in the moves demo, the first in the other runs of
-    // play; the third and fourth as anyone playing the set picks them).
+    // Every character grabs and throws the same way (its grab animation is
+    // planted with the figures): strength 16, costing 4 energy (the second in
+    // the moves demo, the first in the other runs of play; the third and
+    // fourth as anyone playing the set picks them).
     for (uint32_t c = 0; c < 4; ++c) {
-        rom.put32(rom::grab_anim + 4 * c, kGrabScript, "player grab animations");
         rom.put16(rom::throw_strength + 2 * c, 16, "throw strengths");
         rom.put8(rom::throw_cost + c, 4, "throw energy costs");
     }

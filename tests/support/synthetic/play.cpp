@@ -1,8 +1,9 @@
 // Synthetic ROM data: play, from coin-up to game over.
 //
-// Our own data lives at 0x110000-0x1107FF (scripts, the frame, lists, texts,
-// the stage and its camera); everything else is written at the fixed
-// addresses the game reads.
+// Our own data lives at 0x110200-0x1107FF (lists, texts, the stage and its
+// camera), the figures' at 0x111000-0x111FFF (figures.cpp); everything else
+// is written at the fixed addresses the game reads.
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
@@ -11,6 +12,8 @@
 #include "game/flow/tables.h"
 #include "game/routines.h"
 #include "tests/support/synthetic/data_block.h"
+#include "tests/support/synthetic/figures.h"
+#include "tests/support/synthetic/font.h"
 #include "tests/support/synthetic/stage_graphics.h"
 #include "tests/support/synthetic_rom.h"
 
@@ -40,37 +43,13 @@ constexpr uint32_t kStage0ObjectLists = 0x13BFF0;
 }  // namespace
 
 void plant_play(rom_builder& rom) {
-    // Animation scripts from 0x110000, the frame they show at 0x110100 (script
-    // entries are positive offsets), everything else from 0x110200.
-    constexpr uint32_t kFrame = 0x110100;
-    block scripts(rom, 0x110000, kFrame, "play animation scripts");
+    // Our data from 0x110200 (0x110000-0x1101FF stays free); the figures,
+    // their scripts and the sprite colours: figures.cpp.
     block b(rom, 0x110200, 0x110800, "play");
 
     // --- Pictures -----------------------------------------------------------
-    // One frame definition shared by every figure: a single 16 x 16 sprite
-    // part standing on the object's position, then its body box list (one box
-    // 16 pixels wide around the position, 8 high).
-    {
-        block f(rom, kFrame, 0x110200, "figure frame");
-        f.bytes({1}, "figure frame: part count");
-        f.packed<uint16_t>({0x0000, 0x1004, 16, 16, uint16_t(-16), 0, 0x0000, 0x0010},
-                           "figure frame: sprite part");
-        f.bytes({1, uint8_t(-8), 16, uint8_t(-4), 8}, "figure frame: body box list");
-    }
-    // Animation scripts: a duration byte, then `steps` offset words to the
-    // frame, then an end word (-2 loops back to entry 0, -1 stops).
-    auto script = [&](uint8_t duration, int steps, int16_t end, const char* what) {
-        const uint32_t start = scripts.bytes({duration}, what);
-        for (int k = 0; k < steps; ++k) scripts.packed<uint16_t>({uint16_t(kFrame - scripts.here())}, what);
-        scripts.packed<uint16_t>({uint16_t(end)}, what);
-        return start;
-    };
-    // Standing, walking, being hurt, portraits, cursors: two steps in a loop.
-    const uint32_t loop = script(8, 2, -2, "looping animation");
-    // Attacks, jumps, landings, grabs, specials: three steps, then stopped.
-    const uint32_t once = script(4, 3, -1, "animation played once");
-    // Defeat: six steps, then stopped (the controller waits for step 4).
-    const uint32_t defeat = script(4, 6, -1, "defeat animation");
+    const figure_scripts fig = plant_figures(rom);
+    plant_sprite_palettes(rom);
 
     // --- Character select -----------------------------------------------------
     // Objects the selection controller creates: five place markers (types 0-4)
@@ -95,7 +74,8 @@ void plant_play(rom_builder& rom) {
         for (uint32_t c = 0; c < 4; ++c)
             rom.put8(rom::character_places + 4 * l + c, uint8_t(c), "place of character");
     }
-    per_character32(rom, rom::select_portraits, loop, "portrait animations");
+    for (uint32_t c = 0; c < 4; ++c)
+        rom.put32(rom::select_portraits + 4 * c, fig.portrait[c], "portrait animations by character");
     for (uint32_t p = 0; p < 5; ++p) {
         rom.put16(rom::marker_positions + 4 * p, uint16_t(40 + 60 * p), "marker positions: x");
         rom.put16(rom::marker_positions + 2 + 4 * p, 120, "marker positions: y");
@@ -104,7 +84,8 @@ void plant_play(rom_builder& rom) {
         rom.put16(rom::cursor_positions + 4 * p, uint16_t(40 + 60 * p), "cursor positions: x");
         rom.put16(rom::cursor_positions + 2 + 4 * p, 160, "cursor positions: y");
     }
-    per_character32(rom, rom::cursor_scripts, loop, "cursor animations");
+    for (uint32_t n = 0; n < 4; ++n)
+        rom.put32(rom::cursor_scripts + 4 * n, fig.cursor[n], "cursor animations by player slot");
     per_character8(rom, rom::taken_sounds, 0x30, "sound when a character is taken");
 
     // --- Object lists by stage and area ------------------------------------------
@@ -180,16 +161,27 @@ void plant_play(rom_builder& rom) {
         rom.put16(rom::slot_offsets + 4 * s, uint16_t(256 * s), "slot offsets: x");
         rom.put16(rom::slot_offsets + 2 + 4 * s, uint16_t(64 * s), "slot offsets: y");
     }
-    // Controller animations, the same for every character.
-    for (uint32_t t : {rom::standing_anim, rom::placed_scripts, rom::weak_standing_anim, rom::idle_anim,
-                       rom::walking_anim, rom::held_anim, rom::held_anim_b})
-        per_character32(rom, t, loop, "player looping animations");
-    for (uint32_t t : {rom::jump_anim, rom::fall_anim, rom::land_anim, rom::special_anim})
-        per_character32(rom, t, once, "player animations played once");
-    // The grabs are planted with the moves (every character throws).
-    per_character32(rom, rom::defeat_anim, defeat, "player defeat animation");
-    for (uint32_t k = 0; k < 16; ++k) rom.put32(rom::attack_anim + 4 * k, once, "player attack animations");
-    for (uint32_t k = 0; k < 12; ++k) rom.put32(rom::hurt_anim + 4 * k, loop, "player hurt animations");
+    // Controller animations, by character.
+    auto by_character = [&](uint32_t table, const std::array<uint32_t, 4>& scripts, const char* what) {
+        for (uint32_t c = 0; c < 4; ++c) rom.put32(table + 4 * c, scripts[c], what);
+    };
+    for (uint32_t t : {rom::standing_anim, rom::placed_scripts, rom::weak_standing_anim, rom::idle_anim})
+        by_character(t, fig.stand, "player standing animations");
+    by_character(rom::walking_anim, fig.walk, "player walking animations");
+    by_character(rom::held_anim, fig.hurt, "player held animations");
+    by_character(rom::held_anim_b, fig.hurt, "player second held animations");
+    by_character(rom::jump_anim, fig.jump, "player jump animations");
+    by_character(rom::fall_anim, fig.fall, "player fall animations");
+    by_character(rom::land_anim, fig.land, "player landing animations");
+    by_character(rom::special_anim, fig.special, "player special animations");
+    by_character(rom::grab_anim, fig.grab, "player grab animations");
+    by_character(rom::defeat_anim, fig.defeat, "player defeat animations");
+    // Attack animations by 4 x action + character, hurt animations by
+    // 4 x reaction pair + character.
+    for (uint32_t k = 0; k < 16; ++k)
+        rom.put32(rom::attack_anim + 4 * k, fig.attack[k % 4], "player attack animations");
+    for (uint32_t k = 0; k < 12; ++k)
+        rom.put32(rom::hurt_anim + 4 * k, fig.hurt[k % 4], "player hurt animations");
     // Walk steps by held direction bits (down, up, right, left in bits 0-3):
     // 8 quarter pixels a frame; going right or left also sets the facing.
     auto walk_table = [&](uint32_t table, const char* what) {
@@ -268,11 +260,16 @@ void plant_play(rom_builder& rom) {
     rom.put16(rom::continue_headings[1], cell(13, 14), "second continue heading: cell");
     rom.put8(rom::continue_headings[1] + 2, 0x05, "second continue heading: attribute");
     rom.put_text(rom::continue_headings[1] + 3, "PRESS BUTTON", "second continue heading");
-    // Big digits: two cells by three rows; the digit's character stands in
-    // the top row, the rows below stay empty; entry 10 is blank.
+    // Big digits: two cells by three rows, each cell a piece of the digit
+    // drawn three times its size (the font's big digits); entry 10 is blank.
     for (uint32_t d = 0; d < 11; ++d) {
-        const uint32_t glyph = d < 10 ? uint32_t('0' + d) | uint32_t('0' + d) << 16 : 0;
-        rom.put32(rom::big_digits + 4 * d, b.longs({glyph, 0, 0}, "big digit cells"), "big digits");
+        auto cells = [&](int r) {
+            return d < 10 ? uint32_t(font::big_digit_piece(int(d), r, 0)) |
+                                uint32_t(font::big_digit_piece(int(d), r, 1)) << 16
+                          : 0u;
+        };
+        rom.put32(rom::big_digits + 4 * d, b.longs({cells(0), cells(1), cells(2)}, "big digit cells"),
+                  "big digits");
     }
 
     // --- Game over ---------------------------------------------------------------------------
@@ -289,12 +286,14 @@ void plant_play(rom_builder& rom) {
     code_record(rom::game_over_texts[1], cell(14, 15), 0x03, "THANK YOU", "game-over second line");
 
     // --- Initials entry -----------------------------------------------------------------
-    // Choices of positions 0-2: back, end, then the letters A to F; arriving
-    // at a position ORs 2 into the choice (it starts on a letter). Position 3
-    // offers back and end only and starts on end.
-    const uint32_t letters =
-        b.bytes({7, '<', '.', 'A', 'B', 'C', 'D', 'E', 'F'}, "initials choices: letters");
-    const uint32_t closing = b.bytes({1, '<', '.'}, "initials choices: back or end");
+    // Choices of positions 0-2: back (an arrow to the left), end ("ED"),
+    // then the letters A to F; arriving at a position ORs 2 into the choice
+    // (it starts on a letter). Position 3 offers back and end only and
+    // starts on end.
+    const uint32_t letters = b.bytes({7, font::kBackChoice, font::kEndChoice, 'A', 'B', 'C', 'D', 'E', 'F'},
+                                     "initials choices: letters");
+    const uint32_t closing =
+        b.bytes({1, font::kBackChoice, font::kEndChoice}, "initials choices: back or end");
     for (uint32_t p = 0; p < 4; ++p) {
         rom.put32(rom::choice_sets + 4 * p, p < 3 ? letters : closing, "initials choice sets by position");
         rom.put8(rom::arrival_bits + p, p < 3 ? 2 : 1, "initials choice on arrival");

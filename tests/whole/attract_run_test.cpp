@@ -32,14 +32,14 @@ constexpr uint32_t kPlayer1State = var::player_records + ob::state,
                    kPlayer1Holding = var::player_records + player_record::holding;
 // Text-layer cells the synthetic set prints to (row r, column c at
 // hw::text_layer + 128r + 2c): the first title text, the presentation text's two
-// lines, and on the ranking page row 1: the first row label, the last digit
-// of the best score and its first initial.
+// lines, and on the ranking page row 2 (the first block's first entry): the
+// row label, the last digit of the best score and its first initial.
 constexpr uint32_t kTitleCell = hw::text_layer + 128 * 8 + 2 * 12;
-constexpr uint32_t kSceneLine1 = hw::text_layer + 128 * 12 + 2 * 8;
+constexpr uint32_t kSceneLine1 = hw::text_layer + 128 * 5 + 2 * 8;
 constexpr uint32_t kSceneLine2 = kSceneLine1 + 128;
-constexpr uint32_t kRankLabel = hw::text_layer + 128 * 1 + 2 * 4;
-constexpr uint32_t kRankScoreFirst = hw::text_layer + 128 * 1 + 2 * 13;  // "50000" in cells 13-17
-constexpr uint32_t kRankInitial = hw::text_layer + 128 * 1 + 2 * 22;
+constexpr uint32_t kRankLabel = hw::text_layer + 128 * 2 + 2 * 4;
+constexpr uint32_t kRankScoreFirst = hw::text_layer + 128 * 2 + 2 * 13;  // "50000" in cells 13-17
+constexpr uint32_t kRankInitial = hw::text_layer + 128 * 2 + 2 * 22;
 // Where the demo's input stream starts, and how many words it holds.
 constexpr uint64_t kDemoStream = 0x13C000;
 constexpr uint64_t kDemoStreamWords = 1400;
@@ -47,23 +47,25 @@ constexpr uint64_t kDemoStreamWords = 1400;
 constexpr uint64_t kTitleSceneTime = 480;
 // The title objects: NBG0's zoom word, the blend level word and NBG0's
 // off bit in the shadows; the cell of the logo's closing text (row 24,
-// column 15); the object pools, of each object its routine and screen place.
+// column 16); the object pools, of each object its routine and screen place.
 constexpr uint32_t kBlend = var::mixer_shadow + mixer_reg::blend;
 // The mixer word of the layer that the demo's stage event raises in front of
 // the figures (priority in bits 3-0).
 constexpr uint32_t kForegroundLayer = var::mixer_shadow + mixer_reg::nbg3_priority;
 constexpr uint32_t kLayerOff = var::video_shadow + video_reg::layer_off;
-constexpr uint32_t kClosingCell = hw::text_layer + 128 * 24 + 2 * 15;
+constexpr uint32_t kClosingCell = hw::text_layer + 128 * 24 + 2 * 16;
 // Of each object the checks follow its routine, its screen place (x, then y: one 32-bit watch),
 // its flags and its energy.
 // The first character's throw, planted with the moves.
 constexpr uint64_t kThrowStrength = 16, kThrowCost = 4;
 
 constexpr uint64_t kFrames = 2760;
-// Frames whose pictures the run writes: the title, the presentation scene
+// Frames whose pictures the run writes: the title, its background scene
+// with the closing text and the game's prompt shown, the presentation scene
 // with both its lines, the demo once its walk has raised the foreground, the
-// score-ranking page.
+// score-ranking page with the prompt shown.
 constexpr uint64_t kTitlePicture = 100;
+constexpr uint64_t kTitleScenePicture = 560;
 constexpr uint64_t kPresentationPicture = 900;
 constexpr uint64_t kDemoForegroundPicture = 1650;
 constexpr uint64_t kRankingPicture = 2660;
@@ -97,7 +99,8 @@ whole_run::options attract_options(int slices) {
                {kForegroundLayer, 2}};
     o.watch_pool(whole_run::kPool256, {{ob::routine, 4}, {ob::screen_x, 4}});
     o.watch_pool(whole_run::kPool128, {{ob::routine, 4}, {ob::screen_x, 4}, {ob::flags, 2}, {ob::energy, 2}});
-    o.pictures = {kTitlePicture, kPresentationPicture, kDemoForegroundPicture, kRankingPicture};
+    o.pictures = {kTitlePicture, kTitleScenePicture, kPresentationPicture, kDemoForegroundPicture,
+                  kRankingPicture};
     return o;
 }
 
@@ -273,16 +276,16 @@ TEST(AttractRun, TextsReachTheTextLayer) {
     EXPECT_EQ(out.value_at(kTitleCell, back + 1), 0x0200u | 'S');
 
     EXPECT_EQ(out.value_at(kSceneLine1, presentation + 150), 0u);
-    EXPECT_EQ(out.value_at(kSceneLine1, presentation + 151), 0x0200u | 'P');
+    EXPECT_EQ(out.value_at(kSceneLine1, presentation + 151), 0x0200u | 'S');
     EXPECT_EQ(out.value_at(kSceneLine2, presentation + 152), 0u);
-    EXPECT_EQ(out.value_at(kSceneLine2, presentation + 153), 'S');
+    EXPECT_EQ(out.value_at(kSceneLine2, presentation + 153), 'R');
 
-    // Row 1 is revealed at step s = 2, the third frame of sub-mode 9.
+    // Row 2 is revealed at step s = 4, the fifth frame of sub-mode 9.
     for (uint32_t cell : {kRankLabel, kRankScoreFirst, kRankInitial})
-        EXPECT_EQ(out.value_at(cell, reveal + 2), 0u) << std::hex << cell;
-    EXPECT_EQ(out.value_at(kRankLabel, reveal + 3), 0x0400u | '1');
-    EXPECT_EQ(out.value_at(kRankScoreFirst, reveal + 3), '5');
-    EXPECT_EQ(out.value_at(kRankInitial, reveal + 3), 0x0600u | 'A');
+        EXPECT_EQ(out.value_at(cell, reveal + 4), 0u) << std::hex << cell;
+    EXPECT_EQ(out.value_at(kRankLabel, reveal + 5), 0x0400u | '1');
+    EXPECT_EQ(out.value_at(kRankScoreFirst, reveal + 5), '5');
+    EXPECT_EQ(out.value_at(kRankInitial, reveal + 5), 0x0600u | 'A');
     EXPECT_EQ(out.value_at(kRankLabel, back), 0u) << "the title clears the text layer";
 }
 
@@ -376,7 +379,7 @@ TEST(AttractRun, TheTitleScenePlaysEveryTitleObject) {
             levels.push_back(c.value >> 8 & 7);
     EXPECT_EQ(levels, (std::vector<uint64_t>{7, 6, 5, 4, 3, 2, 1, 0, 1, 2, 3, 4, 5, 6, 7}));
     const uint64_t closing = out.frames_of(kClosingCell).empty() ? 0 : out.frames_of(kClosingCell).back();
-    EXPECT_EQ(out.value_at(kClosingCell, leaves - 1), 0x0300u | 'P') << "the logo's closing text";
+    EXPECT_EQ(out.value_at(kClosingCell, leaves - 1), 0x0300u | 'B') << "the logo's closing text";
     EXPECT_GT(closing, built);
 
     // Flying pieces: each moved by its step from its table place.
@@ -436,7 +439,12 @@ TEST(AttractRun, TheTitleScenePlaysEveryTitleObject) {
 
 // The same texts in the picture itself, drawn with the set's font: the
 // title's two lines, the presentation scene's, and the ranking page's first
-// block's best entry (label, score, initials) and all four blocks' titles.
+// block's best entry (label, score, initials) and all four blocks' titles,
+// the characters' names as play shows them. With no coin in, every screen
+// of the cycle shows the credit count and, in its turn of the blink, the
+// prompt to insert one; on the title's background scene the closing text
+// names the button that joins, and no picture stands over it or over the
+// prompt, nor is any cut by the top of the screen.
 TEST(AttractRun, TextsShowInThePicture) {
     const auto& out = attract_run();
     whole_run::keep_pictures(out, "attract", IRONBELL_ARTEFACTS);
@@ -444,17 +452,33 @@ TEST(AttractRun, TextsShowInThePicture) {
     EXPECT_EQ(whole_run::shown_text(out, kTitlePicture, 8, 12, 15), "SYNTHETIC TITLE");
     EXPECT_EQ(whole_run::shown_text(out, kTitlePicture, 20, 10, 19), "NO GAME DATA INSIDE");
     EXPECT_EQ(whole_run::shown_text(out, kTitlePicture, 12, 8, 18), std::string(18, ' ')) << "nothing else";
+    EXPECT_EQ(whole_run::shown_text(out, kTitlePicture, 26, 14, 8), "CREDIT 0");
+
+    ASSERT_EQ(out.value_at(var::game_mode, kTitleScenePicture), mode(3, 15)) << "the title's scene shows";
+    EXPECT_EQ(whole_run::shown_text(out, kTitleScenePicture, 24, 16, 8), "BUTTON 1");
+    EXPECT_EQ(whole_run::shown_text(out, kTitleScenePicture, 14, 12, 12), "INSERT COIN ");
+    EXPECT_EQ(whole_run::shown_text(out, kTitleScenePicture, 26, 14, 9), "CREDIT 0 ");
+    for (uint64_t frame : {kTitlePicture, kTitleScenePicture}) {
+        const auto& picture = out.pictures.at(frame);
+        int lit = 0;
+        for (int x = 0; x < picture.width; ++x) lit += picture.at(x, 0) != 0;
+        EXPECT_EQ(lit, 0) << "pixels lit on the top row of frame " << frame;
+    }
 
     ASSERT_EQ(out.value_at(var::game_mode, kPresentationPicture) & 0xFF, 21u) << "the presentation shows";
-    EXPECT_EQ(whole_run::shown_text(out, kPresentationPicture, 12, 8, 18), "PRESENTATION SCENE");
-    EXPECT_EQ(whole_run::shown_text(out, kPresentationPicture, 13, 8, 11), "SECOND LINE");
+    EXPECT_EQ(whole_run::shown_text(out, kPresentationPicture, 5, 8, 29), "SCENE 1 OF 5: THE CHARACTERS ");
+    EXPECT_EQ(whole_run::shown_text(out, kPresentationPicture, 6, 8, 26), "RED / BLUE / GREEN / GOLD ");
+    EXPECT_EQ(whole_run::shown_text(out, kPresentationPicture, 26, 14, 8), "CREDIT 0");
 
     ASSERT_EQ(out.value_at(var::game_mode, kRankingPicture) & 0xFF, 12u) << "the ranking shows";
-    const char* titles[4] = {"FIRST CHARACTER", "SECOND CHARACTER", "THIRD CHARACTER", "FOURTH CHARACTER"};
+    const char* names[4] = {"RED", "BLUE", "GREEN", "GOLD"};
+    const int rows[4] = {1, 7, 16, 21};
     for (int c = 0; c < 4; ++c)
-        EXPECT_EQ(whole_run::shown_text(out, kRankingPicture, 7 * c, 14, int(std::strlen(titles[c]))),
-                  titles[c]);
-    EXPECT_EQ(whole_run::shown_text(out, kRankingPicture, 1, 4, 21), "1ST      50000    AAA");
+        EXPECT_EQ(whole_run::shown_text(out, kRankingPicture, rows[c], 14, 6),
+                  (names[c] + std::string(6, ' ')).substr(0, 6));
+    EXPECT_EQ(whole_run::shown_text(out, kRankingPicture, 2, 4, 21), "1ST      50000    AAA");
+    EXPECT_EQ(whole_run::shown_text(out, kRankingPicture, 14, 12, 12), "INSERT COIN ");
+    EXPECT_EQ(whole_run::shown_text(out, kRankingPicture, 26, 14, 9), "CREDIT 0 ");
 }
 
 // The attract cycle's sound (the set's FM note and PCM squares) runs on across

@@ -58,7 +58,7 @@ constexpr uint32_t kNoticeCursor = cell(10, 26);  // after "FOR TESTS ONLY"
 // The hidden sequence's text and the revision's two hexadecimal digits.
 constexpr uint32_t kSequenceText = cell(1, 26), kRevisionDigits = cell(1, 35);
 // The presentation text's three rows.
-constexpr uint32_t kSceneLine = cell(12, 8);
+constexpr uint32_t kSceneLine = cell(5, 8);
 // Stage 1's title, two rows.
 constexpr uint32_t kStageTitle = cell(10, 15);
 // The results of slots 0 and 1 from their text origins (row 4, columns 2
@@ -83,6 +83,12 @@ constexpr uint64_t kJoin = 2230 + kShift;
 constexpr uint64_t kTallies = 2590 + kShift, kStageClear = 2600 + kShift, kSecondPlayer = 2601 + kShift;
 constexpr uint64_t kButton = 3050 + kShift;
 constexpr uint64_t kFrames = 3054 + kShift;
+// Frames whose pictures the run writes, all with the coin's credit held: the
+// title's first phase, its background scene with the prompt shown, scenes 1
+// and 2 with their texts printed and the prompt blinked (printed or erased,
+// every 32 frames) since.
+constexpr uint64_t kCreditPicture = kShift + 40, kPromptPicture = kShift + 677;
+constexpr uint64_t kScenePictures[2] = {kScenes[1] - 10, kScenes[2] - 10};
 
 std::string poke(uint64_t frame, uint32_t address, unsigned value) {
     char line[64];
@@ -162,6 +168,7 @@ whole_run::options flow_options(int slices) {
     }
     o.watch_pool(kPool256, {{ob::state, 2}, {ob::routine, 4}, {ob::screen_x, 4}, {kPartWords, 4}});
     o.watch_pool(kPool128, {{ob::state, 2}, {ob::routine, 4}, {ob::screen_x, 4}});
+    o.pictures = {kCreditPicture, kPromptPicture, kScenePictures[0], kScenePictures[1]};
     return o;
 }
 
@@ -286,10 +293,10 @@ TEST(FlowRun, TheHiddenSequenceShowsTheRevision) {
 }
 
 // Scenes 1 to 4 come one after another, each started by the poke in the
-// scene before: the index goes 2, 3, 4, 0; scene 1 has no text, its
-// drop-in sprite starts below the top and stops at 0 at once; scene 2
-// prints three lines (the first with its attribute 4), scene 3 one line
-// (attribute 5), scene 4 two lines (attribute 6), 151, 153 and 155 frames
+// scene before: the index goes 2, 3, 4, 0; scene 1's drop-in sprite starts
+// below the top and stops at 0 at once; scene 1 prints two lines (the first
+// with its attribute 3), scene 2 three (attribute 4), scene 3 one line
+// (attribute 5), scene 4 three lines (attribute 6), 151, 153 and 155 frames
 // after their set-up; scene 4's drop-in sprite falls from 200 pixels up.
 TEST(FlowRun, PresentationScenesOneToFourShowTheirOwnTexts) {
     const auto& out = flow_run();
@@ -304,19 +311,18 @@ TEST(FlowRun, PresentationScenesOneToFourShowTheirOwnTexts) {
         int scene, row;
         uint64_t after, cell;
     };
-    const line lines[] = {{2, 0, 151, 0x0400 | 'S'}, {2, 1, 153, 'M'},          {2, 2, 155, 'L'},
-                          {3, 0, 151, 0x0500 | 'S'}, {4, 0, 151, 0x0600 | 'F'}, {4, 1, 153, 'B'}};
+    const line lines[] = {{1, 0, 151, 0x0300 | 'S'}, {1, 1, 153, 'U'}, {2, 0, 151, 0x0400 | 'S'},
+                          {2, 1, 153, 'B'},          {2, 2, 155, 'B'}, {3, 0, 151, 0x0500 | 'S'},
+                          {4, 0, 151, 0x0600 | 'S'}, {4, 1, 153, 'I'}, {4, 2, 155, 'T'}};
     for (const auto& l : lines) {
         const uint32_t address = kSceneLine + 128 * l.row;
         EXPECT_EQ(out.value_at(address, start[l.scene] + l.after - 1), 0u) << l.scene << " " << l.row;
         EXPECT_EQ(out.value_at(address, start[l.scene] + l.after), l.cell) << l.scene << " " << l.row;
     }
-    for (int row = 0; row < 3; ++row) {
+    for (int row = 0; row < 3; ++row)
         EXPECT_EQ(out.value_at(kSceneLine + 128 * row, start[1] + 1), 0u)
             << "scene 1 starts on a clear text layer";
-        for (const auto& c : out.changes_in(kSceneLine + 128 * row, start[1] + 1, start[2] - 1))
-            EXPECT_EQ(c.value, 0u) << "scene 1 prints nothing, row " << row << ", frame " << c.frame;
-    }
+    EXPECT_EQ(out.value_at(kSceneLine + 256, start[2] - 1), 0u) << "scene 1 has two lines";
     EXPECT_EQ(out.value_at(kSceneLine + 128, start[4] - 1), 0u) << "scene 3 has one line";
 
     // Drop-in sprites: scene 1's at y 40, then 0 when it first falls;
@@ -343,6 +349,40 @@ TEST(FlowRun, PresentationScenesOneToFourShowTheirOwnTexts) {
     std::sort(places.begin(), places.end());
     places.erase(std::unique(places.begin(), places.end()), places.end());
     EXPECT_EQ(places.size(), 16u);
+}
+
+// After the coin the title counts the credit on row 26 from its first
+// phase on, and its background scene shows, on row 14, which button joins
+// (buttons 1 and 2 on this set: its join option is off).
+TEST(FlowRun, ACoinShowsTheCreditAndTheButtonThatJoins) {
+    const auto& out = flow_run();
+    whole_run::keep_pictures(out, "flow", IRONBELL_ARTEFACTS);
+    ASSERT_EQ(out.value_at(kCredits, kCreditPicture), 1u);
+    ASSERT_EQ(out.value_at(var::game_mode, kCreditPicture), mode(3, 6)) << "the title's first phase";
+    EXPECT_EQ(whole_run::shown_text(out, kCreditPicture, 26, 14, 9), "CREDIT 1 ");
+    ASSERT_EQ(out.value_at(kCredits, kPromptPicture), 1u);
+    ASSERT_EQ(out.value_at(var::game_mode, kPromptPicture), mode(3, 15)) << "the title's scene";
+    EXPECT_EQ(whole_run::shown_text(out, kPromptPicture, 14, 12, 23), "PRESS BUTTON 1 TO PLAY ");
+    EXPECT_EQ(whole_run::shown_text(out, kPromptPicture, 26, 14, 9), "CREDIT 1 ");
+}
+
+// Every line of scenes 1 and 2 shows whole in the picture, above the row
+// the prompt blinks on.
+TEST(FlowRun, ScenesOneAndTwoShowTheirLinesWhole) {
+    const auto& out = flow_run();
+    const std::vector<std::string> texts[2] = {
+        {"SCENE 2 OF 5: WALKING", "USE THE STICK"},
+        {"SCENE 3 OF 5: FIGHTING", "BUTTON 1 ATTACKS", "BUTTON 2 JUMPS"}};
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_EQ(out.value_at(var::presentation_index, kScenePictures[k]), uint64_t(k + 2)) << k;
+        for (int row = 0; row < 3; ++row) {
+            const std::string line = row < int(texts[k].size()) ? texts[k][row] : "";
+            EXPECT_EQ(whole_run::shown_text(out, kScenePictures[k], 5 + row, 8, 24),
+                      line + std::string(24 - line.size(), ' '))
+                << "scene " << k + 1 << ", line " << row;
+        }
+        EXPECT_EQ(whole_run::shown_text(out, kScenePictures[k], 26, 14, 9), "CREDIT 1 ");
+    }
 }
 
 // The slot reset poked during scene 4 puts every slot idle and stays in its

@@ -50,8 +50,9 @@ constexpr uint32_t kHeadingCell = hw::text_layer + 0x620;  // row 12, column 16
 constexpr uint32_t kBigTens = var::continue_area;          // two cells each
 constexpr uint32_t kBigUnits = var::continue_area + 4;
 constexpr uint32_t kGameOverCell = hw::text_layer + 0x61E;  // row 12, column 15
-// The ranking page in video RAM: character 0's block, entry 3's initials.
-constexpr uint32_t kPageInitials3 = hw::video_ram + 0x400 + 128 * 4 + 2 * 22;
+// The ranking page in video RAM: character 0's block (from row 1), entry 3's
+// initials.
+constexpr uint32_t kPageInitials3 = hw::video_ram + 0x400 + 128 * (1 + 4) + 2 * 22;
 // The mixer word of the layer that the stage event raises in front of the
 // figures from camera X 1024 (priority in bits 3-0).
 constexpr uint32_t kForegroundLayer = var::mixer_shadow + mixer_reg::nbg3_priority;
@@ -264,8 +265,10 @@ TEST(PlayRun, ThePanelAndTheContinueCountdownAreShown) {
 }
 
 // The same in the picture: the panel's name and energy (six digits after
-// the label, leading zeros blank) over the stage's tiles, the slot's message
-// with the continue headings, and the ranking row with the initials entered.
+// the label, leading zeros blank) over the stage's tiles, and at the idle
+// second slot's place its credit line and, in its turn of the blink, the
+// prompt to add a coin; the slot's message with the continue headings, and
+// the ranking row with the initials entered.
 TEST(PlayRun, TextsShowInThePicture) {
     const auto& out = play_run();
     whole_run::keep_pictures(out, "play", IRONBELL_ARTEFACTS);
@@ -274,6 +277,8 @@ TEST(PlayRun, TextsShowInThePicture) {
     std::snprintf(energy, sizeof energy, "E%6u", unsigned(out.value_at(kEnergy, kPanelPicture)));
     EXPECT_EQ(whole_run::shown_text(out, kPanelPicture, 0, 2, 3), "RED");
     EXPECT_EQ(whole_run::shown_text(out, kPanelPicture, 1, 2, 7), energy);
+    EXPECT_EQ(whole_run::shown_text(out, kPanelPicture, 0, 22, 9), "ADD COIN ");
+    EXPECT_EQ(whole_run::shown_text(out, kPanelPicture, 1, 22, 9), "CREDIT 0 ");
 
     // Behind the panel, the stage's tiles: a row of the wall and one of the
     // floor, each not one colour and the same again one 16-pixel tile further

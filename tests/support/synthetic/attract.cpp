@@ -1,7 +1,8 @@
 // Synthetic ROM data: the attract cycle (title with its animated objects,
 // presentation scenes 0-4, demo, score-ranking screen), with the demo's
-// inputs, and the typed notice no mode of the cycle shows; the stage the
-// demo plays is the play data's.
+// inputs, the credit line and join prompts the game prints over its screens,
+// and the typed notice no mode of the cycle shows; the stage the demo plays
+// is the play data's.
 //
 // Tables at fixed addresses are planted where the game reads them; what they
 // point at (scripts, frames, lists, texts, palettes, the demo's inputs) lives
@@ -81,6 +82,14 @@ void plant_sprite_picture(rom_builder& rom) {
 // accelerating piece, the falling piece, the still picture, the zooming logo,
 // the sequence watcher, the squash sprite, and an effect emitter) and the
 // scene's time.
+//
+// Where things stand on the 320 x 224 screen (text rows of 8 pixels; the
+// pictures are 16 x 16, centred on their place): the first phase's emblem
+// above its title line (row 8) and its second line (row 20). In the scene,
+// the watcher at the top, the flying pieces at y 40 and 60, the emitter's
+// row of particles at y 80-92, the game's own prompt row 14, the still
+// picture and the squash sprite at y 150, the closing text on row 24 with the
+// falling piece landing to its right, and the game's credit line on row 26.
 void plant_title(block& data, uint32_t stage0_areas) {
     rom_builder& rom = data.rom();
     // Title text records, ended by a 0 halfword.
@@ -91,8 +100,9 @@ void plant_title(block& data, uint32_t stage0_areas) {
     // also one of the fixed palettes start-up loads, and the demo's).
     put_palette(rom, rom::title_palette, 0x0000, 16, 3, "title palette");
     put_palette(rom, rom::scene_palette, 0x0200, 16, 5, "background scene palette");
-    // The title object's picture: one part.
-    const uint32_t title_frame = put_frame(data, {0}, "title object frame");
+    // The title object's picture: one part, drawn from its place (16, 0) as an
+    // emblem centred above the title line.
+    const uint32_t title_frame = put_frame(data, {140}, "title object frame", 48);
     put_open_script(rom, rom::title_picture, 0, {title_frame}, "title object script");
 
     // Set-up tables of the title objects by type t: 0-2 flying pieces, 3 the
@@ -121,10 +131,10 @@ void plant_title(block& data, uint32_t stage0_areas) {
         {put_frame(data, {0}, "falling piece frames"), put_frame(data, {0}, "falling piece frames", 4)}, -2,
         "falling piece script");
     const title_type types[8] = {
-        {piece_script, 20, 40, 40, 1, 0},                         // flies right
-        {piece_script, 40, 280, 60, -1, 0},                       // flies left
-        {piece_script, 1, 160, 220, 0, -1},                       // flies up from the frame the fade ends
-        {spin_at, 50, 40, 180, 8, -8},                            // eighths of a pixel a frame
+        {piece_script, 20, 40, 40, 1, 0},    // flies right
+        {piece_script, 40, 280, 60, -1, 0},  // flies left
+        {piece_script, 1, 48, 220, 0, -1},   // flies up from the frame the fade ends, left of the texts
+        {spin_at, 50, 40, 180, 8, -8},       // eighths of a pixel a frame
         {still_script, 30, 160, 150, 0, 0}, {0, 10, 0, 0, 0, 0},  // the logo's delay
         {0, kTitleSceneTime, 0, 0, 0, 0},                         // the background scene's time
         {fall_at, 30, 240, 20, 0, 2},  // steps shared with the accelerations of frame 0
@@ -148,31 +158,37 @@ void plant_title(block& data, uint32_t stage0_areas) {
         for (uint32_t k = 0; k < 2; ++k)
             rom.put8(rom::title_accelerations + 2 * i + k, static_cast<uint8_t>(accelerations[i][k]),
                      "title accelerations by frame index (frame 0: type 7 steps)");
-    // The logo's closing text, printed when its blend has run.
-    put_text_record(rom, rom::logo_closing_text, 24, 15, 0x03, "PUSH START", "title logo closing text");
+    // The logo's closing text, printed when its blend has run: the button that
+    // joins on this set (start joins nobody: the join option is off). Ten
+    // characters at most: the character names' table follows the record.
+    put_text_record(rom, rom::logo_closing_text, 24, 16, 0x03, "BUTTON 1", "title logo closing text");
 
     // Sequence watcher: its picture and palette, the hidden sequence of player
     // 1's presses (up, down, right, left, then up again, in the game's input
     // bits) and the text shown once it is complete, beside which the settings
-    // revision is printed (row 1, column 35).
-    put_open_script(rom, rom::watcher_picture, 0, {put_frame(data, {0}, "sequence watcher frame")},
+    // revision is printed (row 1, column 35). Its picture hangs below its
+    // place (160, 0), inside the screen.
+    put_open_script(rom, rom::watcher_picture, 0, {put_frame(data, {0}, "sequence watcher frame", 16)},
                     "sequence watcher script");
     put_palette(rom, rom::watcher_palette, 0x0800, 16, 11, "sequence watcher palette");
     rom.put_bytes(rom::hidden_sequence, bytes{0x02, 0x01, 0x04, 0x08, 0x02, 0x00}, "hidden input sequence");
     put_text_record(rom, rom::hidden_sequence_text, 1, 26, 0x05, "REVISION", "hidden sequence text");
-    // Squash sprite: one 16-pixel-high part, so it shows 5 steps flattened.
-    put_open_script(rom, rom::squash_picture, 0, {put_frame(data, {0}, "squash sprite frame")},
+    // Squash sprite: one 16-pixel-high part, so it shows 5 steps flattened;
+    // drawn 24 pixels above its place (y 176), level with the still picture.
+    put_open_script(rom, rom::squash_picture, 0, {put_frame(data, {0}, "squash sprite frame", -24)},
                     "squash sprite script");
 
     // Effect emitter and its particles: one still frame each; the particle's
-    // script runs four frames and stops.
-    const uint32_t emitter_frame = put_frame(data, {0}, "emitter frame");
+    // script runs four frames and stops. The emitter stands at (0, 0); its
+    // picture is drawn at the left end of the particles' row, which runs
+    // across the screen at y 80-92 (on the title and in presentation scene 3).
+    const uint32_t emitter_frame = put_frame(data, {10}, "emitter frame", 88);
     const uint32_t particle_frame = put_frame(data, {0}, "particle frame");
     put_open_script(rom, rom::emitter_script, 0, {emitter_frame}, "emitter script");
     put_script(rom, rom::particle_script, 4, {particle_frame}, -1, "particle script");
     for (uint16_t j = 0; j < 16; ++j) {
-        rom.put16(rom::particle_places + 4u * j, static_cast<uint16_t>(16 + 18 * j), "particle positions");
-        rom.put16(rom::particle_places + 4u * j + 2, static_cast<uint16_t>(200 - 4 * (j % 4)),
+        rom.put16(rom::particle_places + 4u * j, static_cast<uint16_t>(28 + 18 * j), "particle positions");
+        rom.put16(rom::particle_places + 4u * j + 2, static_cast<uint16_t>(92 - 4 * (j % 4)),
                   "particle positions");
     }
 
@@ -206,20 +222,29 @@ void plant_title(block& data, uint32_t stage0_areas) {
 }
 
 // Presentation scenes 0-4, each with its own palette and actors beside the
-// split sprite: 0 a drop-in sprite falling from above and a two-line text;
-// 1 a drop-in sprite already below the top (it stops at once) and a text
-// writer with no text; 2 a three-line text and an effect emitter; 3 a drop-in
-// sprite and a one-line text; 4 (shown before the index returns to 0) a
-// drop-in sprite from far above and a two-line text.
+// split sprite, and a text that presents the game on this set (its
+// characters, its controls, its aim, how to join), headed by the scene's
+// number: 0 a drop-in sprite falling from above and a two-line text; 1 a
+// drop-in sprite already below the top (it stops at once) and a two-line
+// text; 2 a three-line text and an effect emitter; 3 a drop-in sprite and a
+// one-line text; 4 (shown before the index returns to 0) a drop-in sprite
+// from far above and a three-line text.
+//
+// The texts stand on rows 5-7, above the particles' row (y 80-92) and the
+// game's own prompt on row 14, which it prints and erases every 32 frames
+// from column 12 up to the first empty cell; the split sprite opens, and the
+// drop-in sprites land, at y 136, between that prompt and the credit line
+// on row 26.
 void plant_presentation(block& data) {
     rom_builder& rom = data.rom();
     put_palette(rom, rom::presentation_second_palette, 0x0600, 16, 9, "presentation second palette");
-    // Split sprite: two parts that move apart.
-    const uint32_t split_frame = put_frame(data, {-8, 8}, "split sprite frame");
+    // Split sprite: two parts that move apart, drawn 136 pixels below its
+    // place (159, 0).
+    const uint32_t split_frame = put_frame(data, {-8, 8}, "split sprite frame", 136);
     put_open_script(rom, rom::split_script, 0, {split_frame}, "split sprite script");
-    // The drop-in sprite comes to rest at screen y 0; its part hangs 96 pixels
-    // below that.
-    const uint32_t drop_script = still_script_in_block(data, {0}, "drop-in sprite script", 96);
+    // The drop-in sprite comes to rest at screen y 0; its part hangs 136
+    // pixels below that, where the split sprite opened.
+    const uint32_t drop_script = still_script_in_block(data, {0}, "drop-in sprite script", 136);
     auto actor_list = [&](const std::vector<uint32_t>& routines) {
         const uint32_t at = data.take(4 + 4 * static_cast<uint32_t>(routines.size()));
         rom.put32(at, static_cast<uint32_t>(routines.size()), "presentation actor list");
@@ -244,13 +269,19 @@ void plant_presentation(block& data) {
         std::vector<std::string> text;  // none: the writer finds no text
     };
     const scene scenes[5] = {
-        {{entry::sub_081D57, entry::sub_081E2A}, -100, {"PRESENTATION SCENE", "SECOND LINE"}},
-        {{entry::sub_081D57, entry::sub_081E2A}, 40, {}},
-        {{entry::sub_081E2A, entry::sub_08A876}, 0, {"SCENE THREE", "MIDDLE LINE", "LAST LINE"}},
-        {{entry::sub_081D57, entry::sub_081E2A}, -16, {"SCENE FOUR"}},
-        {{entry::sub_081D57, entry::sub_081E2A}, -200, {"FIFTH SCENE", "BACK TO THE FIRST"}},
+        {{entry::sub_081D57, entry::sub_081E2A},
+         -100,
+         {"SCENE 1 OF 5: THE CHARACTERS", "RED / BLUE / GREEN / GOLD"}},
+        {{entry::sub_081D57, entry::sub_081E2A}, 40, {"SCENE 2 OF 5: WALKING", "USE THE STICK"}},
+        {{entry::sub_081E2A, entry::sub_08A876},
+         0,
+         {"SCENE 3 OF 5: FIGHTING", "BUTTON 1 ATTACKS", "BUTTON 2 JUMPS"}},
+        {{entry::sub_081D57, entry::sub_081E2A}, -16, {"SCENE 4 OF 5: BEAT THE ENEMIES"}},
+        {{entry::sub_081D57, entry::sub_081E2A},
+         -200,
+         {"SCENE 5 OF 5: JOINING", "INSERT A COIN", "THEN PRESS BUTTON 1"}},
     };
-    rom.put16(rom::presentation_first_cell, static_cast<uint16_t>(0xF000 + 128 * 12 + 2 * 8),
+    rom.put16(rom::presentation_first_cell, static_cast<uint16_t>(0xF000 + 128 * 5 + 2 * 8),
               "presentation text first cell");
     for (uint32_t e = 0; e < 5; ++e) {
         const scene& s = scenes[e];
@@ -267,6 +298,60 @@ void plant_presentation(block& data) {
         rom.put8(rom::presentation_text_attributes + e, static_cast<uint8_t>(2 + e),
                  "presentation text attributes");
     }
+}
+
+// The credit line and the join prompt: the game prints them on the attract
+// screens (the shared coin layout: the credit line on row 26 from column 14
+// every frame, the prompt on row 14 from column 12, shown and erased every 32
+// frames) and, in the per-chute form, at an idle slot's own place while
+// others play. Each is a string record (attribute, text up to 0); the count
+// follows the credit label in white. The shared texts fit the screen from
+// their cells; the per-chute ones fit the narrowest place a slot has (nine
+// cells, with four chutes).
+void plant_credit_texts(block& data) {
+    rom_builder& rom = data.rom();
+    auto record = [&](uint8_t attribute, const char* text, const char* what) {
+        const uint32_t at = data.bytes({attribute}, what);
+        data.text(text, what);
+        return at;
+    };
+    constexpr uint8_t kCreditAttribute = 0x00;  // white, as the count
+    constexpr uint8_t kPromptAttribute = 0x0E;  // red
+    // Free play (shared, per chute), then the label for 0 or 1 credit and for
+    // 2 or more (shared, per chute).
+    const uint32_t labels[6] = {
+        record(kCreditAttribute, "FREE PLAY", "credit line: free play"),
+        record(kCreditAttribute, "FREE PLAY", "credit line: free play"),
+        record(kCreditAttribute, "CREDIT ", "credit line: label"),
+        record(kCreditAttribute, "CREDIT ", "credit line: label"),
+        record(kCreditAttribute, "CREDITS ", "credit line: label"),
+        record(kCreditAttribute, "CREDIT ", "credit line: label"),  // "CREDITS 2" fills a chute's place
+    };
+    for (uint32_t i = 0; i < 6; ++i) rom.put32(rom::credit_labels + 4 * i, labels[i], "credit line labels");
+    // The count's characters for 0-9 credits: one digit each.
+    for (uint32_t c = 0; c < 10; ++c) {
+        rom.put8(rom::credit_count_chars + 2 * c, static_cast<uint8_t>('0' + c), "credit count characters");
+        rom.put8(rom::credit_count_chars + 2 * c + 1, 0, "credit count characters");
+    }
+    // Prompts (shared, per chute): nothing inserted; some inserted but fewer
+    // credits than a start costs; enough credits, joining with the buttons
+    // (buttons 1 and 2 join on this set: its join option is off); enough
+    // credits with the join option on, joining with start.
+    const uint32_t prompts[8] = {
+        record(kPromptAttribute, "INSERT COIN", "join prompt: nothing inserted"),
+        record(kPromptAttribute, "ADD COIN", "join prompt: nothing inserted"),
+        record(kPromptAttribute, "INSERT MORE COINS", "join prompt: short of a start"),
+        record(kPromptAttribute, "ADD COIN", "join prompt: short of a start"),
+        record(kPromptAttribute, "PRESS BUTTON 1 TO PLAY", "join prompt: buttons join"),
+        record(kPromptAttribute, "BUTTON 1", "join prompt: buttons join"),
+        record(kPromptAttribute, "PRESS START TO PLAY", "join prompt: start joins"),
+        record(kPromptAttribute, "START", "join prompt: start joins"),
+    };
+    for (uint32_t i = 0; i < 8; ++i) rom.put32(rom::join_prompts + 4 * i, prompts[i], "join prompts");
+    // The requirement line, under the shared prompt (or at its own cell with a
+    // chute per player) when a start costs two credits.
+    rom.put8(rom::requirement_line, kPromptAttribute, "requirement line: attribute");
+    rom.put_text(rom::requirement_line + 1, "2 CREDITS TO PLAY", "requirement line");
 }
 
 // The typed notice (modes 0 and 24, which nothing in the program enters):
@@ -368,23 +453,33 @@ void plant_demo(block& data, const demo_slots* demo) {
 }
 
 // Score-ranking screen: palette, reveal mask, the four sprites, the default
-// tables and the page layout.
+// tables and the page layout. A block of five rows per character (its name,
+// then its four best entries): two from row 1, two from row 16 down to
+// row 25, clear of the rows the game prints on over the page on the attract
+// screens: its prompt on row 14 (printed and erased every 32 frames, from
+// column 12 up to the first empty cell), the requirement line under it when
+// a start costs two credits, and the credit line on row 26.
+constexpr uint32_t kRankingBlockRows[4] = {1, 7, 16, 21};
+
 void plant_ranking(block& data) {
     rom_builder& rom = data.rom();
     // (Its palette block, shared with character select, is the player
     // colour group's: figures.cpp.)
-    // Rows 0-27 of the page; the empty rows between the blocks are skipped.
+    // Rows 0-27 of the page: only the blocks' rows are revealed, so the rows
+    // between them (the prompt's and the credit line's among them) keep what
+    // the game prints there.
     uint32_t mask = 0;
-    for (uint32_t c = 0; c < 4; ++c) mask |= 0x3Fu << (7 * c);
+    for (uint32_t row : kRankingBlockRows) mask |= 0x1Fu << row;
     rom.put32(rom::reveal_mask, mask, "ranking reveal mask");
-    // Four sprites: frame k of the script for sprite k.
+    // Four sprites, one beside each block at the right edge: frame k of the
+    // script for sprite k.
     std::vector<uint32_t> frames;
     for (int16_t k = 0; k < 4; ++k)
         frames.push_back(put_frame(data, {static_cast<int16_t>(4 * k)}, "ranking sprite frame"));
     put_open_script(rom, rom::ranking_script, 0, frames, "ranking sprite script");
     for (uint16_t k = 0; k < 4; ++k) {
-        rom.put16(rom::ranking_places + 4u * k, 300, "ranking sprite places");
-        rom.put16(rom::ranking_places + 4u * k + 2, static_cast<uint16_t>(24 + 56 * k),
+        rom.put16(rom::ranking_places + 4u * k, 288, "ranking sprite places");
+        rom.put16(rom::ranking_places + 4u * k + 2, static_cast<uint16_t>(8 * kRankingBlockRows[k] + 20),
                   "ranking sprite places");
     }
     // Default table: four entries, best first.
@@ -395,16 +490,16 @@ void plant_ranking(block& data) {
         rom.put_bytes(rom::default_ranking + 8 * i + 4, {reinterpret_cast<const uint8_t*>(initials[i]), 4},
                       "default ranking table: initials");
     }
-    // Page layout: character c's block starts at row 7c; the title on its first
-    // row from column 14, then per entry i a row holding label, score and
-    // initials. (The attract screens' coin prompt, erased every 64 frames at
-    // row 14 from column 12 up to the first empty cell, must find column 13
-    // empty, or it erases the third block's title.)
+    // Page layout: character c's block starts at its row; the title on its
+    // first row from column 14, then per entry i a row holding label, score
+    // and initials. The titles are the characters' names as play shows them
+    // in the panel.
     for (uint32_t c = 0; c < 4; ++c)
-        rom.put16(rom::ranking_blocks + 2 * c, static_cast<uint16_t>(7 * 128 * c), "ranking blocks");
+        rom.put16(rom::ranking_blocks + 2 * c, static_cast<uint16_t>(128 * kRankingBlockRows[c]),
+                  "ranking blocks");
     rom.put16(rom::ranking_title_offset, 2 * 14, "ranking title offset");
     rom.put8(rom::ranking_title_attribute, 0x02, "ranking title attribute");
-    const char* titles[4] = {"FIRST CHARACTER", "SECOND CHARACTER", "THIRD CHARACTER", "FOURTH CHARACTER"};
+    const char* titles[4] = {"RED", "BLUE", "GREEN", "GOLD"};
     for (uint32_t c = 0; c < 4; ++c)
         rom.put32(rom::ranking_titles + 4 * c, data.text(titles[c], "ranking titles"), "ranking titles");
     rom.put8(rom::ranking_label_attribute, 0x04, "ranking row label attribute");
@@ -430,6 +525,7 @@ void plant_attract(rom_builder& rom, const demo_slots* demo) {
     rom.put32(rom::object_list_table, kStage0ObjectLists, "object lists: stage 0");
     plant_title(data, kStage0ObjectLists);
     plant_presentation(data);
+    plant_credit_texts(data);
     plant_notice(rom);
     plant_demo(data, demo);
     plant_ranking(data);

@@ -35,6 +35,29 @@ inline int pixels_of(const picture& p, uint32_t c, int x0, int y0, int x1, int y
     return n;
 }
 
+// How many pixels of that box are grey (red, green and blue equal, 0x40 or
+// more): the set's plain enemy blocks, which no tile shares.
+inline int grey_pixels(const picture& p, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0 < 0 ? 0 : y0; y < y1 && y < p.height; ++y)
+        for (int x = x0 < 0 ? 0 : x0; x < x1 && x < p.width; ++x) {
+            const uint32_t c = p.at(x, y), r = c >> 16, g = c >> 8 & 0xFF, b = c & 0xFF;
+            n += r == g && g == b && r >= 0x40;
+        }
+    return n;
+}
+// How many columns of `p` keep one colour from row y0 down to row y1 - 1
+// (a pillar of the foreground in front of wall and floor alike).
+inline int one_colour_columns(const picture& p, int y0, int y1) {
+    int n = 0;
+    for (int x = 0; x < p.width; ++x) {
+        bool one = true;
+        for (int y = y0; y < y1 && one; ++y) one = p.at(x, y) == p.at(x, y0);
+        n += one;
+    }
+    return n;
+}
+
 // A binary PPM (P6, 255 levels); nothing when the file is not one.
 std::optional<picture> read_ppm(const std::filesystem::path& path);
 std::optional<picture> parse_ppm(const std::string& bytes);

@@ -16,6 +16,7 @@
 #include "game/flow/vars.h"
 #include "game/hardware.h"
 #include "game/routines.h"
+#include "tests/support/synthetic/figures.h"
 #include "tests/support/whole_run.h"
 #include "tests/whole/reach_runs.h"
 
@@ -30,6 +31,9 @@ constexpr uint32_t kPlayer1X = var::player_records + ob::world_x;
 constexpr uint32_t kPlayer1State = var::player_records + ob::state,
                    kPlayer1Held = var::player_records + player_record::held_object,
                    kPlayer1Holding = var::player_records + player_record::holding;
+// Where player 1's figure stands on the screen.
+constexpr uint32_t kPlayer1ScreenX = var::player_records + ob::screen_x,
+                   kPlayer1ScreenY = var::player_records + ob::screen_y;
 // Text-layer cells the synthetic set prints to (row r, column c at
 // hw::text_layer + 128r + 2c): the first title text, the presentation text's two
 // lines, and on the ranking page row 2 (the first block's first entry): the
@@ -96,7 +100,9 @@ whole_run::options attract_options(int slices) {
                {kPlayer1State, 1},
                {kPlayer1Held, 4},
                {kPlayer1Holding, 1},
-               {kForegroundLayer, 2}};
+               {kForegroundLayer, 2},
+               {kPlayer1ScreenX, 2},
+               {kPlayer1ScreenY, 2}};
     o.watch_pool(whole_run::kPool256, {{ob::routine, 4}, {ob::screen_x, 4}});
     o.watch_pool(whole_run::kPool128, {{ob::routine, 4}, {ob::screen_x, 4}, {ob::flags, 2}, {ob::energy, 2}});
     o.pictures = {kTitlePicture, kTitleScenePicture, kPresentationPicture, kDemoForegroundPicture,
@@ -307,9 +313,8 @@ int16_t screen_y(uint64_t xy) { return static_cast<int16_t>(xy >> 16); }
 // a layer in front of the figures (priority 8, over the sprites' 4) until
 // the ranking screen: the set's foreground, pillars with clear air between
 // them. In its picture a pillar's shaft stands in front of the wall and the
-// floor, and the enemy the player grabbed and threw still shows, grey, where
-// it stands. (A check of the player's own figure here comes with the
-// figure's picture, which the set does not draw yet.)
+// floor, the enemy the player grabbed and threw still shows, grey, where it
+// stands, and so does the player's own red figure.
 TEST(AttractRun, TheDemosRaisedForegroundLeavesTheFiguresInSight) {
     const auto& out = attract_run();
     const uint64_t demo = frame_of(out, mode(9, 0));
@@ -320,13 +325,8 @@ TEST(AttractRun, TheDemosRaisedForegroundLeavesTheFiguresInSight) {
     ASSERT_EQ(out.pictures.count(kDemoForegroundPicture), 1u);
     const auto& p = out.pictures.at(kDemoForegroundPicture);
 
-    int shaft = 0;
-    for (int x = 0; x < p.width; ++x) {
-        bool one = true;
-        for (int y = 80; y < 208 && one; ++y) one = p.at(x, y) == p.at(x, 80);
-        shaft += one;
-    }
-    EXPECT_GE(shaft, 16) << "a pillar stands in front of the wall, the skirting and the floor";
+    EXPECT_GE(picture_text::one_colour_columns(p, 80, 208), 16)
+        << "a pillar stands in front of the wall, the skirting and the floor";
 
     const uint64_t grab = out.first_frame(kPlayer1State, player_state::grab_hold, demo);
     ASSERT_GT(grab, 0u);
@@ -334,14 +334,14 @@ TEST(AttractRun, TheDemosRaisedForegroundLeavesTheFiguresInSight) {
     ASSERT_EQ(out.value_at(enemy + ob::flags, kDemoForegroundPicture) & (1u << object_flag::alive), 1u);
     const int x = screen_x(out.value_at(enemy + ob::screen_x, kDemoForegroundPicture));
     // Its grey: no tile of the wall, the floor or the pillars is grey.
-    int grey = 0;
-    for (int y = 0; y < p.height; ++y)
-        for (int px = std::max(0, x - 24); px < std::min(p.width, x + 24); ++px) {
-            const uint32_t c = p.at(px, y);
-            const uint32_t r = c >> 16, g = c >> 8 & 0xFF, b = c & 0xFF;
-            grey += r == g && g == b && r >= 0x40;
-        }
-    EXPECT_GE(grey, 200) << "the enemy at screen x " << x << " shows";
+    EXPECT_GE(picture_text::grey_pixels(p, x - 24, 0, x + 24, p.height), 200)
+        << "the enemy at screen x " << x << " shows";
+
+    const uint32_t red = picture_text::colour_of(synthetic::kPlayerPalette[synthetic::body_pen(0)]);
+    const int px = int16_t(out.value_at(kPlayer1ScreenX, kDemoForegroundPicture));
+    const int py = int16_t(out.value_at(kPlayer1ScreenY, kDemoForegroundPicture));
+    EXPECT_GE(picture_text::pixels_of(p, red, px - 12, py - 40, px + 12, py), 100)
+        << "the player's figure at (" << px << ", " << py << ") shows";
 }
 
 // The title's background scene plays every title object: the logo shows on

@@ -347,14 +347,8 @@ TEST(PlayRun, TheRaisedForegroundLeavesThePanelAndTheFiguresInSight) {
     ASSERT_EQ(out.pictures.count(kForegroundPicture), 1u);
     const auto& p = out.pictures.at(kForegroundPicture);
 
-    auto one_colour = [&](int x) {
-        for (int y = 80; y < 208; ++y)
-            if (p.at(x, y) != p.at(x, 80)) return false;
-        return true;
-    };
-    int shaft = 0;
-    for (int x = 0; x < p.width; ++x) shaft += one_colour(x);
-    EXPECT_GE(shaft, 16) << "a pillar stands in front of the wall, the skirting and the floor";
+    EXPECT_GE(picture_text::one_colour_columns(p, 80, 208), 16)
+        << "a pillar stands in front of the wall, the skirting and the floor";
 
     char energy[16];
     std::snprintf(energy, sizeof energy, "E%6u", unsigned(out.value_at(kEnergy, kForegroundPicture)));
@@ -374,14 +368,8 @@ TEST(PlayRun, TheRaisedForegroundLeavesThePanelAndTheFiguresInSight) {
                   int16_t(out.value_at(kCameraX, kForegroundPicture)) / 4;
     // Its grey: no tile of the wall, the floor or the pillars is grey, and
     // the panel's text stays above row 24.
-    int grey = 0;
-    for (int y = 24; y < p.height; ++y)
-        for (int px = std::max(0, x - 24); px < std::min(p.width, x + 24); ++px) {
-            const uint32_t c = p.at(px, y);
-            const uint32_t r = c >> 16, g = c >> 8 & 0xFF, b = c & 0xFF;
-            grey += r == g && g == b && r >= 0x40;
-        }
-    EXPECT_GE(grey, 200) << "the enemy at screen x " << x << " shows";
+    EXPECT_GE(picture_text::grey_pixels(p, x - 24, 24, x + 24, p.height), 200)
+        << "the enemy at screen x " << x << " shows";
 
     const uint32_t red = picture_text::colour_of(synthetic::kPlayerPalette[synthetic::body_pen(0)]);
     const int px = int16_t(out.value_at(kScreenX, kForegroundPicture));

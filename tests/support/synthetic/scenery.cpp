@@ -53,7 +53,9 @@ constexpr uint32_t kStage4Area1 = 15;  // that index for stage 4 area 1
 // ---- where our own tables go ----
 constexpr uint32_t kScripts = 0x12DF00, kScriptsEnd = 0x12E000;  // the scripts, before the data
 constexpr uint32_t kData = 0x12E000, kDataEnd = 0x12F000;
-constexpr uint32_t kFigurePixels = 0x7E8000, kSmallPixels = 0x7E9000, kPropPixels = 0x7EA000;
+// Sprite pictures of this area's own, past the boss's (0x7E8000 and
+// 0x7E9000), which they would otherwise draw over.
+constexpr uint32_t kFigurePixels = 0x7EC000, kSmallPixels = 0x7ED000, kPropPixels = 0x7EE000;
 
 // ---- values ----
 // Spawn types of this area's records: well clear of the other stages'.

@@ -19,6 +19,7 @@
 #include <sstream>
 #include <utility>
 
+#include "game/engine/object.h"
 #include "game/operator/vars.h"
 #include "tests/support/synthetic_rom.h"
 
@@ -327,6 +328,14 @@ std::string shown_text(const outcome& out, uint64_t frame, int row, int column, 
     const auto it = out.pictures.find(frame);
     if (it == out.pictures.end()) return "(no picture of frame " + std::to_string(frame) + ")";
     return picture_text::text_at(it->second, row, column, length);
+}
+
+int figure_pixels(const outcome& out, uint64_t frame, uint32_t object, uint32_t c) {
+    const auto it = out.pictures.find(frame);
+    if (it == out.pictures.end()) return -1;
+    const int x = int16_t(out.value_at(object + object_record::screen_x, frame));
+    const int y = int16_t(out.value_at(object + object_record::screen_y, frame));
+    return picture_text::pixels_of(it->second, c, x - 12, y - 40, x + 12, y);
 }
 
 void keep_pictures(const outcome& out, const std::string& name, const fs::path& folder) {

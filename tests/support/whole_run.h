@@ -134,6 +134,11 @@ const outcome& run_once(const std::string& probe_exe, const std::string& name, c
 // run wrote of `frame` (picture_text::text_at); a note saying so when the run
 // wrote no picture of that frame.
 std::string shown_text(const outcome& out, uint64_t frame, int row, int column, int length);
+// How many pixels of colour `c` the picture of `frame` holds in the 24 x 40
+// box of a figure standing on the screen place of the object at `object`
+// (its 16-bit screen x and y, which the run must watch); -1 when the run
+// wrote no picture of that frame.
+int figure_pixels(const outcome& out, uint64_t frame, uint32_t object, uint32_t c);
 // Writes every picture of the run as NAME-FRAME.ppm into `folder`, for a
 // person to look at.
 void keep_pictures(const outcome& out, const std::string& name, const std::filesystem::path& folder);

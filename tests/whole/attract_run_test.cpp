@@ -338,10 +338,9 @@ TEST(AttractRun, TheDemosRaisedForegroundLeavesTheFiguresInSight) {
         << "the enemy at screen x " << x << " shows";
 
     const uint32_t red = picture_text::colour_of(synthetic::kPlayerPalette[synthetic::body_pen(0)]);
-    const int px = int16_t(out.value_at(kPlayer1ScreenX, kDemoForegroundPicture));
-    const int py = int16_t(out.value_at(kPlayer1ScreenY, kDemoForegroundPicture));
-    EXPECT_GE(picture_text::pixels_of(p, red, px - 12, py - 40, px + 12, py), 100)
-        << "the player's figure at (" << px << ", " << py << ") shows";
+    EXPECT_GE(whole_run::figure_pixels(out, kDemoForegroundPicture, var::player_records, red), 100)
+        << "the player's figure at (" << int16_t(out.value_at(kPlayer1ScreenX, kDemoForegroundPicture))
+        << ", " << int16_t(out.value_at(kPlayer1ScreenY, kDemoForegroundPicture)) << ") shows";
 }
 
 // The title's background scene plays every title object: the logo shows on

@@ -372,10 +372,9 @@ TEST(PlayRun, TheRaisedForegroundLeavesThePanelAndTheFiguresInSight) {
         << "the enemy at screen x " << x << " shows";
 
     const uint32_t red = picture_text::colour_of(synthetic::kPlayerPalette[synthetic::body_pen(0)]);
-    const int px = int16_t(out.value_at(kScreenX, kForegroundPicture));
-    const int py = int16_t(out.value_at(kScreenY, kForegroundPicture));
-    EXPECT_GE(picture_text::pixels_of(p, red, px - 12, py - 40, px + 12, py), 100)
-        << "the player's figure at (" << px << ", " << py << ") shows";
+    EXPECT_GE(whole_run::figure_pixels(out, kForegroundPicture, var::player_records, red), 100)
+        << "the player's figure at (" << int16_t(out.value_at(kScreenX, kForegroundPicture)) << ", "
+        << int16_t(out.value_at(kScreenY, kForegroundPicture)) << ") shows";
 }
 
 // Character select as a person sees it: five portraits, each framed in its

@@ -114,10 +114,13 @@ function(ironbell_test name)
     endif()
   endforeach()
   # A suite whose line the pattern misses (indented, wrapped, a kind of test it
-  # does not know) would never run, so each link of the binary is followed by
-  # a comparison of the suites it lists with these, which fails the build
-  # naming the suite. The list is rewritten only when it changes, and the
-  # comparison runs again when the list or the binary does.
+  # does not know) would never run, so a target of its own, NAME_suites, runs
+  # the linked binary to list its suites, compares them with these and fails
+  # the build naming the suite. That target is part of `all` (and so of the
+  # folder's tests_AREA), not of the binary's own: a build of `--target NAME`
+  # alone links the binary without the comparison. The list is rewritten only
+  # when it changes, and the comparison runs again when the list, the binary
+  # or the check script does.
   set(registered ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.txt)
   list(JOIN suites "\n" lines)
   file(CONFIGURE OUTPUT ${registered} CONTENT "${lines}\n")

@@ -372,12 +372,16 @@ void draw_text_layer() {
     const uint32_t char_base = (r & 7u) * 16384;
     const uint32_t map_base = ((r >> 4) & 0x1Fu) * 4096;
     const bool flip = (video_reg(0x00) >> 9) & 1;
+    // The game writes its texts at the same cells whichever way the screen is
+    // turned, so the flip turns the text about the shown rectangle, as it does
+    // every other layer: the map's top-left cell shows in the picture's
+    // bottom-right corner at either width.
     for (int y = c.y_min; y <= c.y_max; ++y) {
-        const uint32_t my = static_cast<uint32_t>(flip ? 255 - y : y) & 0xFF;
+        const uint32_t my = static_cast<uint32_t>(flip ? c.y_max - y : y) & 0xFF;
         uint16_t* row = layer.pixels[y];
         // A character's 8 pixels at a time, in the order the row meets them.
         for (int x = c.x_min; x <= c.x_max;) {
-            const uint32_t mx = static_cast<uint32_t>(flip ? 511 - x : x) & 0x1FF;
+            const uint32_t mx = static_cast<uint32_t>(flip ? c.x_max - x : x) & 0x1FF;
             const uint16_t cell = vram_word(map_base + ((my >> 3) * 64 + (mx >> 3)) * 2);
             // Bank 7, character 511, row 7 ends at the last byte of video RAM.
             const uint8_t* pattern = &orb_board.video_ram[char_base + (cell & 0x1FFu) * 32 + (my & 7) * 4];

@@ -244,7 +244,7 @@ TEST_F(VideoTest, TileEntryBitsAndTileBank) {
     EXPECT_EQ(layer_px(3, 0, 0), 7);
 }
 
-TEST_F(VideoTest, TextLayerCellsCharactersAndFlip) {
+TEST_F(VideoTest, TextLayerCellsAndCharacters) {
     vreg(0x5C, 2 << 4 | 3);  // map base 2, character bank 3
     // Cell (15, 5) = character 0x101, colour 0x45; map x 120-127, y 40-47.
     vram16(2 * 4096 + (5 * 64 + 15) * 2, static_cast<uint16_t>(0x45 << 9 | 0x101));
@@ -257,10 +257,98 @@ TEST_F(VideoTest, TextLayerCellsCharactersAndFlip) {
     EXPECT_EQ(layer_px(0, 121, 41), 0);
     EXPECT_EQ(layer_px(0, 127, 41), 0x45 << 4 | 12);
     EXPECT_EQ(video.layers[0].row_empty[41], 0);
-    vreg(0x00, 0x8200);  // screen flip: pixel (x, y) reads (511 - x, 255 - y)
-    orb_video_draw_frame();
-    EXPECT_EQ(layer_px(0, 511 - 120, 255 - 41), 0x45 << 4 | 10);
-    EXPECT_EQ(layer_px(0, 511 - 127, 255 - 41), 0x45 << 4 | 12);
+}
+
+// With the screen flipped the text layer turns half a turn about the shown
+// rectangle, as the other layers do: the picture is the unflipped one turned,
+// at 320 and at 416 pixels wide, so the map's top-left cell shows in the
+// bottom-right corner and the shown rectangle's last cell in the top-left.
+class TextFlipTest : public VideoTest {
+protected:
+    // Character 1: pen (x + 8y) % 15 + 1 at pixel (x, y), never 0 and never
+    // the same at a pixel and the pixel turned half a turn within the cell.
+    static int pen(int x, int y) { return (x + 8 * y) % 15 + 1; }
+    void SetUp() override {
+        VideoTest::SetUp();
+        vreg(0x5C, 1 << 4 | 2);  // map base 1, character bank 2
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; x += 2)
+                orb_board.video_ram[2 * 16384 + 32 + y * 4 + x / 2] =
+                    static_cast<uint8_t>(pen(x, y) << 4 | pen(x + 1, y));
+        only_layers(1u << 0);
+    }
+    // Every cell (col, row) of the 64 x 32 map shows character 1 in colour
+    // (col + 3 * row) & 0x7F, so the cells the checks read all differ.
+    static uint16_t cell_colour(int col, int row) { return static_cast<uint16_t>((col + 3 * row) & 0x7F); }
+    static void fill_map() {
+        for (int row = 0; row < 32; ++row)
+            for (int col = 0; col < 64; ++col)
+                vram16(4096 + (row * 64 + col) * 2, static_cast<uint16_t>(cell_colour(col, row) << 9 | 1));
+    }
+    static uint16_t value(int col, int row, int x, int y) {
+        return static_cast<uint16_t>(cell_colour(col, row) << 4 | pen(x, y));
+    }
+};
+
+TEST_F(TextFlipTest, TheFlippedTextIsTheTextTurnedAboutTheShownRectangle) {
+    fill_map();
+    struct Width {
+        uint16_t control;  // 0x31FF00 without the flip bit
+        int columns;
+    };
+    for (const Width w : {Width{0x0000, 320}, Width{0x8000, 416}}) {
+        SCOPED_TRACE(w.columns);
+        vreg(0x00, w.control);
+        orb_video_draw_frame();
+        std::vector<uint16_t> normal(static_cast<size_t>(224 * w.columns));
+        for (int y = 0; y < 224; ++y)
+            for (int x = 0; x < w.columns; ++x)
+                normal[static_cast<size_t>(y * w.columns + x)] = layer_px(0, x, y);
+        vreg(0x00, static_cast<uint16_t>(w.control | 0x0200));
+        orb_video_draw_frame();
+        int differ = 0;
+        for (int y = 0; y < 224; ++y)
+            for (int x = 0; x < w.columns; ++x) {
+                const uint16_t turned =
+                    normal[static_cast<size_t>((223 - y) * w.columns + (w.columns - 1 - x))];
+                if (layer_px(0, x, y) != turned && differ++ < 5)
+                    ADD_FAILURE() << "flipped (" << x << ", " << y << ") = " << std::hex << layer_px(0, x, y)
+                                  << ", the unflipped picture turned half a turn " << turned;
+            }
+        EXPECT_EQ(differ, 0);
+    }
+}
+
+// The corners and one cell inside, read at both widths: each shown pixel
+// names the cell and the character's pixel it shows.
+TEST_F(TextFlipTest, CornersShowTheCellsTurnedIn) {
+    fill_map();
+    struct Case {
+        const char* name;
+        uint16_t control;
+        int x, y;       // shown pixel
+        uint16_t want;  // cell and character pixel it shows
+    };
+    const Case cases[] = {
+        {"320, unflipped: top-left", 0x0000, 0, 0, value(0, 0, 0, 0)},
+        {"320, unflipped: bottom-right", 0x0000, 319, 223, value(39, 27, 7, 7)},
+        {"320: the map's top-left in the bottom-right corner", 0x0200, 319, 223, value(0, 0, 0, 0)},
+        {"320: the shown last cell in the top-left corner", 0x0200, 0, 0, value(39, 27, 7, 7)},
+        {"320: top-right corner", 0x0200, 319, 0, value(0, 27, 0, 7)},
+        {"320: bottom-left corner", 0x0200, 0, 223, value(39, 0, 7, 0)},
+        {"320: cell (15, 5), pixel (1, 2)", 0x0200, 319 - 121, 223 - 42, value(15, 5, 1, 2)},
+        {"416: the map's top-left in the bottom-right corner", 0x8200, 415, 223, value(0, 0, 0, 0)},
+        {"416: the shown last cell in the top-left corner", 0x8200, 0, 0, value(51, 27, 7, 7)},
+        {"416: top-right corner", 0x8200, 415, 0, value(0, 27, 0, 7)},
+        {"416: bottom-left corner", 0x8200, 0, 223, value(51, 0, 7, 0)},
+        {"416: cell (15, 5), pixel (1, 2)", 0x8200, 415 - 121, 223 - 42, value(15, 5, 1, 2)},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        vreg(0x00, tc.control);
+        orb_video_draw_frame();
+        EXPECT_EQ(layer_px(0, tc.x, tc.y), tc.want);
+    }
 }
 
 TEST_F(VideoTest, BitmapLayerModes) {

@@ -15,11 +15,21 @@
 // stalker; the second is player 2's idle record, whose place (0, 0) lies
 // above the playfield and whose type byte is set to 5, a holder that takes
 // the second held animation and effect.
+//
+// Late in that demo a coin cuts it short: the title starts again at once,
+// and the title, its background scene and the presentation scene that
+// follow, and character select once button 1 joins from there, each show
+// their own field, as on the first pass, not the demo's wall and floor.
+// Then, in area 1, the player walks up to the top of the band where figures
+// walk, and still stands on the floor.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,7 +65,7 @@ constexpr uint32_t kStalkerFlags = kStalker + ob::flags, kStalkerX = kStalker + 
 // Player 2's idle record, the second holder.
 constexpr uint32_t kSecondHolder = var::player_records + player_record::size;
 
-constexpr uint64_t kFrames = 5200;
+constexpr uint64_t kFrames = 6320;
 // Where the two demos' recorded inputs start.
 constexpr uint64_t kFirstStream = 0x13C000, kSecondStream = 0x13E000;
 // The two holds start with these pokes (stream frames 420 and 560).
@@ -67,6 +77,23 @@ constexpr uint64_t kFirstHold = kSecondDemoStart + 422, kSecondHold = kSecondDem
 // Pictures of the second demo's player: standing before the first jump, and
 // near its top.
 constexpr uint64_t kStandingPicture = kSecondDemoStart + 15, kJumpPicture = kSecondDemoStart + 39;
+// The coin late in the second demo, which restarts the title four frames
+// later (kCoinTitle): from there the attract screens follow in their order,
+// each at the same distance from the title's start as on the first pass
+// (which starts in frame 1). Pictures: the title and its background scene
+// on both passes, the presentation scene after the coin, and character
+// select after button 1 has joined from it.
+constexpr uint64_t kCoin = kSecondDemoStart + 1045, kCoinTitle = kCoin + 5;
+constexpr uint64_t kTitlePictures[2] = {96, kCoinTitle - 1 + 96};
+constexpr uint64_t kScenePictures[2] = {396, kCoinTitle - 1 + 396};
+constexpr uint64_t kPresentationPicture = kCoinTitle + 785;
+constexpr uint64_t kJoin = kCoinTitle + 795, kSelectPicture = kJoin + 50, kChoose = kJoin + 120;
+// In area 1 (its play starts some 290 frames after the join), 40 frames of
+// walking up from the start line (600 units down, 8 units a frame), which
+// the band's top edge, 320 units below the playfield camera's (at y 0),
+// stops after 35; the picture a moment later.
+constexpr uint64_t kWalkUp = kJoin + 550, kTopPicture = kWalkUp + 50;
+constexpr uint64_t kBandTop = 320;
 // Planted with the moves: the throw's strength and the energy costs of the
 // second character.
 constexpr uint64_t kThrowStrength = 16, kThrowCost = 4, kJumpAttackCost = 2, kArcCost = 6;
@@ -96,7 +123,9 @@ std::string hold(uint64_t frame, uint16_t holder, uint16_t offset, uint16_t heig
 
 std::string script() {
     return hold(kFirstHold, kStalker & 0xFFFF, 64, 64, 16) + poke8(kSecondHold, kSecondHolder + 3, 5) +
-           hold(kSecondHold, kSecondHolder & 0xFFFF, 0, 128, 2);
+           hold(kSecondHold, kSecondHolder & 0xFFFF, 0, 128, 2) + std::to_string(kCoin) + " press coin1\n" +
+           std::to_string(kJoin) + " press button1\n" + std::to_string(kChoose) + " press button1\n" +
+           std::to_string(kWalkUp) + " press up1 40\n";
 }
 
 whole_run::options moves_options(int slices) {
@@ -122,7 +151,9 @@ whole_run::options moves_options(int slices) {
                {kStalkerEnergy, 2},
                {kScreenX, 2},
                {kScreenY, 2}};
-    o.pictures = {kStandingPicture, kJumpPicture};
+    o.pictures = {kStandingPicture,  kJumpPicture,      kTitlePictures[0],
+                  kTitlePictures[1], kScenePictures[0], kScenePictures[1],
+                  kSelectPicture,    kTopPicture,       kPresentationPicture};
     return o;
 }
 
@@ -348,22 +379,154 @@ TEST(MovesRun, LetGoAboveTheScreenThePlayerReEnters) {
     EXPECT_EQ(out.value_at(kFlags, standing) & 0x04, 0u);  // touchable
 }
 
+// The colours of a stretch of rows [y0, y1) of a picture that cover at
+// least `least` of its pixels: in the demo's picture, the wall's (rows 28
+// to 59, below the panel, above the skirting) and the floor's (the bottom
+// rows, under the credit line).
+std::set<uint32_t> colours_of(const picture_text::picture& p, int y0, int y1, int least) {
+    std::map<uint32_t, int> n;
+    for (int y = y0; y < y1; ++y)
+        for (int x = 0; x < p.width; ++x) ++n[p.at(x, y)];
+    std::set<uint32_t> out;
+    for (auto [c, k] : n)
+        if (k >= least) out.insert(c);
+    return out;
+}
+std::set<uint32_t> wall_colours(const whole_run::outcome& out) {
+    return colours_of(out.pictures.at(kStandingPicture), 28, 60, 100);
+}
+std::set<uint32_t> floor_colours(const whole_run::outcome& out) {
+    return colours_of(out.pictures.at(kStandingPicture), 216, 224, 50);
+}
+// How many pixels of the box [x0, x1) x [y0, y1) of `p` have one of `colours`.
+int pixels_in(const picture_text::picture& p, const std::set<uint32_t>& colours, int x0, int y0, int x1,
+              int y1) {
+    int n = 0;
+    for (int y = std::max(y0, 0); y < y1 && y < p.height; ++y)
+        for (int x = std::max(x0, 0); x < x1 && x < p.width; ++x) n += colours.count(p.at(x, y)) != 0;
+    return n;
+}
+
+// A coin during the demo restarts the title at once, with the demo's stage
+// still in video RAM. The title and its background scene show what they
+// show on the first pass, after start-up, pixel for pixel (the title
+// objects, the background scene's framed pictures), but for the credit line
+// and the join prompt: no wall, no floor, no pillar in front of them. The
+// presentation scene that follows shows none of the wall's or the floor's
+// colours either, nor does character select when button 1 joins from it.
+TEST(MovesRun, AfterACoinCutsTheDemoShortEachScreenShowsItsOwnField) {
+    const auto& out = moves_run();
+    ASSERT_EQ(out.value_at(var::game_mode, kCoin) & 0xFF, 9u) << "the demo plays when the coin goes in";
+    const uint64_t first_title = first(out, var::game_mode, mode(3, 0), 0);
+    const uint64_t title = first(out, var::game_mode, mode(3, 0), kCoin);
+    ASSERT_EQ(title, kCoinTitle) << "the coin restarts the title";
+    ASSERT_EQ(first_title, 1u);
+    const uint64_t scene = first(out, var::game_mode, mode(3, 15), title);
+    ASSERT_EQ(scene - title, first(out, var::game_mode, mode(3, 15), 0) - first_title)
+        << "the background scene follows the title as on the first pass";
+    ASSERT_EQ(out.value_at(var::game_mode, kScenePictures[1]), mode(3, 15));
+    ASSERT_EQ(out.value_at(var::game_mode, kPresentationPicture) & 0xFF, 21u);
+    ASSERT_EQ(out.value_at(var::game_mode, kSelectPicture) & 0xFF, 15u) << "joined";
+
+    // The rows the credit line and the prompt take (text rows 14-15, 26-27).
+    auto text_row = [](int y) { return (y >= 112 && y < 128) || y >= 208; };
+    for (const auto& pair : {kTitlePictures, kScenePictures}) {
+        const auto& before = out.pictures.at(pair[0]);
+        const auto& after = out.pictures.at(pair[1]);
+        int lit = 0, differ = 0;
+        for (int y = 0; y < before.height; ++y)
+            for (int x = 0; x < before.width; ++x) {
+                if (text_row(y)) continue;
+                lit += before.at(x, y) != 0;
+                differ += before.at(x, y) != after.at(x, y);
+            }
+        EXPECT_GE(lit, 500) << "frame " << pair[0] << " shows the screen's own pictures and texts";
+        EXPECT_EQ(differ, 0) << "pixels of frame " << pair[1] << " that frame " << pair[0]
+                             << " shows otherwise";
+    }
+
+    const auto wall = wall_colours(out), floor = floor_colours(out);
+    ASSERT_GE(wall.size(), 2u) << "the wall's planks and seams";
+    ASSERT_GE(floor.size(), 2u) << "the floor's slabs and seams";
+    for (uint64_t f : {kTitlePictures[1], kScenePictures[1], kPresentationPicture, kSelectPicture}) {
+        const auto& p = out.pictures.at(f);
+        EXPECT_EQ(pixels_in(p, wall, 0, 0, p.width, p.height), 0) << "the wall in frame " << f;
+        EXPECT_EQ(pixels_in(p, floor, 0, 0, p.width, p.height), 0) << "the floor in frame " << f;
+    }
+}
+
+// Walking up, the player stops where the band the figures walk in ends, 80
+// pixels below the top of the screen, and its figure still stands on the
+// floor: the floor's colours beside its feet, on the rows of its lowest
+// pixels.
+TEST(MovesRun, AtTheTopOfItsBandTheFigureStandsOnTheFloor) {
+    const auto& out = moves_run();
+    ASSERT_EQ(out.value_at(var::game_mode, kTopPicture), 15u) << "playing";
+    const uint64_t top = first(out, kY, kBandTop, kWalkUp);
+    ASSERT_GT(top, kWalkUp) << "the walk reached the band's top edge";
+    ASSERT_LT(top, kTopPicture);
+    for (const auto& c : out.changes)
+        if (c.address == kY && c.frame > top && c.frame <= kTopPicture)
+            ADD_FAILURE() << "y " << c.value << " in frame " << c.frame << ": the walk went on";
+    ASSERT_EQ(out.value_at(kY, kTopPicture), kBandTop);
+    ASSERT_EQ(out.value_at(kHeight, kTopPicture), 0u) << "on the ground";
+    const int x = int16_t(out.value_at(kScreenX, kTopPicture));
+    const int feet = int16_t(out.value_at(kScreenY, kTopPicture));
+    EXPECT_EQ(feet, 80);
+    const uint32_t red = picture_text::colour_of(synthetic::kPlayerPalette[synthetic::body_pen(0)]);
+    ASSERT_GE(whole_run::figure_pixels(out, kTopPicture, var::player_records, red), 100)
+        << "the figure at (" << x << ", " << feet << ")";
+    // Its left side (the stalker stands at its right), 12 pixels wide, on
+    // the four rows of its feet.
+    const auto& p = out.pictures.at(kTopPicture);
+    EXPECT_EQ(pixels_in(p, floor_colours(out), x - 24, feet - 4, x - 12, feet), 12 * 4)
+        << "floor beside the feet at (" << x << ", " << feet << ")";
+}
+
+// Every character's colour and its dark shade differ clearly from each of
+// the wall's colours (by a quarter of the full range in one channel at
+// least), so that a figure stands out against the wall: the wall is of none
+// of their hues, and darker than all of them. The blue figure of the second
+// demo stands in the picture the wall's colours are read from.
+TEST(MovesRun, EveryCharactersColoursStandOutAgainstTheWall) {
+    const auto& out = moves_run();
+    const uint32_t blue = picture_text::colour_of(synthetic::kPlayerPalette[synthetic::body_pen(1)]);
+    ASSERT_GE(whole_run::figure_pixels(out, kStandingPicture, var::player_records, blue), 100);
+    const auto wall = wall_colours(out);
+    ASSERT_GE(wall.size(), 2u);
+    auto difference = [](uint32_t a, uint32_t b) {
+        int d = 0;
+        for (int shift : {16, 8, 0})
+            d = std::max(d, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
+        return d;
+    };
+    for (uint32_t c = 0; c < 4; ++c)
+        for (uint8_t pen : {synthetic::body_pen(c), synthetic::dark_pen(c)}) {
+            const uint32_t colour = picture_text::colour_of(synthetic::kPlayerPalette[pen]);
+            for (uint32_t w : wall)
+                EXPECT_GE(difference(colour, w), 64) << "character " << c << " pen " << int(pen) << " "
+                                                     << std::hex << colour << " against the wall's " << w;
+        }
+}
+
 // Checkpoints of the run recorded once with one time slice; the runs with 7
 // and 1,000 slices per stretch must match them.
 constexpr const char* kExpected = R"(
 400 EDB1E8A02A0BCEC5 618ABFABFF80AF85 5243B0F9E735BCFD 00785C22CF9F3893 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 C61AA465303F860E B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 2FA5A7A11210FFEB FC7B8D42BBB8E6B3 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 7B81DF79E5002FF3
 800 4E1F904D6543E3ED 9FA31B818D825442 CF80B46C84D16AC0 C6EDCD6CB31A9915 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 36DEAE6C97A64079 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 CDEBABC7E8B83E18 FC7B8D42BBB8E6B3 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 596BBEEDA08A6802
-1200 6F9FA650CEF692DD 489F2E930F7C8C9C 79C50A7A76CE4C92 39FE7CF30261FC64 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 00A1792C67CFA350 B93A0C83CE3B6325 B93A0C83CE3B6325 DF333741F8B435A7 5CDD9ECBE7E5AA6D FC7B8D42BBB8E6B3 0696AF5F6B048998 B93A0C83CE3B6325 A5441F8904987198 B93A0C83CE3B6325 B93A0C83CE3B6325 14CA9D421B034B1C
-1600 42AE3AA554CAB93D 81DA8B6BE0880C41 2B4D7DB761D0AA3C 26DD65633B6FA671 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 8217C789C573D573 B93A0C83CE3B6325 B93A0C83CE3B6325 9B328F21A8A8D2AC 9D80BE66D6F67F3B FC7B8D42BBB8E6B3 3F9D46C86160F6DA B93A0C83CE3B6325 205362C2A017995E B93A0C83CE3B6325 B93A0C83CE3B6325 BAC609FB5A931876
-2000 B1D1FBB3B7BF885D B769DA783696262E 0EDD61676F15496C 7641A2BFD1D66FEB B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 71A5D5D4290EA507 B93A0C83CE3B6325 B93A0C83CE3B6325 E882A993A00351D7 A4503B2964ECA782 FC7B8D42BBB8E6B3 E93F24270FC87BD7 B93A0C83CE3B6325 5C2BA16904B851E2 B93A0C83CE3B6325 B93A0C83CE3B6325 89C69C86F2DCC3D0
-2400 BB98256543A2895D 3042FD04E893CE20 A786D30C73A982C1 1E9998F91820574B B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 274E6E513022E3E0 B93A0C83CE3B6325 B93A0C83CE3B6325 75F011FAFB459CBC FFCF91424A19FBC8 FC7B8D42BBB8E6B3 05E5B9E858FB8D06 B93A0C83CE3B6325 4EDE878C4E119216 B93A0C83CE3B6325 B93A0C83CE3B6325 BEAF35612D57E49D
-2800 994268AD161AEA05 F401F5C77B763515 A0BBCDA82D2B1B78 2165676609B8F6BE B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 F6B12EBEC1CF8D02 B93A0C83CE3B6325 B93A0C83CE3B6325 75F011FAFB459CBC A1A29817C3D8BA3E FC7B8D42BBB8E6B3 05E5B9E858FB8D06 B93A0C83CE3B6325 4EDE878C4E119216 B93A0C83CE3B6325 B93A0C83CE3B6325 79303346EE50C881
-3200 AEA471FAA1DF8505 59DB5F336650E838 B048B0BDD821A3EA B1429F08CC32F740 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 440C4D885F2F4EBC B93A0C83CE3B6325 B93A0C83CE3B6325 75F011FAFB459CBC 5920B76C71A7AF68 FC7B8D42BBB8E6B3 05E5B9E858FB8D06 B93A0C83CE3B6325 4EDE878C4E119216 B93A0C83CE3B6325 B93A0C83CE3B6325 6A36E0F2C8DD04DE
-3600 7AA7E91DC9BB235D F107F29F3456D20A 37BB7D53593812BD C7CD8607EC4F6935 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 36DEAE6C97A64079 B93A0C83CE3B6325 B93A0C83CE3B6325 75F011FAFB459CBC 8EED01E318C0F152 FC7B8D42BBB8E6B3 05E5B9E858FB8D06 B93A0C83CE3B6325 4EDE878C4E119216 B93A0C83CE3B6325 B93A0C83CE3B6325 E9A45C167FAD2A12
-4000 2ECCB2C4229FCA6D C7C9202F4237CE7A 2443AFED5AC2FB90 0A4ABC7B3ADAAC24 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 612B466CF54771CA B93A0C83CE3B6325 B93A0C83CE3B6325 11FF1C45D11FBE14 AD5B99EEC0CD7508 FC7B8D42BBB8E6B3 C59DC8C53D8CB378 B93A0C83CE3B6325 7DCBBC46C11BD186 B93A0C83CE3B6325 B93A0C83CE3B6325 A46507DBB3D9D514
-4400 860DB6FC05F9C1CD 04CBAFFC8305611C 18617951CDF37FF0 C08AEE8FFB2DF92C B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 EE560EACE4BD27ED B93A0C83CE3B6325 B93A0C83CE3B6325 506DEC037F2CC6D9 9C1E82F16BC91395 FC7B8D42BBB8E6B3 09C2544D9E6F6EC1 B93A0C83CE3B6325 0A96E51897FE91A5 B93A0C83CE3B6325 B93A0C83CE3B6325 BF57DD031F9121E3
-4800 A674DEA6A3EF8B55 02445ED13012EA21 55E7867240AA63CF 9A7C606B9B4E9F74 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 8BA3C3890F89B5D6 B93A0C83CE3B6325 B93A0C83CE3B6325 C949C81B38FDAB13 DA445704C91099FC FC7B8D42BBB8E6B3 AF2A32FC35BC5743 B93A0C83CE3B6325 701AEB29E0D9CB13 B93A0C83CE3B6325 B93A0C83CE3B6325 6F608C866637F67E
-5200 4271E267DC540715 6C2BA31353733E11 0B86488D8D4D7BE9 B5A6B08B2F596B41 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 8DABE23F622AC310 B93A0C83CE3B6325 B93A0C83CE3B6325 C949C81B38FDAB13 F610CA81D7D01CAB FC7B8D42BBB8E6B3 93740B11C6A3A464 B93A0C83CE3B6325 88AF96739C434022 B93A0C83CE3B6325 B93A0C83CE3B6325 FB96F28275D37D8C
+1200 E5DEDABAA9218815 7C82CFE333E98743 79C50A7A76CE4C92 39FE7CF30261FC64 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 00A1792C67CFA350 B93A0C83CE3B6325 B93A0C83CE3B6325 DF333741F8B435A7 EC2EE52B45F2B132 FC7B8D42BBB8E6B3 0696AF5F6B048998 B93A0C83CE3B6325 AC781EC4FB46118C B93A0C83CE3B6325 B93A0C83CE3B6325 14CA9D421B034B1C
+1600 5D51E819E7D6930D DA481B75CFB8E27E 2B4D7DB761D0AA3C 26DD65633B6FA671 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 8217C789C573D573 B93A0C83CE3B6325 B93A0C83CE3B6325 9B328F21A8A8D2AC 7DAD176358FEA144 FC7B8D42BBB8E6B3 3F9D46C86160F6DA B93A0C83CE3B6325 58495DE287978942 B93A0C83CE3B6325 B93A0C83CE3B6325 BAC609FB5A931876
+2000 0E6583E9A903537D 0DC39AC28E4C2F19 0EDD61676F15496C 7641A2BFD1D66FEB B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 71A5D5D4290EA507 B93A0C83CE3B6325 B93A0C83CE3B6325 E882A993A00351D7 61D2DCEAA31B8321 FC7B8D42BBB8E6B3 E93F24270FC87BD7 B93A0C83CE3B6325 79D2FE5DA6535F86 B93A0C83CE3B6325 B93A0C83CE3B6325 89C69C86F2DCC3D0
+2400 BB98256543A2895D BA7209E9AE0E92BC A786D30C73A982C1 1E9998F91820574B B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 274E6E513022E3E0 B93A0C83CE3B6325 B93A0C83CE3B6325 75F011FAFB459CBC FFCF91424A19FBC8 FC7B8D42BBB8E6B3 05E5B9E858FB8D06 B93A0C83CE3B6325 7077661858CF3E9A B93A0C83CE3B6325 B93A0C83CE3B6325 BEAF35612D57E49D
+2800 994268AD161AEA05 874C7DDE2AC9F829 A0BBCDA82D2B1B78 2165676609B8F6BE B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 F6B12EBEC1CF8D02 B93A0C83CE3B6325 B93A0C83CE3B6325 75F011FAFB459CBC A1A29817C3D8BA3E FC7B8D42BBB8E6B3 05E5B9E858FB8D06 B93A0C83CE3B6325 7077661858CF3E9A B93A0C83CE3B6325 B93A0C83CE3B6325 79303346EE50C881
+3200 AEA471FAA1DF8505 8FD17C4FFD1AA184 B048B0BDD821A3EA B1429F08CC32F740 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 440C4D885F2F4EBC B93A0C83CE3B6325 B93A0C83CE3B6325 75F011FAFB459CBC 5920B76C71A7AF68 FC7B8D42BBB8E6B3 05E5B9E858FB8D06 B93A0C83CE3B6325 7077661858CF3E9A B93A0C83CE3B6325 B93A0C83CE3B6325 6A36E0F2C8DD04DE
+3600 7AA7E91DC9BB235D 3C78C8875FDC7D6E 37BB7D53593812BD C7CD8607EC4F6935 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 36DEAE6C97A64079 B93A0C83CE3B6325 B93A0C83CE3B6325 75F011FAFB459CBC 8EED01E318C0F152 FC7B8D42BBB8E6B3 05E5B9E858FB8D06 B93A0C83CE3B6325 7077661858CF3E9A B93A0C83CE3B6325 B93A0C83CE3B6325 E9A45C167FAD2A12
+4000 14A521FF3EC5E855 579900CC120D7381 2443AFED5AC2FB90 0A4ABC7B3ADAAC24 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 612B466CF54771CA B93A0C83CE3B6325 B93A0C83CE3B6325 11FF1C45D11FBE14 216047CBAEE7078F FC7B8D42BBB8E6B3 C59DC8C53D8CB378 B93A0C83CE3B6325 DB4EB240CDDC83CA B93A0C83CE3B6325 B93A0C83CE3B6325 A46507DBB3D9D514
+4400 ACD0AB4F13DBF4A5 B890B587197A10BB 18617951CDF37FF0 C08AEE8FFB2DF92C B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 EE560EACE4BD27ED B93A0C83CE3B6325 B93A0C83CE3B6325 506DEC037F2CC6D9 F33B8C1F456F982E FC7B8D42BBB8E6B3 09C2544D9E6F6EC1 B93A0C83CE3B6325 B768C9F7688A3DE1 B93A0C83CE3B6325 B93A0C83CE3B6325 BF57DD031F9121E3
+4800 13DAA3A4224A1275 4E8032909DC4E64A 55E7867240AA63CF 9A7C606B9B4E9F74 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 8BA3C3890F89B5D6 B93A0C83CE3B6325 B93A0C83CE3B6325 C949C81B38FDAB13 7B52BB38FDADB113 FC7B8D42BBB8E6B3 AF2A32FC35BC5743 B93A0C83CE3B6325 4A10865F893879D7 B93A0C83CE3B6325 B93A0C83CE3B6325 6F608C866637F67E
+5200 CE37DAA51AA4445D 214EDE23BD16F658 0B86488D8D4D7BE9 D107994067829124 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 0173970CEDF38C47 B93A0C83CE3B6325 B93A0C83CE3B6325 C949C81B38FDAB13 F2D63EDF26C267BE 6D7598A010D7745A 4D80C08D67E5A789 B93A0C83CE3B6325 B542785E853FC560 B93A0C83CE3B6325 B93A0C83CE3B6325 30D132505107D700
+5600 0D383A0FFE33F0AD 66FB53B88414BCEF 22DDA5481C664CB0 BB2A04CCD2580BAB B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 4C17BF1F59263DF8 B93A0C83CE3B6325 B93A0C83CE3B6325 C949C81B38FDAB13 FCE2793B0036E7C8 6D7598A010D7745A 4D80C08D67E5A789 B93A0C83CE3B6325 B542785E853FC560 B93A0C83CE3B6325 B93A0C83CE3B6325 6AF69994BC58F5E5
+6000 7ED07E0D6AD2A645 65DA5FFDAA85013F BACD5A4F1E6A255E 344F7A3778D2730F B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 E85256EFC3FF37AD B93A0C83CE3B6325 B93A0C83CE3B6325 2822AE08B6AD0D91 40D4C9916AC77608 CB45A01F306CB244 D258D58DE863A183 B93A0C83CE3B6325 75EE6B973C677F87 B93A0C83CE3B6325 B93A0C83CE3B6325 1F3EB2BD2A22E395
 )";
 
 TEST(MovesRun, CheckpointsMatchTheirTableWithAnyTimeSlicing) {

@@ -444,9 +444,11 @@ void plant_demo(block& data, const demo_slots* demo) {
                   "demo characters by player count");
     }
     // Demo graphics (replacing the stage descriptor's first two words): the
-    // same job as the stage's.
+    // stage's job but for the stage intro's page, which the title, its
+    // background scene, the presentation scenes and character select would
+    // show after a coin has cut the demo short.
     const uint32_t graphics = data.take(8);
-    rom.put32(graphics, stage_graphics::kJobList, "demo graphics: job list");
+    rom.put32(graphics, stage_graphics::kDemoJobList, "demo graphics: job list");
     rom.put32(graphics + 4, rom::graphics_source, "demo graphics: source base");
     for (uint32_t d = 0; d < 4; ++d)
         rom.put32(rom::demo_graphics + 4 * d, graphics, "demo graphics by demo number");

@@ -47,6 +47,7 @@
 #include "game/routines.h"
 #include "tests/support/synthetic/data_block.h"
 #include "tests/support/synthetic/stage_areas.h"
+#include "tests/support/synthetic/stage_graphics.h"
 #include "tests/support/synthetic_rom.h"
 
 namespace synthetic {
@@ -210,7 +211,10 @@ void plant_area(rom_builder& rom, block& b) {
             b.words({uint16_t(k >= 2 ? 1024 : kCameraX), 0}, "stage 4 area record: camera start");
         }
     }
-    if (b.bytes({2, 1, 0, 1, 0, 0, 0, 0}, "stage 4 map header") != map)
+    using stage_graphics::kFieldPages;  // stage 1's play field, still in video RAM
+    if (b.bytes({2, 1, kFieldPages[0], kFieldPages[1], kFieldPages[0], kFieldPages[1], kFieldPages[0],
+                 kFieldPages[1]},
+                "stage 4 map header") != map)
         throw std::logic_error("stage 4 map misplaced");
     // The spawn list, then the data its records name (a record's data offset
     // counts forward from its +8 field, unsigned).

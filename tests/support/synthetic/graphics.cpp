@@ -827,10 +827,14 @@ uint8_t tile_pen(uint16_t tile, int x, int y) {
     case kWallTile:  // upright planks, a seam every 8 pixels, grain dots
         if (x % 8 == 0) return 1;
         return (x * 5 + y * 3) % 11 == 0 ? 3 : 2;
-    case kSkirtingTile:  // a board with a dark top edge and a lit one below it
-        if (y < 2) return 1;
-        if (y == 2) return 4;
-        return y > 12 ? 3 : 2;
+    case kSkirtingTile:  // a board with a dark top edge and a lit one below
+        // it, over the floor's first row of slabs in pens 5-8 (the floor's
+        // 1-4), so that the floor's top edge lies 8 pixels above the tile's
+        // bottom
+        if (y >= 8) return uint8_t(tile_pen(kFloorTile, x, y) + 4);
+        if (y < 1) return 1;
+        if (y == 1) return 4;
+        return y > 5 ? 3 : 2;
     default:  // kFloorTile: slabs in a running bond, lit along their tops
         if (y % 8 == 0 || (x + (y / 8) * 8) % 16 == 0) return 1;
         if (y % 8 == 1) return 4;
@@ -891,11 +895,14 @@ void plant_tiles(rom_builder& rom) {
 
 // Their colours, loaded at start-up as the last of the fixed palettes: a
 // plain block over colour numbers 0x1F0-0x1F3 of the tile layers' bank. The
-// pillars are terracotta, a warm red far from the blue wall and the tan
-// floor, so a person tells the foreground from the play field at a glance.
+// wall is a dark aubergine, darker than every character's colour and its
+// dark shade and of none of their hues (red, blue, green, gold), so that
+// each figure stands out against it; the pillars are terracotta, a warm red
+// far from the wall and the tan floor, so a person tells the foreground
+// from the play field at a glance.
 void plant_tile_palettes(rom_builder& rom) {
     static const uint16_t pens[4][6] = {
-        {0, rgb(3, 4, 7), rgb(7, 9, 13), rgb(9, 11, 16), rgb(11, 13, 18), 0},              // wall
+        {0, rgb(3, 2, 3), rgb(7, 4, 7), rgb(8, 5, 8), rgb(10, 6, 9), 0},                   // wall
         {0, rgb(2, 2, 2), rgb(13, 9, 5), rgb(10, 7, 4), rgb(20, 15, 9), 0},                // skirting
         {0, rgb(5, 4, 3), rgb(15, 12, 9), rgb(17, 14, 10), rgb(21, 18, 13), 0},            // floor
         {0, rgb(5, 2, 1), rgb(13, 5, 3), rgb(19, 8, 5), rgb(25, 12, 8), rgb(30, 19, 14)},  // pillars
@@ -905,8 +912,13 @@ void plant_tile_palettes(rom_builder& rom) {
             "fixed palette 2, tile colours: palette RAM offset");
     b.words({64}, "fixed palette 2, tile colours: count");
     for (uint32_t c = 0; c < 4; ++c)
-        for (uint32_t p = 0; p < 16; ++p)
-            b.words({p < 5 || (c == 3 && p == 5) ? pens[c][p] : pens[c][2]}, "fixed palette 2, tile colours");
+        for (uint32_t p = 0; p < 16; ++p) {
+            // The skirting's tile ends in a row of floor slabs: pens 5-8.
+            const uint16_t v = p < 5 || (c == 3 && p == 5) ? pens[c][p]
+                               : c == 1 && p <= 8          ? pens[2][p - 4]
+                                                           : pens[c][2];
+            b.words({v}, "fixed palette 2, tile colours");
+        }
 }
 
 // A compressed stream as the decompressor reads it: descriptor words, their
@@ -976,20 +988,27 @@ bytes page_stream(Entry entry) {
     return s.data();
 }
 
-// Stage 1's map pages: pages 0 and 1 the play field (the same page twice):
-// wall in rows 0-7, the skirting in row 8, floor below, where the players
-// walk (from 150 pixels down). Page 2 the foreground that the stage event
-// raises in front of the figures from camera X 1024 (256 pixels): a pillar
-// two tiles wide every 256 pixels (columns 6-7 and 22-23), capital in row 0,
-// shaft in rows 1-8, foot in row 9, clear everywhere else. Its camera shows
-// it 192 pixels lower than the play field's (rows 12-15 at the top of the
-// screen, rows 0-9 from 64 pixels down), so the pillars stand from 64
-// pixels down to the bottom of the screen, on the floor in front of the
-// figures, and the clear rows 10-15 keep the panel's rows free.
+// Stage 1's map pages: pages 8 and 9 the play field (the same page twice,
+// and page 0 once more for the stage intro): wall in rows 0-3, the skirting
+// over the floor's first slabs in row 4, floor below. The floor's top edge
+// lies at 72 pixels, above the top of the band the players walk in: the
+// walk stops where a figure's feet reach 80 pixels below the playfield
+// camera's top edge (its lowest pixel row 79), and the camera of stage 1
+// stays at y 0, so a figure standing anywhere in the band stands on the
+// floor. Page 10 the foreground that the stage event raises in front of the
+// figures from camera X 1024 (256 pixels): a pillar two tiles wide every
+// 256 pixels (columns 6-7 and 22-23), capital in row 0, shaft in rows 1-8,
+// foot in row 9, clear everywhere else. Its camera shows it 192 pixels lower
+// than the play field's (rows 12-15 at the top of the screen, rows 0-9 from
+// 64 pixels down), so the pillars stand from 64 pixels down to the bottom of
+// the screen, on the floor in front of the figures, and the clear rows 10-15
+// keep the panel's rows free.
+constexpr int kSkirtingRow = 4;  // its bottom half the floor's top slabs, from 72 pixels
+
 void plant_stage_pages(rom_builder& rom) {
     using namespace stage_graphics;
     const bytes field = page_stream([](int row, int) -> uint16_t {
-        return row < 8 ? kWallTile : row == 8 ? kSkirtingTile : kFloorTile;
+        return row < kSkirtingRow ? kWallTile : row == kSkirtingRow ? kSkirtingTile : kFloorTile;
     });
     const bytes foreground = page_stream([](int row, int col) -> uint16_t {
         const int half = col % 16 - 6;
@@ -1000,16 +1019,24 @@ void plant_stage_pages(rom_builder& rom) {
     const uint32_t foreground_at = field_at + uint32_t(field.size());
     rom.put_bytes(field_at, field, "stage 1 pages: compressed tile map, play field");
     rom.put_bytes(foreground_at, foreground, "stage 1 pages: compressed tile map, foreground");
-    const uint32_t jobs[3][2] = {{field_at, 0}, {field_at, 1}, {foreground_at, 2}};
-    for (uint32_t j = 0; j < 3; ++j) {
+    // The intro's page first: the demo's job starts at the second entry.
+    const uint32_t jobs[4][2] = {{field_at, kIntroPage},
+                                 {field_at, kFieldPages[0]},
+                                 {field_at, kFieldPages[1]},
+                                 {foreground_at, kForegroundPage}};
+    for (uint32_t j = 0; j < 4; ++j) {
         rom.put16(kJobList + 4 * j, uint16_t(jobs[j][0] - rom::graphics_source),
                   "stage 1 pages: job list, stream offset");
         rom.put16(kJobList + 4 * j + 2, uint16_t(jobs[j][1]), "stage 1 pages: job list, 1 KB block");
     }
-    rom.put16(kJobList + 12, 0xFFFF, "stage 1 pages: job list end");
-    // The foreground's map: two pages wide, one high, page 2 in every place
+    rom.put16(kJobList + 16, 0xFFFF, "stage 1 pages: job list end");
+    static_assert(kDemoJobList == kJobList + 4, "the demo's job skips the intro's page");
+    // The foreground's map: two pages wide, one high, page 10 in every place
     // the camera's page picks read (its own two, then the six bytes past).
-    rom.put_bytes(kForegroundMap, bytes{2, 1, 2, 2, 2, 2, 2, 2}, "stage 1 foreground map header");
+    rom.put_bytes(kForegroundMap,
+                  bytes{2, 1, kForegroundPage, kForegroundPage, kForegroundPage, kForegroundPage,
+                        kForegroundPage, kForegroundPage},
+                  "stage 1 foreground map header");
 }
 
 // The tile layers' priorities of stage 1's areas 1-5, which the area set-up

@@ -116,9 +116,13 @@ void plant_play(rom_builder& rom) {
     rom.put8(rom::intro_sounds + 1, 0x31, "stage intro sound: stage 1");
 
     // --- Stage 1: descriptor, areas, cameras ----------------------------------------
-    // A map two pages wide and one high (page numbers 0 and 1), padded so that
-    // the page picks may read past its last page.
-    const uint32_t map = b.bytes({2, 1, 0, 1, 0, 0, 0, 0}, "stage 1 map header");
+    // A map two pages wide and one high (the play field's pages 8 and 9),
+    // padded with the same two so that the page picks may read past its last
+    // page and still find the field.
+    using stage_graphics::kFieldPages;
+    const uint32_t map = b.bytes({2, 1, kFieldPages[0], kFieldPages[1], kFieldPages[0], kFieldPages[1],
+                                  kFieldPages[0], kFieldPages[1]},
+                                 "stage 1 map header");
     b.align(4);
     // Camera script of area 1: limits up to 256 pixels right, one gate at
     // 256 pixels that always opens, then the final limits (up to 512 pixels).

@@ -13,6 +13,7 @@
 #include "game/engine/vars.h"
 #include "game/flow/vars.h"
 #include "tests/support/play_script.h"
+#include "tests/support/picture_text.h"
 #include "tests/support/whole_run.h"
 #include "tests/whole/reach_runs.h"
 
@@ -27,6 +28,9 @@ using whole_run::kPool128;
 
 constexpr uint64_t kFrames = 1560;
 constexpr int kPunches = 42;
+// Pictures around the stalker's defeat (the last punch lands at frame 1448):
+// every other frame from its last hits until it has fallen away.
+constexpr uint64_t kFirstDefeatPicture = 1430, kLastDefeatPicture = 1486;
 
 // Coins and start, the character taken, then a punch every 20 frames: the
 // stalker comes to stand beside the player on the side the player faces.
@@ -39,7 +43,13 @@ std::string script() {
 whole_run::options enemies_options(int slices) {
     whole_run::options o = whole_run::run_options(script(), kFrames, 300, slices, 240);
     o.watch = {{var::live_enemy_count, 1}, {kPlayerScore, 4}, {kPlayerX, 2}, {var::tally_records + 2, 2}};
-    o.watch_pool(kPool128, {{ob::flags, 2}, {ob::state, 2}, {ob::world_x, 2}, {ob::energy, 2}});
+    o.watch_pool(kPool128, {{ob::flags, 2},
+                            {ob::state, 2},
+                            {ob::world_x, 2},
+                            {ob::energy, 2},
+                            {ob::screen_x, 2},
+                            {ob::screen_y, 2}});
+    for (uint64_t f = kFirstDefeatPicture; f <= kLastDefeatPicture; f += 2) o.pictures.push_back(f);
     return o;
 }
 
@@ -138,14 +148,46 @@ TEST(EnemiesRun, PunchesBeatTheStalkerForItsPoints) {
     EXPECT_EQ(out.value_at(var::live_enemy_count, kFrames), 1u);
 }
 
+// The beaten stalker does not fall away as it stood: as it pops up and
+// falls, the grey skeleton is knocked flat by turns, 40 pixels wide with its
+// legs reaching well past the 12 pixels right of its place that its upright
+// poses keep to while it takes the punches before.
+TEST(EnemiesRun, TheBeatenStalkerIsKnockedFlat) {
+    const auto& out = enemies_run();
+    const found stalker = enemy(out, 3, 260);
+    ASSERT_NE(stalker.object, 0u);
+    const auto hits = out.changes_in(stalker.object + ob::energy, stalker.frame);
+    ASSERT_GE(hits.size(), 3u);
+    const uint64_t defeat = hits.back().frame;
+    ASSERT_GT(defeat, kFirstDefeatPicture + 4);
+    ASSERT_LT(defeat + 16, kLastDefeatPicture);
+    // How many columns from 12 to 23 pixels right of the stalker's place
+    // hold grey pixels, in the picture of `frame`.
+    auto grey_columns_right = [&](uint64_t frame) {
+        const auto& p = out.pictures.at(frame);
+        const int x = int16_t(out.value_at(stalker.object + ob::screen_x, frame));
+        const int y = int16_t(out.value_at(stalker.object + ob::screen_y, frame));
+        int n = 0;
+        for (int c = x + 12; c < x + 24; ++c) n += picture_text::grey_pixels(p, c, y - 44, c + 1, y + 1) > 0;
+        return n;
+    };
+    int before = 0, after = 0;
+    for (const auto& [frame, p] : out.pictures) {
+        if (frame < defeat) before = std::max(before, grey_columns_right(frame));
+        if (frame > defeat && frame <= defeat + 16) after = std::max(after, grey_columns_right(frame));
+    }
+    EXPECT_LE(before, 2) << "upright while it takes the punches";
+    EXPECT_GE(after, 6) << "knocked flat once beaten (frames " << defeat + 1 << " to " << defeat + 16 << ")";
+}
+
 // Checkpoints of the run recorded once with one time slice; the runs with 7
 // and 1,000 slices per stretch must match them.
 constexpr const char* kExpected = R"(
 300 5A3052D5C360D605 AA6A4FA93BD13CD0 B71A77EB03BB7266 CCCDD37F5F3BABF7 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 E5AA70BF8590E371 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 2B554E77BF8490AF A6C556F9AAA03E65 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 C9B6F39E813BD183
 600 C152FE95EA92E1C5 71E31F2DBB36A26E B28B0B60FDF4DFB8 90C6FC7C6E7EFB7F B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 EF0B6164E518802D B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 160DE93ACE352719 FC878BE381A0CAA1 B2FC4EAB2E2E7A04 B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 16D8D2F9F9ECFAC2
-900 ADD2040DADEB5CBD 431C9BC3A4AB088F 257F0DDAAA70A13A 8B31A15FDCB04ADB B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 36086B291D0AC801 B93A0C83CE3B6325 B93A0C83CE3B6325 206E7B27C545650B 2B2FDEB09EBD7023 1492BE3869FCFED3 592F5AA7A924A8BB B93A0C83CE3B6325 A0E88F8CA089842D B93A0C83CE3B6325 B93A0C83CE3B6325 87E54D6C15CE2FE1
-1200 760E9115CEDB885D 351B1C9011B71B2F 98AC2E94AB44DAA4 8B31A15FDCB04ADB B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 D6F3587165B0E136 B93A0C83CE3B6325 B93A0C83CE3B6325 D6290E4543DBA9B3 A5897BD3AE2502A9 B6CA498EF7C57EF4 8377F405BB19C168 B93A0C83CE3B6325 A0E88F8CA089842D B93A0C83CE3B6325 B93A0C83CE3B6325 2E6BCD60C4692094
-1500 81D956C3380F8365 4887172D127116E1 32B0FD3DC2CEBB23 FCECA4020D537684 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 11280B65F66FC299 B93A0C83CE3B6325 B93A0C83CE3B6325 4595D59EBC48CEA6 6C0CCD57F1A0F8B0 F93176F629E02303 D4B788FC2784724A B93A0C83CE3B6325 AA443BEDA58D5DD6 B93A0C83CE3B6325 B93A0C83CE3B6325 8C98D8EEDD2C4978
+900 FF81AC23994564F5 9A54FCE3986B2D2E 257F0DDAAA70A13A 8B31A15FDCB04ADB B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 95ED36ECFE07F448 B93A0C83CE3B6325 B93A0C83CE3B6325 4A735A153F7C65DB 2B2FDEB09EBD7023 1492BE3869FCFED3 592F5AA7A924A8BB B93A0C83CE3B6325 A0E88F8CA089842D B93A0C83CE3B6325 B93A0C83CE3B6325 28470C69678623A5
+1200 5D60BF2CB22AF4A5 1F7239A88D18407F 98AC2E94AB44DAA4 8B31A15FDCB04ADB B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 B787ACB7421AA19A B93A0C83CE3B6325 B93A0C83CE3B6325 29762E13921B3CC3 A5897BD3AE2502A9 B6CA498EF7C57EF4 8377F405BB19C168 B93A0C83CE3B6325 A0E88F8CA089842D B93A0C83CE3B6325 B93A0C83CE3B6325 1C8919148EB1FCE4
+1500 0FB9F473065D543D D5CCBC6DDC543991 32B0FD3DC2CEBB23 FCECA4020D537684 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 E19F26CCAE2024C1 B93A0C83CE3B6325 B93A0C83CE3B6325 CD49D5446C3E9276 6C0CCD57F1A0F8B0 F93176F629E02303 D4B788FC2784724A B93A0C83CE3B6325 AA443BEDA58D5DD6 B93A0C83CE3B6325 B93A0C83CE3B6325 B24F84C0D8570648
 )";
 
 TEST(EnemiesRun, CheckpointsMatchTheirTableWithAnyTimeSlicing) {

@@ -73,6 +73,14 @@ found enemy(const whole_run::outcome& out, uint8_t type, uint16_t energy) {
     return {};
 }
 
+// The stalker and the changes of its energy from its set-up on: its start
+// energy, then one for each punch that landed. Empty when no stalker came.
+std::vector<whole_run::change> stalker_energy(const whole_run::outcome& out, found& stalker) {
+    stalker = enemy(out, 3, 260);
+    if (!stalker.object) return {};
+    return out.changes_in(stalker.object + ob::energy, stalker.frame);
+}
+
 TEST(EnemiesRun, EndsCleanlyAtItsFrameLimit) {
     const auto& out = enemies_run();
     EXPECT_EQ(out.status, 0) << out.err;
@@ -100,12 +108,11 @@ TEST(EnemiesRun, BothKindsEnterWhenThePlayerArrives) {
 
 TEST(EnemiesRun, PunchesBeatTheStalkerForItsPoints) {
     const auto& out = enemies_run();
-    const found stalker = enemy(out, 3, 260);
-    ASSERT_NE(stalker.object, 0u);
+    found stalker;
+    const auto hits_seen = stalker_energy(out, stalker);
+    ASSERT_GE(hits_seen.size(), 3u);
     // It came to stand beside the player: 100 units to the right, stopping
     // short of a step that would reach its point.
-    const auto hits_seen = out.changes_in(stalker.object + ob::energy, stalker.frame);
-    ASSERT_GE(hits_seen.size(), 3u);
     const uint64_t first_hit = hits_seen[1].frame;
     const uint64_t gap =
         out.value_at(stalker.object + ob::world_x, first_hit) - out.value_at(kPlayerX, first_hit);
@@ -154,9 +161,8 @@ TEST(EnemiesRun, PunchesBeatTheStalkerForItsPoints) {
 // poses keep to while it takes the punches before.
 TEST(EnemiesRun, TheBeatenStalkerIsKnockedFlat) {
     const auto& out = enemies_run();
-    const found stalker = enemy(out, 3, 260);
-    ASSERT_NE(stalker.object, 0u);
-    const auto hits = out.changes_in(stalker.object + ob::energy, stalker.frame);
+    found stalker;
+    const auto hits = stalker_energy(out, stalker);
     ASSERT_GE(hits.size(), 3u);
     const uint64_t defeat = hits.back().frame;
     ASSERT_GT(defeat, kFirstDefeatPicture + 4);

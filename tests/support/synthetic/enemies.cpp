@@ -160,30 +160,26 @@ void ribcage(canvas& k, int dx, int dy) {
     k.fill(8, 25, 9, 25, kBoneDeep), k.fill(15, 25, 16, 25, kBoneDeep);
 }
 
-// Arms: 0 hanging, 1 raised, 2 the front one struck out ahead, 3 flung back.
+// An arm: its bone and its hand as inclusive corners, before the pose's
+// offset.
+struct arm {
+    int x0, y0, x1, y1, hx0, hy0, hx1, hy1;
+};
+void put_arm(canvas& k, const arm& a, int dx, int dy, uint8_t bone, uint8_t hand) {
+    k.fill(a.x0 + dx, a.y0 + dy, a.x1 + dx, a.y1 + dy, bone);
+    k.fill(a.hx0 + dx, a.hy0 + dy, a.hx1 + dx, a.hy1 + dy, hand);
+}
+
+// Arms, front and back: 0 hanging, 1 raised, 2 the front one struck out
+// ahead, 3 flung back.
 void bony_arms(canvas& k, int dx, int dy, int arms) {
-    switch (arms) {
-    case 0:
-        k.fill(6 + dx, 12 + dy, 6 + dx, 20 + dy, kBone), k.fill(5 + dx, 21 + dy, 7 + dx, 22 + dy, kBoneShade);
-        k.fill(18 + dx, 12 + dy, 18 + dx, 20 + dy, kBone),
-            k.fill(17 + dx, 21 + dy, 19 + dx, 22 + dy, kBoneShade);
-        break;
-    case 1:
-        k.fill(6 + dx, 3 + dy, 6 + dx, 11 + dy, kBone), k.fill(5 + dx, 1 + dy, 7 + dx, 2 + dy, kBoneShade);
-        k.fill(18 + dx, 3 + dy, 18 + dx, 11 + dy, kBone),
-            k.fill(17 + dx, 1 + dy, 19 + dx, 2 + dy, kBoneShade);
-        break;
-    case 2:
-        k.fill(2 + dx, 12 + dy, 7 + dx, 12 + dy, kBone), k.fill(0 + dx, 11 + dy, 1 + dx, 13 + dy, kBoneShade);
-        k.fill(18 + dx, 12 + dy, 18 + dx, 20 + dy, kBone),
-            k.fill(17 + dx, 21 + dy, 19 + dx, 22 + dy, kBoneShade);
-        break;
-    default:
-        k.fill(19 + dx, 6 + dy, 19 + dx, 11 + dy, kBone),
-            k.fill(20 + dx, 4 + dy, 21 + dx, 6 + dy, kBoneShade);
-        k.fill(5 + dx, 6 + dy, 5 + dx, 11 + dy, kBone), k.fill(3 + dx, 4 + dy, 4 + dx, 6 + dy, kBoneShade);
-        break;
-    }
+    static constexpr arm arms_by_pose[4][2] = {
+        {{6, 12, 6, 20, 5, 21, 7, 22}, {18, 12, 18, 20, 17, 21, 19, 22}},
+        {{6, 3, 6, 11, 5, 1, 7, 2}, {18, 3, 18, 11, 17, 1, 19, 2}},
+        {{2, 12, 7, 12, 0, 11, 1, 13}, {18, 12, 18, 20, 17, 21, 19, 22}},
+        {{5, 6, 5, 11, 3, 4, 4, 6}, {19, 6, 19, 11, 20, 4, 21, 6}},
+    };
+    for (const arm& a : arms_by_pose[arms]) put_arm(k, a, dx, dy, kBone, kBoneShade);
 }
 
 // Two leg bones from the pelvis down, the front one at `front`.
@@ -267,31 +263,13 @@ canvas imp(imp_pose p) {
     k.fill(18 + dx, 5 + dy, 20 + dx, 11 + dy, kImpShade);
     // Hunched body down to the hips, the belly lighter.
     k.fill(11 + dx, 13 + dy, 21 + dx, 23, kImpBody), k.fill(12 + dx, 15 + dy, 16 + dx, 21, kImpLight);
-    switch (arms) {
-    case 0:
-        k.fill(7 + dx, 14 + dy, 9 + dx, 22 + dy, kImpBody),
-            k.fill(6 + dx, 23 + dy, 9 + dx, 25 + dy, kImpShade);
-        k.fill(22 + dx, 14 + dy, 24 + dx, 22 + dy, kImpBody),
-            k.fill(22 + dx, 23 + dy, 25 + dx, 25 + dy, kImpShade);
-        break;
-    case 1:
-        k.fill(22 + dx, 5 + dy, 24 + dx, 14 + dy, kImpBody),
-            k.fill(22 + dx, 1 + dy, 25 + dx, 4 + dy, kImpShade);
-        k.fill(7 + dx, 14 + dy, 9 + dx, 22 + dy, kImpBody),
-            k.fill(6 + dx, 23 + dy, 9 + dx, 25 + dy, kImpShade);
-        break;
-    case 2:
-        k.fill(2 + dx, 13 + dy, 9 + dx, 15 + dy, kImpBody),
-            k.fill(0 + dx, 12 + dy, 2 + dx, 16 + dy, kImpShade);
-        k.fill(22 + dx, 14 + dy, 24 + dx, 22 + dy, kImpBody),
-            k.fill(22 + dx, 23 + dy, 25 + dx, 25 + dy, kImpShade);
-        break;
-    default:
-        k.fill(6 + dx, 4 + dy, 8 + dx, 13 + dy, kImpBody), k.fill(5 + dx, 1 + dy, 8 + dx, 3 + dy, kImpShade);
-        k.fill(23 + dx, 4 + dy, 25 + dx, 13 + dy, kImpBody),
-            k.fill(23 + dx, 1 + dy, 26 + dx, 3 + dy, kImpShade);
-        break;
-    }
+    static constexpr arm arms_by_pose[4][2] = {
+        {{7, 14, 9, 22, 6, 23, 9, 25}, {22, 14, 24, 22, 22, 23, 25, 25}},
+        {{7, 14, 9, 22, 6, 23, 9, 25}, {22, 5, 24, 14, 22, 1, 25, 4}},
+        {{2, 13, 9, 15, 0, 12, 2, 16}, {22, 14, 24, 22, 22, 23, 25, 25}},
+        {{6, 4, 8, 13, 5, 1, 8, 3}, {23, 4, 25, 13, 23, 1, 26, 3}},
+    };
+    for (const arm& a : arms_by_pose[arms]) put_arm(k, a, dx, dy, kImpBody, kImpShade);
     for (int x : {front, back}) k.fill(x, 24, x + 3, 29, kImpBody), k.fill(x - 2, 30, x + 3, 31, kImpShade);
     k.outline();
     return k;

@@ -36,7 +36,8 @@ inline int pixels_of(const picture& p, uint32_t c, int x0, int y0, int x1, int y
 }
 
 // How many pixels of that box are grey (red, green and blue equal, 0x40 or
-// more): the set's plain enemy blocks, which no tile shares.
+// more): the set's grey enemies (the skeletons of stage 1 and the other
+// stages' grey blocks), which no tile shares.
 inline int grey_pixels(const picture& p, int x0, int y0, int x1, int y1) {
     int n = 0;
     for (int y = y0 < 0 ? 0 : y0; y < y1 && y < p.height; ++y)

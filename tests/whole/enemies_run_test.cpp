@@ -13,6 +13,7 @@
 #include "game/engine/vars.h"
 #include "game/flow/vars.h"
 #include "tests/support/play_script.h"
+#include "tests/support/picture_text.h"
 #include "tests/support/whole_run.h"
 #include "tests/whole/reach_runs.h"
 
@@ -27,6 +28,9 @@ using whole_run::kPool128;
 
 constexpr uint64_t kFrames = 1560;
 constexpr int kPunches = 42;
+// Pictures around the stalker's defeat (the last punch lands at frame 1448):
+// every other frame from its last hits until it has fallen away.
+constexpr uint64_t kFirstDefeatPicture = 1430, kLastDefeatPicture = 1486;
 
 // Coins and start, the character taken, then a punch every 20 frames: the
 // stalker comes to stand beside the player on the side the player faces.
@@ -39,7 +43,13 @@ std::string script() {
 whole_run::options enemies_options(int slices) {
     whole_run::options o = whole_run::run_options(script(), kFrames, 300, slices, 240);
     o.watch = {{var::live_enemy_count, 1}, {kPlayerScore, 4}, {kPlayerX, 2}, {var::tally_records + 2, 2}};
-    o.watch_pool(kPool128, {{ob::flags, 2}, {ob::state, 2}, {ob::world_x, 2}, {ob::energy, 2}});
+    o.watch_pool(kPool128, {{ob::flags, 2},
+                            {ob::state, 2},
+                            {ob::world_x, 2},
+                            {ob::energy, 2},
+                            {ob::screen_x, 2},
+                            {ob::screen_y, 2}});
+    for (uint64_t f = kFirstDefeatPicture; f <= kLastDefeatPicture; f += 2) o.pictures.push_back(f);
     return o;
 }
 
@@ -61,6 +71,14 @@ found enemy(const whole_run::outcome& out, uint8_t type, uint16_t energy) {
         if ((c.value >> 8) == type && out.value_at(o + ob::energy, c.frame) == energy) return {o, c.frame};
     }
     return {};
+}
+
+// The stalker and the changes of its energy from its set-up on: its start
+// energy, then one for each punch that landed. Empty when no stalker came.
+std::vector<whole_run::change> stalker_energy(const whole_run::outcome& out, found& stalker) {
+    stalker = enemy(out, 3, 260);
+    if (!stalker.object) return {};
+    return out.changes_in(stalker.object + ob::energy, stalker.frame);
 }
 
 TEST(EnemiesRun, EndsCleanlyAtItsFrameLimit) {
@@ -90,12 +108,11 @@ TEST(EnemiesRun, BothKindsEnterWhenThePlayerArrives) {
 
 TEST(EnemiesRun, PunchesBeatTheStalkerForItsPoints) {
     const auto& out = enemies_run();
-    const found stalker = enemy(out, 3, 260);
-    ASSERT_NE(stalker.object, 0u);
+    found stalker;
+    const auto hits_seen = stalker_energy(out, stalker);
+    ASSERT_GE(hits_seen.size(), 3u);
     // It came to stand beside the player: 100 units to the right, stopping
     // short of a step that would reach its point.
-    const auto hits_seen = out.changes_in(stalker.object + ob::energy, stalker.frame);
-    ASSERT_GE(hits_seen.size(), 3u);
     const uint64_t first_hit = hits_seen[1].frame;
     const uint64_t gap =
         out.value_at(stalker.object + ob::world_x, first_hit) - out.value_at(kPlayerX, first_hit);
@@ -136,6 +153,37 @@ TEST(EnemiesRun, PunchesBeatTheStalkerForItsPoints) {
     EXPECT_EQ(out.value_at(var::live_enemy_count, removal - 1), 2u);
     EXPECT_EQ(out.value_at(var::live_enemy_count, removal), 1u);
     EXPECT_EQ(out.value_at(var::live_enemy_count, kFrames), 1u);
+}
+
+// The beaten stalker does not fall away as it stood: as it pops up and
+// falls, the grey skeleton is knocked flat by turns, 40 pixels wide with its
+// legs reaching well past the 12 pixels right of its place that its upright
+// poses keep to while it takes the punches before.
+TEST(EnemiesRun, TheBeatenStalkerIsKnockedFlat) {
+    const auto& out = enemies_run();
+    found stalker;
+    const auto hits = stalker_energy(out, stalker);
+    ASSERT_GE(hits.size(), 3u);
+    const uint64_t defeat = hits.back().frame;
+    ASSERT_GT(defeat, kFirstDefeatPicture + 4);
+    ASSERT_LT(defeat + 16, kLastDefeatPicture);
+    // How many columns from 12 to 23 pixels right of the stalker's place
+    // hold grey pixels, in the picture of `frame`.
+    auto grey_columns_right = [&](uint64_t frame) {
+        const auto& p = out.pictures.at(frame);
+        const int x = int16_t(out.value_at(stalker.object + ob::screen_x, frame));
+        const int y = int16_t(out.value_at(stalker.object + ob::screen_y, frame));
+        int n = 0;
+        for (int c = x + 12; c < x + 24; ++c) n += picture_text::grey_pixels(p, c, y - 44, c + 1, y + 1) > 0;
+        return n;
+    };
+    int before = 0, after = 0;
+    for (const auto& [frame, p] : out.pictures) {
+        if (frame < defeat) before = std::max(before, grey_columns_right(frame));
+        if (frame > defeat && frame <= defeat + 16) after = std::max(after, grey_columns_right(frame));
+    }
+    EXPECT_LE(before, 2) << "upright while it takes the punches";
+    EXPECT_GE(after, 6) << "knocked flat once beaten (frames " << defeat + 1 << " to " << defeat + 16 << ")";
 }
 
 // Checkpoints of the run recorded once with one time slice; the runs with 7

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -94,6 +95,10 @@ constexpr uint64_t kJoin = kCoinTitle + 795, kSelectPicture = kJoin + 50, kChoos
 // stops after 35; the picture a moment later.
 constexpr uint64_t kWalkUp = kJoin + 550, kTopPicture = kWalkUp + 50;
 constexpr uint64_t kBandTop = 320;
+// Pictures of the player with the stalker in front of it, a row lower on the
+// screen: walking along 6 pixels to its right after the throw, and standing
+// 2 pixels to its right before the first hold.
+constexpr uint64_t kAlongsidePicture = kSecondDemoStart + 295, kInFrontPicture = kSecondDemoStart + 375;
 // Planted with the moves: the throw's strength and the energy costs of the
 // second character.
 constexpr uint64_t kThrowStrength = 16, kThrowCost = 4, kJumpAttackCost = 2, kArcCost = 6;
@@ -150,9 +155,11 @@ whole_run::options moves_options(int slices) {
                {kStalkerAttacker, 2},
                {kStalkerEnergy, 2},
                {kScreenX, 2},
-               {kScreenY, 2}};
-    o.pictures = {kStandingPicture,  kJumpPicture,      kTitlePictures[0],
-                  kTitlePictures[1], kScenePictures[0], kScenePictures[1],
+               {kScreenY, 2},
+               {kStalker + ob::screen_x, 2},
+               {kStalker + ob::screen_y, 2}};
+    o.pictures = {kStandingPicture,  kJumpPicture,      kAlongsidePicture,   kInFrontPicture,
+                  kTitlePictures[0], kTitlePictures[1], kScenePictures[0],   kScenePictures[1],
                   kSelectPicture,    kTopPicture,       kPresentationPicture};
     return o;
 }
@@ -265,6 +272,27 @@ TEST(MovesRun, TheFigureShowsWhereItStandsAndRisesInAJump) {
         << "the figure at the top of its jump, (" << x << ", " << top << ")";
     EXPECT_EQ(picture_text::pixels_of(jumping, blue, 0, top, jumping.width, jumping.height), 0)
         << "nothing of it below its raised feet";
+}
+
+// The stalker, a skeleton of thin grey bones, leaves the player's figure in
+// sight where it stands in front of it: more than half of the blue figure's
+// 160 body pixels show through it, whether it walks alongside, a few pixels
+// off, or stands right in front.
+TEST(MovesRun, ThePlayerStaysInSightBehindTheStalker) {
+    const auto& out = moves_run();
+    const uint32_t blue = picture_text::colour_of(synthetic::kPlayerPalette[synthetic::body_pen(1)]);
+    for (const uint64_t frame : {kAlongsidePicture, kInFrontPicture}) {
+        ASSERT_EQ(out.pictures.count(frame), 1u);
+        const int x = int16_t(out.value_at(kScreenX, frame)), y = int16_t(out.value_at(kScreenY, frame));
+        const int sx = int16_t(out.value_at(kStalker + ob::screen_x, frame));
+        const int sy = int16_t(out.value_at(kStalker + ob::screen_y, frame));
+        ASSERT_EQ(out.value_at(kHeight, frame), 0u) << "on the ground, at frame " << frame;
+        ASSERT_LE(std::abs(sx - x), 8) << "the stalker stands in front of the player at frame " << frame;
+        ASSERT_GT(sy, y) << "lower on the screen, so drawn over it, at frame " << frame;
+        EXPECT_GT(whole_run::figure_pixels(out, frame, var::player_records, blue), 80)
+            << "the figure at (" << x << ", " << y << "), the stalker at (" << sx << ", " << sy << "), frame "
+            << frame;
+    }
 }
 
 // Button 1 while rising turns the jump into the jump attack (its own

@@ -35,6 +35,7 @@
 #include "game/engine/tables.h"
 #include "game/routines.h"
 #include "tests/support/synthetic/data_block.h"
+#include "tests/support/synthetic/figures.h"
 #include "tests/support/synthetic_rom.h"
 
 namespace synthetic {
@@ -85,8 +86,7 @@ constexpr uint32_t kKind58Values = 0x06CA08;       // 16 offsets, then the list
 constexpr uint32_t kKind58PatternData = 0x114000;  // the boxes and attacks of both patterns
 constexpr uint32_t kAnimations = 0x134C00;         // scripts, then frames
 constexpr uint32_t kFrames = kAnimations + 0x100;
-constexpr uint32_t kFramesEnd = kAnimations + 0x200;
-static_assert(kFramesEnd <= rom::leap_animation);  // the leaper's animations (generic_ai.cpp) follow
+constexpr uint32_t kFramesEnd = rom::leap_animation;  // the leaper's animations (generic_ai.cpp) follow
 
 // ---- values ----
 constexpr uint8_t kSpawnStalker = 1, kSpawnPacer = 0;  // spawn types
@@ -99,8 +99,13 @@ constexpr uint16_t kPacerEnergy = 24, kPacerScore = 300, kPacerSpeed = 4;
 constexpr uint16_t kPointsPerHit = 10;
 constexpr uint16_t kKind58Strength = 100;  // energy one landed swing takes
 
-// Sprite pictures: solid shapes in 4-bit pixels at the end of the sprite ROM.
-constexpr uint32_t kStalkerPixels = 0x7E0000, kPacerPixels = 0x7E1000, kSparkPixels = 0x7E2000;
+// Sprite pictures at the end of the sprite ROM: the plain blocks that the
+// generic-AI types and the volley enemy still show (a 24 x 40 and a 32 x 32
+// block), the hit spark, and the figures of this area's enemies in slots of
+// 0x200 bytes from 0x7F0000, where no other picture lies (the endings'
+// effect pictures follow at 0x7F4000, the players' figures at 0x7F6000).
+constexpr uint32_t kTallBlockPixels = 0x7E0000, kSquatBlockPixels = 0x7E1000, kSparkPixels = 0x7E2000;
+constexpr uint32_t kFigurePixels = 0x7F0000, kFigureSlot = 0x200, kFigurePixelsEnd = 0x7F4000;
 
 void put_s16(rom_builder& rom, uint32_t a, int16_t v, const char* what) {
     rom.put16(a, static_cast<uint16_t>(v), what);
@@ -119,21 +124,200 @@ void put_spawn(rom_builder& rom, uint32_t a, uint8_t type, uint8_t flags, uint16
     rom.put16(a + 8, static_cast<uint16_t>(data ? data - (a + 8) : 0), what);
 }
 
+// ---- the figures ----
+//
+// Both face left, as the players' do (the facing bit mirrors them), and are
+// anchored at the bottom centre of their parts. Each is mostly see-through
+// around thin limbs, so a player who stands beside one, or behind it, stays
+// in sight.
+
+// The stalker (and the watcher's enemy): a grey skeleton, 24 x 40, in the
+// background scene palette's greys (group 0x100: pen 5 the lightest, then 4
+// and 3; pen 1 dark). Its ribs, spine and limbs are single lines of bone
+// with gaps between them.
+enum skeleton_pose { sk_stand, sk_sway, sk_walk_a, sk_walk_b, sk_strike, sk_hurt, sk_flung, kSkeletonPoses };
+constexpr uint8_t kBone = 5, kBoneShade = 4, kBoneDeep = 3, kSocket = 1;
+
+void skull(canvas& k, int dx, int dy, bool open_jaw) {
+    k.fill(8 + dx, 1 + dy, 15 + dx, 7 + dy, kBone);
+    k.fill(14 + dx, 2 + dy, 15 + dx, 6 + dy, kBoneShade);
+    k.fill(9 + dx, 4 + dy, 10 + dx, 5 + dy, kSocket);  // the eye, ahead
+    k.fill(8 + dx, 6 + dy, 8 + dx, 6 + dy, kSocket);
+    const int j = dy + (open_jaw ? 1 : 0);
+    k.fill(9 + dx, 8 + j, 13 + dx, 9 + j, kBoneShade);
+    k.fill(10 + dx, 8 + j, 10 + dx, 8 + j, kSocket), k.fill(12 + dx, 8 + j, 12 + dx, 8 + j, kSocket);
+}
+
+// Spine, shoulders, four ribs and the pelvis (which stays on the legs).
+void ribcage(canvas& k, int dx, int dy) {
+    k.fill(12 + dx, 10 + dy, 12 + dx, 24, kBoneShade);
+    k.fill(7 + dx, 11 + dy, 17 + dx, 11 + dy, kBone);
+    for (int i = 0; i < 4; ++i) {
+        const int in = i > 2 ? 1 : 0;
+        k.fill(8 + dx + in, 13 + 2 * i + dy, 16 + dx - in, 13 + 2 * i + dy, kBone);
+    }
+    k.fill(9, 23, 15, 23, kBone), k.fill(8, 24, 16, 24, kBoneShade);
+    k.fill(8, 25, 9, 25, kBoneDeep), k.fill(15, 25, 16, 25, kBoneDeep);
+}
+
+// An arm: its bone and its hand as inclusive corners, before the pose's
+// offset.
+struct arm {
+    int x0, y0, x1, y1, hx0, hy0, hx1, hy1;
+};
+void put_arm(canvas& k, const arm& a, int dx, int dy, uint8_t bone, uint8_t hand) {
+    k.fill(a.x0 + dx, a.y0 + dy, a.x1 + dx, a.y1 + dy, bone);
+    k.fill(a.hx0 + dx, a.hy0 + dy, a.hx1 + dx, a.hy1 + dy, hand);
+}
+
+// Arms, front and back: 0 hanging, 1 raised, 2 the front one struck out
+// ahead, 3 flung back.
+void bony_arms(canvas& k, int dx, int dy, int arms) {
+    static constexpr arm arms_by_pose[4][2] = {
+        {{6, 12, 6, 20, 5, 21, 7, 22}, {18, 12, 18, 20, 17, 21, 19, 22}},
+        {{6, 3, 6, 11, 5, 1, 7, 2}, {18, 3, 18, 11, 17, 1, 19, 2}},
+        {{2, 12, 7, 12, 0, 11, 1, 13}, {18, 12, 18, 20, 17, 21, 19, 22}},
+        {{5, 6, 5, 11, 3, 4, 4, 6}, {19, 6, 19, 11, 20, 4, 21, 6}},
+    };
+    for (const arm& a : arms_by_pose[arms]) put_arm(k, a, dx, dy, kBone, kBoneShade);
+}
+
+// Two leg bones from the pelvis down, the front one at `front`.
+void bony_legs(canvas& k, int front, int back) {
+    for (int x : {front, back}) {
+        k.fill(x, 26, x, 36, kBone), k.fill(x + 1, 26, x + 1, 36, kBoneShade);
+        k.fill(x - 1, 37, x + 2, 38, kBoneShade), k.fill(x - 2, 39, x + 2, 39, kBoneDeep);
+    }
+}
+
+canvas skeleton(skeleton_pose p) {
+    canvas k(24, 40);
+    struct shape {
+        int dx, dy, arms, front, back;
+        bool jaw;
+    };
+    static constexpr shape shapes[kSkeletonPoses] = {
+        {0, 0, 0, 9, 14, false},   // standing
+        {0, 1, 0, 9, 14, true},    // swaying, the jaw open
+        {0, 0, 0, 6, 17, false},   // a long step
+        {0, 1, 0, 10, 13, false},  // the legs passing
+        {-1, 1, 2, 6, 17, true},   // striking ahead
+        {2, 2, 3, 9, 14, true},    // thrown back by a blow
+        {3, 3, 1, 7, 16, true},    // beaten: flung up, the arms over the head
+    };
+    const shape& s = shapes[p];
+    skull(k, s.dx, s.dy, s.jaw);
+    ribcage(k, s.dx, s.dy);
+    bony_arms(k, s.dx, s.dy, s.arms);
+    bony_legs(k, s.front, s.back);
+    return k;
+}
+
+// Beaten and knocked flat: the bones lying along the ground, the skull
+// ahead, 40 x 16.
+canvas skeleton_lying() {
+    canvas k(40, 16);
+    k.fill(1, 5, 8, 12, kBone), k.fill(1, 5, 2, 12, kBoneShade);
+    k.fill(4, 7, 5, 8, kSocket), k.fill(3, 11, 3, 11, kSocket);
+    k.fill(9, 9, 30, 9, kBoneShade);  // spine
+    for (int x : {12, 14, 16, 18}) k.fill(x, 5, x, 13, kBone);
+    k.fill(10, 3, 10, 14, kBone);
+    k.fill(10, 2, 18, 2, kBone), k.fill(19, 1, 20, 3, kBoneShade);  // an arm flung along
+    k.fill(22, 6, 24, 12, kBone), k.fill(23, 5, 23, 13, kBoneShade);
+    k.fill(25, 7, 36, 8, kBone), k.fill(25, 11, 36, 12, kBone);
+    k.fill(37, 5, 38, 8, kBoneShade), k.fill(37, 11, 38, 14, kBoneShade);
+    return k;
+}
+
+// The pacer: a horned violet imp, 32 x 32, hunched on short bowed legs with
+// long arms, in the pacer's group 0x110 (pen 1 its outline, 4 its shade, 7
+// its body as the block had it, 10 its belly and horns, 13 its eye).
+enum imp_pose {
+    imp_stand,
+    imp_low,
+    imp_walk_a,
+    imp_walk_b,
+    imp_wind_up,
+    imp_throw,
+    imp_hurt,
+    imp_flung,
+    kImpPoses
+};
+constexpr uint8_t kImpShade = 4, kImpBody = 7, kImpLight = 10, kImpEye = 13;
+
+canvas imp(imp_pose p) {
+    canvas k(32, 32);
+    struct shape {
+        int dx, dy, arms, front, back;  // arms: 0 hanging, 1 drawn back overhead, 2 flung ahead, 3 flung up
+    };
+    static constexpr shape shapes[kImpPoses] = {
+        {0, 0, 0, 10, 18}, {0, 3, 0, 10, 18}, {0, 0, 0, 8, 20},  {0, 1, 0, 12, 16},
+        {1, 2, 1, 10, 18}, {-1, 1, 2, 8, 20}, {2, 2, 3, 10, 18}, {3, 3, 3, 8, 20},
+    };
+    const auto [dx, dy, arms, front, back] = shapes[p];
+    // Head with horns, the eye and mouth ahead, shaded at the back.
+    k.fill(10 + dx, 4 + dy, 20 + dx, 12 + dy, kImpBody), k.fill(11 + dx, 3 + dy, 19 + dx, 3 + dy, kImpBody);
+    k.fill(10 + dx, 1 + dy, 11 + dx, 3 + dy, kImpLight), k.fill(19 + dx, 1 + dy, 20 + dx, 3 + dy, kImpLight);
+    k.fill(11 + dx, 6 + dy, 13 + dx, 7 + dy, kImpEye), k.fill(12 + dx, 7 + dy, 12 + dx, 7 + dy, kOutline);
+    k.fill(10 + dx, 10 + dy, 14 + dx, 10 + dy, kImpShade);
+    k.fill(18 + dx, 5 + dy, 20 + dx, 11 + dy, kImpShade);
+    // Hunched body down to the hips, the belly lighter.
+    k.fill(11 + dx, 13 + dy, 21 + dx, 23, kImpBody), k.fill(12 + dx, 15 + dy, 16 + dx, 21, kImpLight);
+    static constexpr arm arms_by_pose[4][2] = {
+        {{7, 14, 9, 22, 6, 23, 9, 25}, {22, 14, 24, 22, 22, 23, 25, 25}},
+        {{7, 14, 9, 22, 6, 23, 9, 25}, {22, 5, 24, 14, 22, 1, 25, 4}},
+        {{2, 13, 9, 15, 0, 12, 2, 16}, {22, 14, 24, 22, 22, 23, 25, 25}},
+        {{6, 4, 8, 13, 5, 1, 8, 3}, {23, 4, 25, 13, 23, 1, 26, 3}},
+    };
+    for (const arm& a : arms_by_pose[arms]) put_arm(k, a, dx, dy, kImpBody, kImpShade);
+    for (int x : {front, back}) k.fill(x, 24, x + 3, 29, kImpBody), k.fill(x - 2, 30, x + 3, 31, kImpShade);
+    k.outline();
+    return k;
+}
+
+// Beaten and knocked flat: lying on its back, the head ahead, 40 x 16.
+canvas imp_lying() {
+    canvas k(40, 16);
+    k.fill(1, 4, 9, 12, kImpBody), k.fill(2, 5, 4, 6, kImpEye);
+    k.fill(0, 1, 1, 3, kImpLight), k.fill(0, 13, 1, 15, kImpLight);
+    k.fill(10, 5, 26, 13, kImpBody), k.fill(12, 7, 22, 11, kImpLight);
+    k.fill(27, 5, 34, 7, kImpBody), k.fill(27, 11, 34, 13, kImpBody);
+    k.fill(35, 3, 37, 8, kImpShade), k.fill(35, 10, 37, 15, kImpShade);
+    k.fill(12, 1, 20, 3, kImpBody), k.fill(21, 0, 23, 3, kImpShade);
+    k.outline();
+    return k;
+}
+
 struct pictures {
-    uint32_t stalker_stand, stalker_walk, stalker_hurt, stalker_swing, pacer_stand, pacer_walk, pacer_hurt;
+    uint32_t stalker_stand, stalker_walk, stalker_hurt, stalker_swing, stalker_defeat;
+    uint32_t pacer_stand, pacer_walk, pacer_hurt, pacer_defeat;
 };
 
-// Animation scripts and their frames. Every script of an enemy loops, so a
-// defeat fall driven by the running animation never stalls.
+// Animation scripts and their frames. Every script of an enemy loops but
+// the swing and the throw (whose ends the code waits for), so a defeat fall
+// driven by the running animation never stalls: the fall goes on while the
+// defeat animation runs, and one that stopped would start the shrink at
+// whatever speed the fall had then (none, if it stopped during the rise).
 pictures plant_animations(rom_builder& rom) {
     const char* what = "enemy animation";
-    put_picture(rom, kStalkerPixels, 24, 40, 3, 5);
-    put_picture(rom, kPacerPixels, 32, 32, 7, 9);
+    put_picture(rom, kTallBlockPixels, 24, 40, 3, 5);
+    put_picture(rom, kSquatBlockPixels, 32, 32, 7, 9);
     put_picture(rom, kSparkPixels, 16, 16, 12, 14);
-    const auto stalker = part(kStalkerPixels, 24, 40, 0x0100);
-    const auto stalker_lean = part(kStalkerPixels, 24, 36, 0x0100);
-    const auto pacer = part(kPacerPixels, 32, 32, 0x0110);
-    const auto pacer_low = part(kPacerPixels, 32, 28, 0x0110);
+    uint32_t next = kFigurePixels;
+    auto plant = [&](const canvas& k, uint16_t colour) {
+        const uint32_t at = next;
+        next += kFigureSlot;
+        if (next > kFigurePixelsEnd) throw std::logic_error("enemy figures run past their sprite ROM");
+        k.plant(rom, at);
+        return part(at, uint16_t(k.w), uint16_t(k.h), colour);
+    };
+    constexpr uint16_t kGrey = 0x0100, kViolet = 0x0110;
+    std::array<std::array<uint16_t, 8>, kSkeletonPoses> sk{};
+    for (int i = 0; i < kSkeletonPoses; ++i) sk[size_t(i)] = plant(skeleton(skeleton_pose(i)), kGrey);
+    const auto sk_lying = plant(skeleton_lying(), kGrey);
+    std::array<std::array<uint16_t, 8>, kImpPoses> im{};
+    for (int i = 0; i < kImpPoses; ++i) im[size_t(i)] = plant(imp(imp_pose(i)), kViolet);
+    const auto im_lying = plant(imp_lying(), kViolet);
     const auto spark = part(kSparkPixels, 16, 16, 0x0120);
 
     // Frames after the scripts (each script's offsets are positive).
@@ -144,27 +328,37 @@ pictures plant_animations(rom_builder& rom) {
     const std::vector<box> pacer_body = {{-16, 32, -16, 32}};
     const std::vector<box> no_body = {{0, 1, 0, 1}};
     block frames(rom, kFrames, kFramesEnd, "enemy frames");
-    const uint32_t fs0 = put_frame(frames, stalker, stalker_body, what);
-    const uint32_t fs1 = put_frame(frames, stalker_lean, stalker_body, what);
-    const uint32_t fp0 = put_frame(frames, pacer, pacer_body, what);
-    const uint32_t fp1 = put_frame(frames, pacer_low, pacer_body, what);
+    uint32_t fs[kSkeletonPoses], fp[kImpPoses];
+    for (int i = 0; i < kSkeletonPoses; ++i) fs[i] = put_frame(frames, sk[size_t(i)], stalker_body, what);
+    const uint32_t fs_lying = put_frame(frames, sk_lying, stalker_body, what);
+    for (int i = 0; i < kImpPoses; ++i) fp[i] = put_frame(frames, im[size_t(i)], pacer_body, what);
+    const uint32_t fp_lying = put_frame(frames, im_lying, pacer_body, what);
     const uint32_t fk0 = put_frame(frames, spark, no_body, what);
 
+    // Each script keeps the steps and durations the enemies' timing was
+    // made with; only the pictures are the figures'.
     pictures p{};
     block scripts(rom, kAnimations, kFrames, "enemy scripts");
-    p.stalker_stand = put_script(scripts, 16, {fs0, fs1}, -2, what);
-    p.stalker_walk = put_script(scripts, 6, {fs0, fs1, fs0, fs1}, -2, what);
-    p.stalker_hurt = put_script(scripts, 4, {fs1}, -2, what);
-    // The swing: lean, stand, then it stops (the follow-through waits for that).
-    p.stalker_swing = put_script(scripts, 4, {fs1, fs0}, -1, what);
-    p.pacer_stand = put_script(scripts, 20, {fp0, fp1}, -2, what);
-    p.pacer_walk = put_script(scripts, 5, {fp0, fp1}, -2, what);
-    p.pacer_hurt = put_script(scripts, 3, {fp1, fp0}, -2, what);
+    p.stalker_stand = put_script(scripts, 16, {fs[sk_stand], fs[sk_sway]}, -2, what);
+    p.stalker_walk =
+        put_script(scripts, 6, {fs[sk_walk_a], fs[sk_stand], fs[sk_walk_b], fs[sk_stand]}, -2, what);
+    p.stalker_hurt = put_script(scripts, 4, {fs[sk_hurt]}, -2, what);
+    // The swing: the strike, then standing, then it stops (the follow-through
+    // waits for that).
+    p.stalker_swing = put_script(scripts, 4, {fs[sk_strike], fs[sk_stand]}, -1, what);
+    // Beaten: knocked flat as it pops up (the rise does not step the
+    // animation), then tumbling, flat and flung up by turns, as it falls.
+    p.stalker_defeat = put_script(scripts, 4, {fs_lying, fs[sk_flung]}, -2, "stalker defeat animation");
+    p.pacer_stand = put_script(scripts, 20, {fp[imp_stand], fp[imp_low]}, -2, what);
+    p.pacer_walk = put_script(scripts, 5, {fp[imp_walk_a], fp[imp_walk_b]}, -2, what);
+    p.pacer_hurt = put_script(scripts, 3, {fp[imp_hurt], fp[imp_low]}, -2, what);
+    p.pacer_defeat = put_script(scripts, 3, {fp_lying, fp[imp_flung]}, -2, "pacer defeat animation");
     // The hit spark: three steps, then it stops (and frees itself).
     put_script(rom, rom::hit_spark_animation, 3, {fk0, fk0, fk0}, -1, "hit spark animation");
-    // The pacer's throw: crouch, stand (the object leaves), then it stops; the
-    // thrown object shows the spark's picture.
-    put_script(rom, rom::ai_type0_throw_animation, 4, {fp1, fp0}, -1, "pacer throw animation");
+    // The pacer's throw: the arm drawn back, then flung ahead (the object
+    // leaves), then it stops; the thrown object shows the spark's picture.
+    put_script(rom, rom::ai_type0_throw_animation, 4, {fp[imp_wind_up], fp[imp_throw]}, -1,
+               "pacer throw animation");
     put_script(rom, rom::ai_type0_thrown_animation, 4, {fk0}, -2, "pacer thrown object animation");
     return p;
 }
@@ -321,8 +515,8 @@ void plant_platform_tables(rom_builder& rom, const pictures& p) {
         uint8_t landing, hit_sound, tally;
     };
     for (const per_type& t :
-         {per_type{0, p.pacer_stand, p.pacer_walk, p.pacer_hurt, p.pacer_hurt, 1, 0, 0},
-          per_type{3, p.stalker_stand, p.stalker_walk, p.stalker_hurt, p.stalker_hurt, 1, 0, 1}}) {
+         {per_type{0, p.pacer_stand, p.pacer_walk, p.pacer_defeat, p.pacer_hurt, 1, 0, 0},
+          per_type{3, p.stalker_stand, p.stalker_walk, p.stalker_defeat, p.stalker_hurt, 1, 0, 1}}) {
         rom.put32(rom::ai_start_animations + 4 * t.type, t.start, what);
         rom.put32(rom::ai_walk_animations + 4 * t.type, t.walk, what);
         rom.put32(rom::ai_defeat_animations + 4 * t.type, t.defeat, what);

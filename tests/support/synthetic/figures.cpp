@@ -32,38 +32,7 @@ constexpr uint32_t kPictureSlot = 0x200;  // bytes per upright picture (24 x 40 
 
 // Pens of the player colour group (and the characters' and the cursors':
 // figures.h).
-constexpr uint8_t kOutline = 1, kSkin = 2, kWhite = 3;
-
-// A picture being drawn: pens by pixel, 0 see-through.
-struct canvas {
-    int w, h;
-    std::vector<uint8_t> px;
-    canvas(int width, int height) : w(width), h(height), px(size_t(width * height), 0) {}
-    void fill(int x0, int y0, int x1, int y1, uint8_t pen) {  // inclusive corners
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x)
-                if (x >= 0 && y >= 0 && x < w && y < h) px[size_t(y * w + x)] = pen;
-    }
-    uint8_t at(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h ? px[size_t(y * w + x)] : 0; }
-    // A dark edge around every drawn shape, so that a figure stands out
-    // from the floor.
-    void outline() {
-        std::vector<uint8_t> out = px;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                if (!at(x, y) && (at(x - 1, y) > kOutline || at(x + 1, y) > kOutline ||
-                                  at(x, y - 1) > kOutline || at(x, y + 1) > kOutline))
-                    out[size_t(y * w + x)] = kOutline;
-        px = out;
-    }
-    // Into the sprite ROM, 4 bits a pixel, the left pixel of a pair in the
-    // low nibble.
-    void plant(rom_builder& rom, uint32_t at_byte) const {
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; x += 2)
-                rom.sprite8(at_byte + uint32_t(y * w + x) / 2, uint8_t(at(x, y) | at(x + 1, y) << 4));
-    }
-};
+constexpr uint8_t kSkin = 2, kWhite = 3;
 
 enum pose { stand, breathe, walk_a, walk_b, crouch, tuck, fall, strike, hurt, hurt_flash, kUprightPoses };
 

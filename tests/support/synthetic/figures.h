@@ -3,6 +3,7 @@
 // set, and the colours of every sprite colour group the set's figures use.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "tests/support/synthetic_rom.h"
 
@@ -38,6 +39,41 @@ inline constexpr uint16_t kPlayerPalette[16] = {
 constexpr uint8_t body_pen(uint32_t character) { return uint8_t(4 + character); }
 constexpr uint8_t dark_pen(uint32_t character) { return uint8_t(8 + character); }
 constexpr uint8_t cursor_pen(uint32_t slot) { return uint8_t(12 + slot); }
+
+// The outline pen of the player colour group (the enemies' groups use their
+// pen 1 the same way).
+inline constexpr uint8_t kOutline = 1;
+
+// A picture being drawn: pens by pixel, 0 see-through.
+struct canvas {
+    int w, h;
+    std::vector<uint8_t> px;
+    canvas(int width, int height) : w(width), h(height), px(size_t(width * height), 0) {}
+    void fill(int x0, int y0, int x1, int y1, uint8_t pen) {  // inclusive corners
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                if (x >= 0 && y >= 0 && x < w && y < h) px[size_t(y * w + x)] = pen;
+    }
+    uint8_t at(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h ? px[size_t(y * w + x)] : 0; }
+    // An edge in pen `edge` around every shape drawn in a higher pen, so
+    // that a figure stands out from the floor.
+    void outline(uint8_t edge = kOutline) {
+        std::vector<uint8_t> out = px;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (!at(x, y) && (at(x - 1, y) > edge || at(x + 1, y) > edge || at(x, y - 1) > edge ||
+                                  at(x, y + 1) > edge))
+                    out[size_t(y * w + x)] = edge;
+        px = out;
+    }
+    // Into the sprite ROM, 4 bits a pixel, the left pixel of a pair in the
+    // low nibble.
+    void plant(rom_builder& rom, uint32_t at_byte) const {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; x += 2)
+                rom.sprite8(at_byte + uint32_t(y * w + x) / 2, uint8_t(at(x, y) | at(x + 1, y) << 4));
+    }
+};
 
 // Animation scripts by character (c = 0-3), with the step counts and
 // durations the controller expects: looping scripts of two steps of 8

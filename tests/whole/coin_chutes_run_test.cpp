@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@
 #include "game/engine/vars.h"
 #include "game/flow/vars.h"
 #include "game/operator/vars.h"
+#include "tests/support/picture_text.h"
+#include "tests/support/synthetic/font.h"
 #include "tests/support/whole_run.h"
 
 namespace {
@@ -143,5 +146,90 @@ TEST_P(CoinChutesRun, CheckpointsMatchTheirTableWithAnyTimeSlicing) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, CoinChutesRun, ::testing::ValuesIn(kLayouts),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The credit lines as a person reads them on the attract screens, in two
+// short runs that settings alone set up, each with a picture of its last
+// frame.
+constexpr uint64_t kLinePicture = 150;
+
+struct line_setting {
+    const char* name;
+    const char* script;
+    std::function<void(uint8_t*)> change;
+    const char* table;  // checkpoints
+};
+
+// Two coins a credit, one coin in the shared chute.
+const line_setting kHalfCredit = {"credit-line-half", "60 press coin1\n",
+                                  [](uint8_t* r) { r[br::coins_per_credit] = 2; }, R"(
+150 8D3A2355CA14B405 F7D1B8D91221AB36 11CD19354381EDB9 323F1854711E56EB B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 479A274E6AF4BC42 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 CF749A5985076764 7637B1933C59F55A 9D3D0D0AB21F51BD B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 1630ABA4AAB33E6D
+)"};
+// Four chutes, one a player, with free play.
+const line_setting kFourChutesFree = {"credit-line-free-play", "",
+                                      [](uint8_t* r) {
+                                          r[br::player_count] = 2;
+                                          r[br::chute_per_player] = 1;
+                                          r[br::free_play] = 0xFF;
+                                      },
+                                      R"(
+150 4461C9824EE5FD5D 14A3F1D2303CE88D B78F8BFB1734BA80 323F1854711E56EB B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 479A274E6AF4BC42 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 4E5E4CBA6FE84C76 07B09179303D357F 9D1B9BA1D4C2EDCD B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 CB76C7D9D23B9775
+)"};
+
+whole_run::options line_options(const line_setting& l, int slices) {
+    whole_run::options o = whole_run::run_options(l.script, kLinePicture, kLinePicture, slices, 60);
+    o.eeprom = whole_run::settings_eeprom(l.change);
+    o.watch = {{var::coin_mode, 1}, {var::credit_records, 2}};
+    o.pictures = {kLinePicture};
+    return o;
+}
+
+const whole_run::outcome& line_run(const line_setting& l) {
+    return whole_run::run_once(IRONBELL_PROBE_EXE, l.name, line_options(l, 1));
+}
+
+// Two coins a credit, one coin in the shared chute: the credit line (row 26
+// from column 14) shows CREDIT 0 and the half credit after it, the coin's
+// unit over the two coins a credit takes, so the coin is not lost.
+TEST(CoinCreditLine, OneCoinOfTwoShowsAsAHalfCredit) {
+    const auto& out = line_run(kHalfCredit);
+    ASSERT_EQ(out.status, 0) << out.err;
+    whole_run::keep_pictures(out, kHalfCredit.name, IRONBELL_ARTEFACTS);
+    ASSERT_EQ(out.value_at(var::coin_mode, kLinePicture), 0u) << "one shared chute";
+    ASSERT_EQ(out.value_at(var::credit_records, kLinePicture), 0x0100u) << "no credit, one unit";
+    EXPECT_EQ(whole_run::shown_text(out, kLinePicture, 26, 14, 8), "CREDIT 0");
+    ASSERT_EQ(out.pictures.count(kLinePicture), 1u);
+    const auto& p = out.pictures.at(kLinePicture);
+    EXPECT_TRUE(
+        picture_text::shows(p, 8 * 22, 8 * 26, 1, synthetic::font::glyph(synthetic::font::fraction_units(1))))
+        << "1, the coin's unit";
+    EXPECT_TRUE(
+        picture_text::shows(p, 8 * 23, 8 * 26, 1, synthetic::font::glyph(synthetic::font::fraction_coins(2))))
+        << "over 2, the coins a credit takes";
+    EXPECT_EQ(whole_run::shown_text(out, kLinePicture, 26, 22, 2), "  ") << "read as no letter";
+}
+
+// Four chutes with free play: each chute's place on row 26 (columns 3, 12,
+// 21 and 30, nine cells each) shows its free-play text with a blank cell
+// before the next, so that neighbouring texts stand apart.
+TEST(CoinCreditLine, FourChutesOnFreePlayStandApart) {
+    const auto& out = line_run(kFourChutesFree);
+    ASSERT_EQ(out.status, 0) << out.err;
+    whole_run::keep_pictures(out, kFourChutesFree.name, IRONBELL_ARTEFACTS);
+    ASSERT_EQ(out.value_at(var::coin_mode, kLinePicture), 5u) << "a chute per player, four players";
+    const std::string line = whole_run::shown_text(out, kLinePicture, 26, 3, 36);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(line.substr(size_t(9 * k), 4), "FREE") << "chute " << k << " in: " << line;
+        EXPECT_EQ(line[size_t(9 * k + 8)], ' ') << "the last cell of chute " << k << "'s place in: " << line;
+    }
+}
+
+TEST(CoinCreditLine, CheckpointsMatchTheirTablesWithAnyTimeSlicing) {
+    whole_run::runner r(IRONBELL_PROBE_EXE);
+    for (const line_setting* l : {&kHalfCredit, &kFourChutesFree})
+        EXPECT_EQ(whole_run::slicing_mismatches(l->table, line_run(*l),
+                                                [&](int slices) { return r.run(line_options(*l, slices)); }),
+                  "")
+            << l->name;
+}
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -296,7 +297,9 @@ TEST(PlayRun, TextsShowInThePicture) {
     }
 
     ASSERT_EQ(out.value_at(kRoutine, kContinuePicture), entry::sub_063799) << "slot 0 counts down";
-    EXPECT_EQ(whole_run::shown_text(out, kContinuePicture, 0, 2, 3), "OUT");
+    // The message alone over every cell of the name's place (the longest
+    // name's five; the set's own check covers each character's name).
+    EXPECT_EQ(whole_run::shown_text(out, kContinuePicture, 0, 2, 6), "OUT   ");
     EXPECT_EQ(whole_run::shown_text(out, kContinuePicture, 12, 16, 8), "CONTINUE");
     EXPECT_EQ(whole_run::shown_text(out, kContinuePicture, 13, 14, 12), "PRESS BUTTON");
 
@@ -379,8 +382,8 @@ TEST(PlayRun, TheRaisedForegroundLeavesThePanelAndTheFiguresInSight) {
 
 // Character select as a person sees it: five portraits, each framed in its
 // character's colour (places 0-3 the four characters, place 4 the first
-// again); once player 1 has taken place 0, its portrait loses its colour
-// while the others keep theirs, and player 1's cursor, an arrow of its own
+// again); once player 1 has taken place 0, its portrait turns into the same
+// picture in grey while the others keep their colours, and player 1's cursor, an arrow of its own
 // colour, stands under place 0 and nowhere else.
 TEST(PlayRun, CharacterSelectShowsThePortraitsAndTheCursor) {
     const auto& out = play_run();
@@ -404,6 +407,36 @@ TEST(PlayRun, CharacterSelectShowsThePortraitsAndTheCursor) {
                 EXPECT_EQ(in_portrait(open, c, place), 0) << "place " << place << ", character " << character;
             }
         }
+    // The taken portrait is the same picture in grey: each of its colours
+    // turns into one grey, a brighter colour into a grey no darker, and what
+    // lies around the figure stays as it was.
+    std::map<uint32_t, uint32_t> grey_of;
+    int portrait_pixels = 0, not_grey = 0, changed_around = 0, second_colours = 0;
+    for (int y = 72; y < 120; ++y)
+        for (int x = 40 - 16; x < 40 + 16; ++x) {
+            const uint32_t o = open.at(x, y), t = taken.at(x, y);
+            bool in_figure = false;
+            for (uint32_t pen = 1; pen < 16; ++pen) in_figure |= o == colour(uint8_t(pen));
+            if (!in_figure) {
+                changed_around += t != o;
+                continue;
+            }
+            ++portrait_pixels;
+            not_grey += !((t >> 16) == (t >> 8 & 0xFF) && (t >> 8 & 0xFF) == (t & 0xFF));
+            second_colours += grey_of.emplace(o, t).first->second != t;
+        }
+    EXPECT_EQ(not_grey, 0) << "of " << portrait_pixels << " pixels of the taken portrait";
+    EXPECT_EQ(second_colours, 0) << "pixels of one colour turned into another colour than the first";
+    EXPECT_EQ(changed_around, 0) << "pixels around the figure changed";
+    ASSERT_GT(portrait_pixels, 0);
+    auto brightness = [](uint32_t c) { return 30 * (c >> 16) + 59 * (c >> 8 & 0xFF) + 11 * (c & 0xFF); };
+    for (const auto& [a, ga] : grey_of)
+        for (const auto& [b, gb] : grey_of)
+            if (brightness(a) < brightness(b)) {
+                EXPECT_LE(ga & 0xFF, gb & 0xFF)
+                    << std::hex << a << " is darker than " << b << ", but greys to " << ga << " over " << gb;
+            }
+
     const uint32_t cursor = colour(synthetic::cursor_pen(0));
     const int under_place0 = picture_text::pixels_of(taken, cursor, 40 - 12, 140, 40 + 12, 164);
     EXPECT_GE(under_place0, 40) << "the cursor under place 0";

@@ -211,9 +211,9 @@ const char* const kWalkCheckpoints = R"(
 200 5A3052D5C360D605 DDE6ACBAD2502F18 E229B46DD2F467D6 323F1854711E56EB B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 479A274E6AF4BC42 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 492B045FCA820FBB A6C556F9AAA03E65 9D3D0D0AB21F51BD B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 0D73E90788CE073F
 400 8E3AE7DDF856508D 2C91C6727619DFD6 2F7E39AEBBA16D60 1995CCFB5A4F3745 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 113E7AFA20C294AC B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 0BA08D30F0ED18CB A6C556F9AAA03E65 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 D5D4CE81B5AF496A
 600 68690FA7CBE8E3C5 416D5B98906CF9ED 588DF4427665074E 33E09068F9E7F0A3 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 CF7E1A79B9F2C8C2 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 B2D4DA6E7640900D FC878BE381A0CAA1 B2FC4EAB2E2E7A04 B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 C5232BBBB4F0CAC6
-800 66A655F8A031950D 37B8BFF78951445F 9E83550C758D0AEF 0B0389112D327998 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 CF7E1A79B9F2C8C2 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 5545B2898B5F058E 6ED9C1A1E5F948E9 B2FC4EAB2E2E7A04 B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 6F4159D4BD57AB94
-1000 F4DFA057A5409AE5 16CB2630BABD235D B63FBF7AE6D5E00A 0B0389112D327998 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 CF7E1A79B9F2C8C2 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 28C53A55C8603D1E C12290680A9F4B82 B2FC4EAB2E2E7A04 B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 E8D9582AE3FF5421
-1200 EB75D83AB5FCBEF5 7CCFC29847BE45A6 69B47F0BFA2C1301 0B0389112D327998 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 CF7E1A79B9F2C8C2 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 E807924D14182FC1 594E95BBD4CB51F6 B2FC4EAB2E2E7A04 B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 A5B690B535BA5E95
+800 B73FD76B4EE56075 37B8BFF78951445F 9E83550C758D0AEF 0B0389112D327998 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 CF7E1A79B9F2C8C2 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 5545B2898B5F058E 6ED9C1A1E5F948E9 B2FC4EAB2E2E7A04 B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 6F4159D4BD57AB94
+1000 8CF3AE58E453CFDD 16CB2630BABD235D B63FBF7AE6D5E00A 0B0389112D327998 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 CF7E1A79B9F2C8C2 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 28C53A55C8603D1E C12290680A9F4B82 B2FC4EAB2E2E7A04 B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 E8D9582AE3FF5421
+1200 906E9D3FCF83ACB5 082307EE2D8547EA 69B47F0BFA2C1301 0B0389112D327998 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 CF7E1A79B9F2C8C2 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 E807924D14182FC1 594E95BBD4CB51F6 B2FC4EAB2E2E7A04 B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 2E21B28E4149D761
 1400 FB8E8A24C09221C5 4BCFF64BA1130FDD 3485AB539B0592A4 323F1854711E56EB B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 479A274E6AF4BC42 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 9FDA7D8B464DB76C A9A935E1FDEB63DF 9D3D0D0AB21F51BD B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 F1EDF13275E38D13
 )";
 
@@ -446,6 +446,31 @@ TEST(ServiceRun, TheCursorLineStandsApartInColour) {
     }
 }
 
+// Bookkeeping page 1: a count above 1 ends its line's word with the plural
+// mark; the word reads in one ink, its S in the same as its other letters
+// (TOTAL COINS, COIN CREDITS, TOTAL CREDITS with two of each).
+TEST(ServiceRun, TheBookkeepingsPluralMarksJoinTheirWords) {
+    const auto& out = walk_run();
+    const service_walk walk;
+    const uint64_t frame = walk.bookkeeping_shown;
+    const auto& p = picture_of(out, frame);
+    if (p.width == 0) return;
+    struct word {
+        int row, column;
+        const char* text;
+    };
+    for (const word w : {word{9, 14, "TOTAL COINS"}, {11, 13, "COIN CREDITS"}, {13, 12, "TOTAL CREDITS"}}) {
+        const int length = int(std::string(w.text).size());
+        ASSERT_EQ(whole_run::shown_text(out, frame, w.row, w.column, length), w.text);
+        const uint32_t ink = ink_at(p, w.row, w.column, w.text[0]);
+        for (int k = 1; k < length; ++k)
+            if (w.text[k] != ' ') {
+                EXPECT_EQ(ink_at(p, w.row, w.column + k, w.text[k]), ink)
+                    << w.text << ": " << w.text[k] << " at " << k << std::hex << " in " << ink;
+            }
+    }
+}
+
 // The input test's indicators in the picture: player 1's button 1 a filled
 // box while it is held, an empty one once it is let go; player 2's an empty
 // box all along.
@@ -521,15 +546,20 @@ whole_run::options over_the_attract_options() {
     p.press("test");        // its first page; the next press its grid
     p.f += 20;
     p.press("test");
-    whole_run::options o = whole_run::run_options(p.script, kGridOverTheAttract + 5, 300, 1, 240);
+    whole_run::options o = whole_run::run_options(p.script, kGridOverTheAttract + 40, 300, 1, 240);
     o.watch = {{var::service_screen, 4}};
     o.pictures = {kOverTheAttract - 1, kGridOverTheAttract};
+    // The grid page's message through one blink, every four frames.
+    for (uint64_t f = kGridOverTheAttract + 4; f <= kGridOverTheAttract + 40; f += 4) o.pictures.push_back(f);
     return o;
 }
 
+const whole_run::outcome& over_the_attract_run() {
+    return whole_run::run_once(IRONBELL_PROBE_EXE, "service over the attract", over_the_attract_options());
+}
+
 TEST(ServiceRun, EnteredOverTheAttractItShowsNoSpriteOfIt) {
-    whole_run::runner r(IRONBELL_PROBE_EXE);
-    const auto out = r.run(over_the_attract_options());
+    const auto& out = over_the_attract_run();
     ASSERT_EQ(out.status, 0) << out.err;
     whole_run::keep_pictures(out, "service-over-attract", IRONBELL_ARTEFACTS);
     ASSERT_EQ(whole_run::shown_text(out, kGridOverTheAttract, 13, 14, 11), "COLOUR GRID");
@@ -555,6 +585,38 @@ TEST(ServiceRun, EnteredOverTheAttractItShowsNoSpriteOfIt) {
         for (int column = 1; column <= 38; ++column)
             if (row != 13 && row != 25) coloured += grid.at(8 * column + 6, 8 * row + 6) != 0;
     EXPECT_EQ(coloured, 0);
+}
+
+// The grid page's blinking message, PRESS TEST SWITCH on row 25: the grid
+// goes on right up to its first cell, and once the blink has erased it,
+// only its own cells and the one the page empties after it (where the erase
+// stops) lack the grid; shown or erased, no strip of erased grid follows it.
+TEST(ServiceRun, TheGridPagesMessageBlinksOverItsOwnCellsOnly) {
+    const auto& out = over_the_attract_run();
+    ASSERT_EQ(out.status, 0) << out.err;
+    const std::string message = "PRESS TEST SWITCH";
+    const size_t first = whole_run::shown_text(out, kGridOverTheAttract, 25, 0, 40).find(message);
+    ASSERT_NE(first, std::string::npos) << "the message shows as the page opens";
+    const int from = int(first), to = int(first + message.size());  // its cells, [from, to)
+    const auto crossing = synthetic::font::glyph(0x1F);
+    int shown = 0, erased = 0;
+    for (const auto& [frame, p] : out.pictures) {
+        if (frame < kGridOverTheAttract) continue;
+        const std::string row = whole_run::shown_text(out, frame, 25, 0, 40);
+        const bool on = row.substr(size_t(from), message.size()) == message;
+        (on ? shown : erased) += 1;
+        if (!on) {
+            EXPECT_EQ(row, std::string(40, ' ')) << "frame " << frame << ": erased, not moved";
+        }
+        for (int column = 1; column <= 38; ++column) {
+            if (column >= from && column <= to) continue;  // its cells and the emptied one
+            EXPECT_TRUE(picture_text::shows(p, 8 * column, 8 * 25, 1, crossing))
+                << "frame " << frame << ", message " << (on ? "shown" : "erased") << ": no grid in column "
+                << column;
+        }
+    }
+    EXPECT_GT(shown, 1);
+    EXPECT_GT(erased, 0);
 }
 
 // The CRC as the run checks it, on the vector that fixes it: 54 bytes 0x00 to

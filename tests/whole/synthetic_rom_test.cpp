@@ -2,13 +2,16 @@
 // after the product's own loader has assembled the members.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "game/engine/tables.h"
 #include "game/flow/tables.h"
 #include "tests/support/picture_text.h"
 #include "tests/support/romset_fixture.h"
+#include "tests/support/synthetic/figures.h"
 #include "tests/support/synthetic/font.h"
 #include "tests/support/synthetic_rom.h"
 
@@ -92,6 +95,54 @@ TEST(SyntheticRom, ADemoOfSeveralSlotsReplacesOnlyItsSettingsDemo) {
     EXPECT_NE(variant.program32(rom::demo_setups + 8), plain.program32(rom::demo_setups + 8));
 }
 
+// A slot whose energy runs out has its message printed over its name (no
+// erase comes first; the name is not printed again): for each character, the
+// cells the name filled read as the message's word alone, with the name's
+// letters gone.
+TEST(SyntheticRom, TheEnergyOutMessageCoversEveryName) {
+    const rom_builder& rom = synthetic::synthetic_set();
+    // The text of a string record: its attribute byte, then the characters up
+    // to a 0.
+    auto text_of = [&](uint32_t record) {
+        std::string t;
+        for (uint32_t a = record + 1; rom.program8(a) != 0; ++a) t += char(rom.program8(a));
+        return t;
+    };
+    const std::string message = text_of(rom.program32(rom::energy_out + 4));
+    for (uint32_t c = 0; c < 4; ++c) {
+        std::string cells = text_of(rom.program32(rom::character_names + 4 * c));
+        ASSERT_FALSE(cells.empty()) << "character " << c;
+        cells.resize(std::max(cells.size(), message.size()), ' ');
+        cells.replace(0, message.size(), message);
+        // A space has no glyph: the cell shows nothing.
+        EXPECT_EQ(cells.substr(0, cells.find_last_not_of(' ') + 1), "OUT") << "character " << c;
+    }
+}
+
+// A taken place's portrait is drawn in the background scene's colours (its
+// colour word + 160): for every character's pens (outline, skin, white, its
+// colour and dark shade) each is grey, and the brighter of two pens greys no
+// darker, so each taken portrait is its own picture in grey, GOLD's too.
+TEST(SyntheticRom, TheTakenPortraitsColoursAreTheirPensInGrey) {
+    const rom_builder& rom = synthetic::synthetic_set();
+    auto brightness = [](uint16_t c) { return 30 * (c & 31) + 59 * (c >> 5 & 31) + 11 * (c >> 10 & 31); };
+    for (uint32_t c = 0; c < 4; ++c) {
+        const uint8_t pens[] = {1, 2, 3, synthetic::body_pen(c), synthetic::dark_pen(c)};
+        for (uint8_t a : pens) {
+            const uint16_t ga = rom.program16(rom::scene_palette + 4 + 2 * a);
+            EXPECT_TRUE((ga & 31) == (ga >> 5 & 31) && (ga & 31) == (ga >> 10 & 31))
+                << "character " << c << ", pen " << int(a) << std::hex << ": " << ga;
+            for (uint8_t b : pens) {
+                const uint16_t gb = rom.program16(rom::scene_palette + 4 + 2 * b);
+                if (brightness(synthetic::kPlayerPalette[a]) < brightness(synthetic::kPlayerPalette[b])) {
+                    EXPECT_LE(ga & 31, gb & 31)
+                        << "character " << c << ", pens " << int(a) << " and " << int(b);
+                }
+            }
+        }
+    }
+}
+
 // The signature step on halfwords worked by hand: 1 ^ 3 = 2 -> 1; 1 ^ 0 = 1
 // -> 0 ^ 0x8810; and a planted set carries the words of its own ROM.
 TEST(SyntheticRom, SignatureWordsCoverWhatIsPlanted) {
@@ -169,28 +220,33 @@ TEST(SyntheticFont, EveryGlyphReadsBackFromAPicture) {
 }
 
 // The shapes the service pages draw with (the input test's indicators
-// 0x11-0x14, the colour test's lines 0x15-0x1F) each have ink, differ from
-// one another, and are not read as any character.
-TEST(SyntheticFont, TheServiceShapesReadAsNoCharacter) {
+// 0x11-0x14, the colour test's lines 0x15-0x1F, the cursor mark 0x7F) and
+// the credit line's fraction parts (0x80-0x8F) each have ink, differ from one
+// another, and are not read as any character.
+TEST(SyntheticFont, TheServiceShapesAndFractionPartsReadAsNoCharacter) {
     namespace font = synthetic::font;
+    std::vector<int> codes;
+    for (int code = 0x11; code <= 0x1F; ++code) codes.push_back(code);
+    for (int code = font::kCursorMark; code < font::kFractionCoins + 8; ++code) codes.push_back(code);
     picture_text::picture p;
-    p.width = 8 * (0x1F - 0x11 + 1);
+    p.width = 8 * int(codes.size());
     p.height = 8;
     p.rgb.assign(3 * size_t(p.width) * size_t(p.height), 0x20);
-    for (int code = 0x11; code <= 0x1F; ++code) {
+    for (size_t k = 0; k < codes.size(); ++k) {
+        const int code = codes[k];
         EXPECT_NE(font::glyph(uint8_t(code)), font::rows{}) << std::hex << code;
-        for (int other = 0x11; other < code; ++other)
-            EXPECT_NE(font::glyph(uint8_t(code)), font::glyph(uint8_t(other)))
-                << std::hex << code << " " << other;
+        for (size_t j = 0; j < k; ++j)
+            EXPECT_NE(font::glyph(uint8_t(code)), font::glyph(uint8_t(codes[j])))
+                << std::hex << code << " " << codes[j];
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x) {
                 const uint8_t pen = font::pen(code, x, y);
                 if (!pen) continue;
-                const size_t i = 3 * (size_t(y) * size_t(p.width) + size_t(8 * (code - 0x11) + x));
+                const size_t i = 3 * (size_t(y) * size_t(p.width) + 8 * k + size_t(x));
                 p.rgb[i] = p.rgb[i + 1] = p.rgb[i + 2] = pen == font::kInk ? 0xF8 : 0x08;
             }
     }
-    EXPECT_EQ(picture_text::text_at(p, 0, 0, 0x1F - 0x11 + 1), std::string(0x1F - 0x11 + 1, ' '));
+    EXPECT_EQ(picture_text::text_at(p, 0, 0, int(codes.size())), std::string(codes.size(), ' '));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 // kDemoStream (0x13C000-0x13D5DF).
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "game/flow/tables.h"
 #include "game/routines.h"
 #include "tests/support/synthetic/data_block.h"
+#include "tests/support/synthetic/figures.h"
 #include "tests/support/synthetic/stage_graphics.h"
 #include "tests/support/synthetic_rom.h"
 
@@ -99,7 +101,22 @@ void plant_title(block& data, uint32_t stage0_areas) {
     // Palettes queued by the title and by its background scene (the latter is
     // also one of the fixed palettes start-up loads, and the demo's).
     put_palette(rom, rom::title_palette, 0x0000, 16, 3, "title palette");
-    put_palette(rom, rom::scene_palette, 0x0200, 16, 5, "background scene palette");
+    // The background scene's 16 colours (from colour 0x100): colour 0 a dark
+    // grey, colours 1-15 the group a character-select portrait turns to once
+    // its place is taken (its colour word + 160): the player group's colours
+    // in grey, pen by pen, so that a taken portrait is the same picture in
+    // grey. The greys run from 4 (black) to 26 (white) of 31, dimmed so
+    // that the stages' grey enemy (pens 3 and 5 of the same group, which the
+    // stages' palette repeats) stays a grey block, not a white one.
+    rom.put16(rom::scene_palette, 0x0200, "background scene palette: offset");
+    rom.put16(rom::scene_palette + 2, 16, "background scene palette: count");
+    rom.put16(rom::scene_palette + 4, rgb15(5, 5, 5), "background scene palette");
+    for (uint32_t pen = 1; pen < 16; ++pen) {
+        const uint16_t c = kPlayerPalette[pen];
+        const int r = c & 31, g = c >> 5 & 31, b = c >> 10 & 31;
+        const int level = 4 + ((30 * r + 59 * g + 11 * b) * 22 + 1550) / 3100;
+        rom.put16(rom::scene_palette + 4 + 2 * pen, rgb15(level, level, level), "background scene palette");
+    }
     // The title object's picture: one part, drawn from its place (16, 0) as an
     // emblem centred above the title line.
     const uint32_t title_frame = put_frame(data, {140}, "title object frame", 48);
@@ -307,7 +324,8 @@ void plant_presentation(block& data) {
 // others play. Each is a string record (attribute, text up to 0); the count
 // follows the credit label in white. The shared texts fit the screen from
 // their cells; the per-chute ones fit the narrowest place a slot has (nine
-// cells, with four chutes).
+// cells, with four chutes), the free-play text with a blank cell to spare so
+// that neighbouring chutes' texts stand apart.
 void plant_credit_texts(block& data) {
     rom_builder& rom = data.rom();
     auto record = [&](uint8_t attribute, const char* text, const char* what) {
@@ -319,9 +337,16 @@ void plant_credit_texts(block& data) {
     constexpr uint8_t kPromptAttribute = 0x0E;  // red
     // Free play (shared, per chute), then the label for 0 or 1 credit and for
     // 2 or more (shared, per chute).
+    // The per-chute free-play text is followed by 0 bytes up to the size of
+    // the shared one, so that the texts planted after it keep their places.
+    auto padded = [&](uint8_t attribute, const char* text, uint32_t size, const char* what) {
+        const uint32_t at = record(attribute, text, what);
+        data.take(size - uint32_t(std::string_view(text).size()));
+        return at;
+    };
     const uint32_t labels[6] = {
         record(kCreditAttribute, "FREE PLAY", "credit line: free play"),
-        record(kCreditAttribute, "FREE PLAY", "credit line: free play"),
+        padded(kCreditAttribute, "FREE", 9, "credit line: free play"),
         record(kCreditAttribute, "CREDIT ", "credit line: label"),
         record(kCreditAttribute, "CREDIT ", "credit line: label"),
         record(kCreditAttribute, "CREDITS ", "credit line: label"),

@@ -23,6 +23,15 @@ using rows = std::array<uint8_t, 8>;  // bit 7 the leftmost pixel
 // character kBigDigits + 6d + 2r + k.
 constexpr uint8_t kBigDigits = 0xC0;
 constexpr uint8_t big_digit_piece(int d, int r, int k) { return uint8_t(kBigDigits + 6 * d + 2 * r + k); }
+// The credit line's fraction of a credit: the game prints the coin units u
+// (1-8) as character kFractionUnits - 1 + u and the coins per credit n (2-9)
+// as kFractionCoins - 2 + n, two cells that read as "u/n".
+constexpr uint8_t kFractionUnits = 0x80;
+constexpr uint8_t kFractionCoins = 0x88;
+constexpr uint8_t fraction_units(int u) { return uint8_t(kFractionUnits - 1 + u); }
+constexpr uint8_t fraction_coins(int n) { return uint8_t(kFractionCoins - 2 + n); }
+// The service pages' cursor mark, which the cursor's blink shows and hides.
+constexpr uint8_t kCursorMark = 0x7F;
 // The initials entry's two choices besides the letters: an arrow to the left
 // (back) and the letters "ED" (end).
 constexpr uint8_t kBackChoice = 0xFC;

@@ -34,7 +34,8 @@ struct drawn {
 // released (0x13 0x14) an empty one. Codes 0x15-0x1F are the colour test's
 // lines, through pixel 3 of the cell across and down: its first page frames
 // the screen (edges 0x15 and 0x16, corners 0x17-0x1A), its second lays a
-// grid inside that frame (edge pieces 0x1B-0x1E, crossings 0x1F).
+// grid inside that frame (edge pieces 0x1B-0x1E, crossings 0x1F). Code 0x7F
+// is the cursor mark that the service pages' cursor blink shows and hides.
 struct shape {
     uint8_t code;
     const char* pixels;  // 64 characters, row by row
@@ -176,6 +177,15 @@ constexpr shape kShapes[] = {
      "...#...."
      "...#...."
      "...#...."},
+    {0x7F,  // the service pages' cursor mark: an arrow at the line to its right
+     "........"
+     ".#......"
+     ".###...."
+     ".#####.."
+     ".###...."
+     ".#......"
+     "........"
+     "........"},
 };
 
 constexpr drawn kGlyphs[] = {
@@ -669,6 +679,30 @@ constexpr const char* kWideGlyphs[2][7] = {
     {"###.##.", "#...#.#", "##..#.#", "#...#.#", "###.##.", ".......", "......."},
 };
 
+// The credit line's fraction of a credit, two cells that read as "u/n":
+// 0x80-0x87 the coin units u = 1-8 (a small digit high on the left, the foot
+// of the stroke on the right), 0x88-0x8F the coins per credit n = 2-9 (the
+// head of the stroke on the left, a small digit low on the right). Small
+// digits are 3 x 5.
+constexpr const char* kSmallDigits[10] = {
+    "####.##.##.####", ".#.##..#..#.###", "##...#.#.#..###", "##...#.#...###.", "#.##.####..#..#",
+    "####..##...###.", ".###..####.####", "###..#.#..#..#.", "####.####.#####", "####.####..###.",
+};
+rows fraction_part(uint8_t code) {
+    const bool units = code < kFractionCoins;
+    const int digit = units ? code - (kFractionUnits - 1) : code - (kFractionCoins - 2);
+    const int left = units ? 1 : 4, top = units ? 0 : 3;
+    rows r{};
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 3; ++x)
+            if (kSmallDigits[digit][3 * y + x] == '#') r[top + y] |= uint8_t(0x80 >> (left + x));
+    // The stroke, one pixel a row and one pixel left every two rows: x 7-6 in
+    // the bottom half of the units' cell, x 1-0 in the top half of the coins'.
+    for (int y = units ? 4 : 0; y < (units ? 8 : 4); ++y)
+        r[y] |= uint8_t(0x80 >> (units ? 7 - (y - 4) / 2 : 1 - y / 2));
+    return r;
+}
+
 rows glyph(uint8_t code) {
     for (const shape& s : kShapes) {
         if (s.code != code) continue;
@@ -692,6 +726,7 @@ rows glyph(uint8_t code) {
             }
         return big;
     }
+    if (code >= kFractionUnits && code < kFractionCoins + 8) return fraction_part(code);
     if (code == kBackChoice || code == kEndChoice) {
         rows r{};
         for (int y = 0; y < 7; ++y)

@@ -3,9 +3,12 @@
 // Our own data lives at 0x110200-0x1107FF (lists, texts, the stage and its
 // camera), the figures' at 0x111000-0x111FFF (figures.cpp); everything else
 // is written at the fixed addresses the game reads.
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "game/engine/tables.h"
@@ -248,8 +251,13 @@ void plant_play(rom_builder& rom) {
         rom.put32(rom::character_names + 4 * c, name, "character names");
     }
     rom.put_bytes(rom::energy_label, bytes{0x03, 'E', 0}, "energy label");
+    // The energy-out message takes the name's place, and nothing erases the
+    // name before it: padded with spaces (printed cells with no glyph) to the
+    // longest name, so that it reads OUT alone whichever name it covers.
+    std::string out_text = "OUT";
+    for (const char* name : names) out_text.resize(std::max(out_text.size(), std::strlen(name)), ' ');
     const uint32_t out_message = b.bytes({0x04}, "energy-out message: attribute");
-    b.text("OUT", "energy-out message");
+    b.text(out_text.c_str(), "energy-out message");
     const uint32_t leave_message = b.bytes({0x04}, "leaving message: attribute");
     b.text("GAME OVER", "leaving message");
     b.align(4);

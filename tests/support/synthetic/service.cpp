@@ -178,9 +178,15 @@ void plant_main_menu(rom_builder& rom) {
     footer.at(26, 4).colour(0x00).text("SERVICE SWITCH: NEXT LINE");
     footer.at(27, 4).text("TEST SWITCH: SELECT");
     footer.plant(rom, rom::footer_text, rom::message_texts, "service footer");
-    // The blinking message of the test and bookkeeping pages, plain and auto-run.
+    // The blinking message of the test and bookkeeping pages, plain and
+    // auto-run, on row 25. Its blink erases from its first cell up to the
+    // first empty one; the colour test's grid page empties the cell of column
+    // 32 (34 with auto-run) to stop that erase, so each message ends in the
+    // cell before it and erases no grid cell beyond its own.
+    constexpr std::string_view kPlain = "PRESS TEST SWITCH", kAutoRun = "AUTO RUN: PRESS TEST";
     plant_pointed(rom, rom::message_texts, rom::message_texts + 8, rom::save_count_label,
-                  {line(25, 12, 0x0A, "PRESS TEST SWITCH"), line(25, 12, 0x0A, "AUTO RUN: PRESS TEST")},
+                  {line(25, 32 - int(kPlain.size()), 0x0A, kPlain),
+                   line(25, 34 - int(kAutoRun.size()), 0x0A, kAutoRun)},
                   "page messages");
     // Label of the save count shown while the service switch is held.
     line(26, 20, 0x00, "SAVES").plant(rom, rom::save_count_label, rom::service_palette, "save count label");
@@ -502,14 +508,21 @@ void plant_coin_settings(rom_builder& rom) {
 void plant_bookkeeping(rom_builder& rom) {
     text_list p1;
     p1.at(1, 14).colour(0x00).text("BOOKKEEPING");
-    // Chute lines: greyed from column 12 when the chute is not in use.
+    // The count lines in attribute 0x0A, the one the page prints their counts
+    // and plural marks in (the S that ends the word), so that each word reads
+    // in one ink. Chute lines: greyed from column 12 when the chute is not in
+    // use.
     const char* chutes[] = {"CHUTE 1 COIN", "CHUTE 2 COIN", "CHUTE 3 COIN", "CHUTE 4 COIN", "  TOTAL COIN"};
-    for (int i = 0; i < 5; ++i) p1.at(5 + i, 12).text(chutes[i]);
+    for (int i = 0; i < 5; ++i) {
+        p1.at(5 + i, 12);
+        if (i == 0) p1.colour(0x0A);
+        p1.text(chutes[i]);
+    }
     p1.at(11, 13).text("COIN CREDIT");
     p1.at(12, 10).text("SERVICE CREDIT");
     p1.at(13, 12).text("TOTAL CREDIT");
     p1.at(15, 20).text("JOIN");
-    p1.at(17, 4).text("POWER ON");
+    p1.at(17, 4).colour(0x00).text("POWER ON");
     p1.at(18, 4).text("PLAYING");
     p1.at(19, 4).text("AVERAGE PLAY");
     p1.at(20, 4).text("LONGEST PLAY");

@@ -293,6 +293,18 @@ struct pictures {
     uint32_t pacer_stand, pacer_walk, pacer_hurt, pacer_defeat;
 };
 
+// The hit spark, 16 x 16: a burst of eight rays round a bright core, in
+// the spark's group 0x120 (pen 12 the rays, 14 the core), see-through
+// between the rays so that a blow does not hide the figures it lands on.
+// The pacer's thrown object and the endings' effect show it too.
+canvas spark() {
+    canvas k(16, 16);
+    k.fill(1, 7, 14, 8, 12), k.fill(7, 1, 8, 14, 12);
+    for (int i = 2; i <= 13; ++i) k.fill(i, i, i, i, 12), k.fill(15 - i, i, 15 - i, i, 12);
+    k.fill(6, 6, 9, 9, 12), k.fill(7, 5, 8, 10, 14), k.fill(5, 7, 10, 8, 14);
+    return k;
+}
+
 // Animation scripts and their frames. Every script of an enemy loops but
 // the swing and the throw (whose ends the code waits for), so a defeat fall
 // driven by the running animation never stalls: the fall goes on while the
@@ -302,7 +314,7 @@ pictures plant_animations(rom_builder& rom) {
     const char* what = "enemy animation";
     put_picture(rom, kTallBlockPixels, 24, 40, 3, 5);
     put_picture(rom, kSquatBlockPixels, 32, 32, 7, 9);
-    put_picture(rom, kSparkPixels, 16, 16, 12, 14);
+    spark().plant(rom, kSparkPixels);
     uint32_t next = kFigurePixels;
     auto plant = [&](const canvas& k, uint16_t colour) {
         const uint32_t at = next;

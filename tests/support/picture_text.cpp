@@ -58,6 +58,14 @@ bool shows(const picture& p, int x0, int y0, int scale, const std::array<uint8_t
     return true;
 }
 
+uint32_t ink_at(const picture& p, int row, int column, char c) {
+    const auto g = synthetic::font::glyph(uint8_t(c));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            if (g[y] & (0x80 >> x)) return p.at(8 * column + x, 8 * row + y);
+    return 0;
+}
+
 std::string text_at(const picture& p, int row, int column, int length, int scale, int left, int top) {
     std::string text;
     for (int k = 0; k < length; ++k) {

@@ -2,6 +2,7 @@
 // Texts read back out of a picture of the game: each 8 x 8 text cell is
 // matched against the synthetic set's font, so a run can check what a
 // player sees rather than what lies in the text layer's cells.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -25,6 +26,14 @@ struct picture {
 // bits 0-4, green 5-9, blue 10-14), as the mixer writes it.
 inline uint32_t colour_of(uint16_t rgb15) {
     return uint32_t(rgb15 & 31) << 19 | uint32_t(rgb15 >> 5 & 31) << 11 | uint32_t(rgb15 >> 10 & 31) << 3;
+}
+// The picture turned half a turn: pixel (x, y) from (width - 1 - x, height -
+// 1 - y). A picture of the flipped screen turned reads as the unflipped one.
+inline picture turned(const picture& p) {
+    picture t = p;
+    const size_t n = p.rgb.size() / 3;
+    for (size_t i = 0; i < n; ++i) std::copy_n(&p.rgb[3 * (n - 1 - i)], 3, &t.rgb[3 * i]);
+    return t;
 }
 // How many pixels of the box [x0, x1) x [y0, y1) of `p` have colour `c`; the
 // part of the box outside the picture counts none.
@@ -77,5 +86,9 @@ std::string text_at(const picture& p, int row, int column, int length, int scale
 // `scale` times its size, shows the glyph `g` (rows of 8 pixels, bit 7 the
 // leftmost) as text_at reads a character.
 bool shows(const picture& p, int x0, int y0, int scale, const std::array<uint8_t, 8>& g);
+// The colour of the first ink pixel (top row first, then left to right) of
+// the synthetic font's glyph for `c` in text cell (row, column) of `p`: the
+// ink the character is shown in, when the cell shows it.
+uint32_t ink_at(const picture& p, int row, int column, char c);
 
 }  // namespace picture_text

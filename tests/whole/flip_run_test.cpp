@@ -136,13 +136,7 @@ const whole_run::outcome& normal_run() {
     return whole_run::run_once(IRONBELL_PROBE_EXE, "not flipped", play_options(normal_eeprom(), 1));
 }
 
-// The picture turned half a turn: pixel (x, y) from (width - 1 - x, height - 1 - y).
-picture turned(const picture& p) {
-    picture t = p;
-    const size_t n = p.rgb.size() / 3;
-    for (size_t i = 0; i < n; ++i) std::copy_n(&p.rgb[3 * (n - 1 - i)], 3, &t.rgb[3 * i]);
-    return t;
-}
+using picture_text::turned;
 
 // Where two pictures of one size differ: the count and the first pixel.
 std::string difference(const picture& a, const picture& b) {

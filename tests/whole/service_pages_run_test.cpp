@@ -5,7 +5,8 @@
 // every game setting but the difficulty, the chute and start-credit settings
 // and every coin setting are changed, and the coin settings page is opened
 // again with one chute per player; the input test follows the join option;
-// the mode is left saving. The EEPROM file then holds every change, and the
+// the coin and credit page is opened once more, its chutes shared again and
+// then one per player again; the mode is left saving. The EEPROM file then holds every change, and the
 // next start plays by them.
 #include <gtest/gtest.h>
 
@@ -58,6 +59,7 @@ struct pages_walk : play_script::presses {
     uint64_t skipped = 0;            // ... and one press further
     uint64_t coin_left = 0;          // the coin and credit page left
     uint64_t input_shown = 0;        // the input test
+    uint64_t shared_again = 0;       // coin and credit page again: the chutes shared again
     uint64_t left = 0;               // the exit line chosen
 
     // The frame a few frames after the last press.
@@ -149,8 +151,18 @@ struct pages_walk : play_script::presses {
         press("test");
         input_shown = now();
         press("test");
+        // Coin and credit (line 6) once more: the chutes shared (line 0), then
+        // one per player again; left (line 4).
+        press("service", 4);
+        press("test");
+        press("service");
+        press("test");
+        shared_again = now();
+        press("test");
+        press("service", 4);
+        press("test");
         // Exit (line 9), saving.
-        press("service", 7);
+        press("service", 3);
         left = f;
         press("test");
     }
@@ -245,6 +257,8 @@ constexpr uint64_t kFrames = 2000;
 whole_run::options walk_options(int slices) {
     whole_run::options o = whole_run::run_options(pages_walk().script, kFrames, 200, slices, 240);
     o.watch = watches();
+    const pages_walk walk;
+    o.pictures = {walk.start_credits, walk.per_player, walk.shared_again};
     return o;
 }
 
@@ -411,8 +425,8 @@ TEST(ServicePagesRun, CoinEditorsShowTheirValuesAndOneChutePerPlayerGreysChuteTw
                   {6, 25, 0x0432, "to start: 2"},
                   {6, 33, 0x0453, "to start: plural mark"},
                   {8, 33, 0x0431, "preset 1"},
-                  {9, 15, 'A', "chute A line"},
-                  {14, 4, 'C', "chute B line"}});
+                  {9, 15, 0x0600 | 'A', "chute A line"},
+                  {14, 4, 0x0600 | 'C', "chute B line"}});
 
     const uint64_t edited = w.coin_edited;
     EXPECT_EQ(setting_at(out, br::coins_per_credit, edited), 2u);
@@ -470,6 +484,47 @@ TEST(ServicePagesRun, CoinEditorsShowTheirValuesAndOneChutePerPlayerGreysChuteTw
     EXPECT_EQ(out.value_at(var::service_flags, w.coin_left), 0x04u);
     EXPECT_EQ(out.value_at(var::saved_credits, w.coin_left), 0u);
     EXPECT_EQ(out.value_at(var::saved_credits, w.per_player), 9u);
+}
+
+// The coin and credit page's chute lines (A: before chute A's description,
+// CHUTE B) read in the same ink on the page as first drawn with the chutes
+// shared and once the chute editor has greyed them (one chute per player) and
+// given them back (shared again); greyed, they stand apart from that ink.
+TEST(ServicePagesRun, TheChuteLinesReadTheSameWhenTheChutesAreSharedAgain) {
+    const auto& out = walk_run();
+    const pages_walk w;
+    EXPECT_EQ(setting_at(out, br::chute_per_player, w.start_credits), 0u);
+    EXPECT_EQ(setting_at(out, br::chute_per_player, w.per_player), 0xFFu);
+    EXPECT_EQ(setting_at(out, br::chute_per_player, w.shared_again), 0u);
+    whole_run::keep_pictures(out, "service-pages", IRONBELL_ARTEFACTS);
+    // The screen flip is on from the game settings' second visit: the
+    // pictures are read turned back.
+    ASSERT_EQ(out.value_at(hw::layer_control, w.start_credits), 0x0200u);
+    picture_text::picture p[3];
+    const uint64_t frames[3] = {w.start_credits, w.per_player, w.shared_again};
+    for (int i = 0; i < 3; ++i) {
+        const auto it = out.pictures.find(frames[i]);
+        ASSERT_NE(it, out.pictures.end()) << "no picture of frame " << frames[i];
+        p[i] = picture_text::turned(it->second);
+    }
+    struct label {
+        int row, column;
+        const char* text;
+    };
+    for (const label l : {label{9, 15, "A:"}, {14, 4, "CHUTE B"}}) {
+        const int length = int(std::string(l.text).size());
+        for (int i = 0; i < 3; ++i)
+            ASSERT_EQ(picture_text::text_at(p[i], l.row, l.column, length), l.text) << "frame " << frames[i];
+        const uint32_t first = picture_text::ink_at(p[0], l.row, l.column, l.text[0]);
+        for (int k = 0; k < length; ++k) {
+            if (l.text[k] == ' ') continue;
+            EXPECT_EQ(picture_text::ink_at(p[2], l.row, l.column + k, l.text[k]), first)
+                << l.text << ": " << l.text[k] << " shared again, against the page as first drawn" << std::hex
+                << " in " << first;
+            EXPECT_NE(picture_text::ink_at(p[1], l.row, l.column + k, l.text[k]), first)
+                << l.text << ": " << l.text[k] << " greyed";
+        }
+    }
 }
 
 // Stepping the presets onto the last one sets free play, which the coin
@@ -567,12 +622,12 @@ const char* const kWalkCheckpoints = R"(
 400 617685EF4125D6E5 D5C4CFED91EEB2A8 0AE54E4AB9FB6487 D544CBBF931B2338 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 EEAC46D91A36AF53 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 967C5F50ED939B77 02E0C4A4D6DF139A 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 D67707DF0D3AAB0D
 600 63C8AFCDB0410ACD 4B17C6821E50F51F F45FD44D0C6CBDEB 8E5B32BC9C688E7B B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 4C980E68B22B88BC B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 989C1C3D5C059297 1230FC8BAECAE150 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 91EE914BC63C5CCC
 800 EDC1240DFB82EECD 84F70A7D19BFDAB0 BD706A608A379FEB 8E5B32BC9C688E7B B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 4C980E68B22B88BC B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 8D07B48D6FF250E3 60772C815642B7CE 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 C7FD12EC47719DDD
-1000 71BFFC7283E6799D E2F1CAD587AAE8D2 7423B772FCDEE992 8E5B32BC9C688E7B B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 4C980E68B22B88BC B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 38B85E1574CBF2C2 13CA15F71DF75BB5 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 180A54DB27DB4DC9
-1200 0D91FA1F940058CD 7F4AF38520C834DF 4566F525BCA2353D 8E5B32BC9C688E7B B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 4C980E68B22B88BC B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 F6F803B7E3FD4B48 73967770D154908D 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 F9B2FB164C1E74DA
-1400 965C759660B23E85 5786EDE4EBFF028C 67B16E165EB45DCE 8E5B32BC9C688E7B B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 4C980E68B22B88BC B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 4BDB6143BA666DEB 87D6EF70D1AEDAB8 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 2FE8A1EB42BE9A77
-1600 0120F8F6C7AFB725 0D9F53AC688716F6 0B5210F46D6C87D0 323F1854711E56EB B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 479A274E6AF4BC42 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 5814218D6A38A8AE 2AF4BCE8144EEE5B E14FA27A9B25BAD5 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 78E37F66430EBB26
-1800 C35C7973D53174FD B96C3745F7F52ABF 2A998A0D862A3C56 2A2A32F3C1E6DB40 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 25A03D29F14E9A78 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 5FC24D38DB2FA8F6 2AF4BCE8144EEE5B E14FA27A9B25BAD5 B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 831F7A39E6F9EA99
-2000 5519A05FC5767785 918E4726149EAE3E ED19704AFF4E9A62 00785C22CF9F3893 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 97493EA3DB898037 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 2C9CE69F11182557 2AF4BCE8144EEE5B E14FA27A9B25BAD5 B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 FAB70D448C28B3E5
+1000 FC607395F41BD81D E2F1CAD587AAE8D2 7423B772FCDEE992 8E5B32BC9C688E7B B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 4C980E68B22B88BC B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 38B85E1574CBF2C2 13CA15F71DF75BB5 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 180A54DB27DB4DC9
+1200 DBC085C0CC6D537D 7F4AF38520C834DF 4566F525BCA2353D 8E5B32BC9C688E7B B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 4C980E68B22B88BC B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 F6F803B7E3FD4B48 73967770D154908D 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 F9B2FB164C1E74DA
+1400 1C27C1285817D835 5786EDE4EBFF028C 67B16E165EB45DCE 8E5B32BC9C688E7B B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 4C980E68B22B88BC B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 4BDB6143BA666DEB 87D6EF70D1AEDAB8 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 2FE8A1EB42BE9A77
+1600 A5212D2FA50D35E5 6602F8568585CA6A 0B5210F46D6C87D0 8E5B32BC9C688E7B B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 4C980E68B22B88BC B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 2AAE344B564D648C 87D6EF70D1AEDAB8 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 604E9996F063B65E
+1800 0120F8F6C7AFB725 A657470704A214B2 2A998A0D862A3C56 323F1854711E56EB B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 479A274E6AF4BC42 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 7E8D7DC9C49F5B26 2AF4BCE8144EEE5B E14FA27A9B25BAD5 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 78E37F66430EBB26
+2000 2EC716361BFA7FA5 F60260F988FB6F02 ED19704AFF4E9A62 1995CCFB5A4F3745 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 2446B600AC83FD8E B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 A73C5B40B941A111 2AF4BCE8144EEE5B E14FA27A9B25BAD5 B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 EDDAB49E96093C08
 )";
 
 TEST(ServicePagesRun, TheWalkIsTheSameInEveryTimeSlicing) {

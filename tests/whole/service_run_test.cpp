@@ -212,7 +212,7 @@ const char* const kWalkCheckpoints = R"(
 400 8E3AE7DDF856508D 2C91C6727619DFD6 2F7E39AEBBA16D60 1995CCFB5A4F3745 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 113E7AFA20C294AC B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 0BA08D30F0ED18CB A6C556F9AAA03E65 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 D5D4CE81B5AF496A
 600 68690FA7CBE8E3C5 416D5B98906CF9ED 588DF4427665074E 33E09068F9E7F0A3 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 CF7E1A79B9F2C8C2 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 B2D4DA6E7640900D FC878BE381A0CAA1 B2FC4EAB2E2E7A04 B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 C5232BBBB4F0CAC6
 800 B73FD76B4EE56075 37B8BFF78951445F 9E83550C758D0AEF 0B0389112D327998 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 CF7E1A79B9F2C8C2 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 5545B2898B5F058E 6ED9C1A1E5F948E9 B2FC4EAB2E2E7A04 B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 6F4159D4BD57AB94
-1000 8CF3AE58E453CFDD 16CB2630BABD235D B63FBF7AE6D5E00A 0B0389112D327998 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 CF7E1A79B9F2C8C2 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 28C53A55C8603D1E C12290680A9F4B82 B2FC4EAB2E2E7A04 B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 E8D9582AE3FF5421
+1000 870A7B9C16E4D66D 16CB2630BABD235D B63FBF7AE6D5E00A 0B0389112D327998 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 CF7E1A79B9F2C8C2 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 28C53A55C8603D1E C12290680A9F4B82 B2FC4EAB2E2E7A04 B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 E8D9582AE3FF5421
 1200 906E9D3FCF83ACB5 082307EE2D8547EA 69B47F0BFA2C1301 0B0389112D327998 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 CF7E1A79B9F2C8C2 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 E807924D14182FC1 594E95BBD4CB51F6 B2FC4EAB2E2E7A04 B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 2E21B28E4149D761
 1400 FB8E8A24C09221C5 4BCFF64BA1130FDD 3485AB539B0592A4 323F1854711E56EB B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 479A274E6AF4BC42 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 9FDA7D8B464DB76C A9A935E1FDEB63DF 9D3D0D0AB21F51BD B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 F1EDF13275E38D13
 )";
@@ -399,15 +399,7 @@ const picture_text::picture& picture_of(const whole_run::outcome& out, uint64_t 
     return it->second;
 }
 
-// The colour of the first ink pixel of character `c` shown in text cell
-// (row, column).
-uint32_t ink_at(const picture_text::picture& p, int row, int column, char c) {
-    const auto g = synthetic::font::glyph(uint8_t(c));
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x)
-            if (g[y] & (0x80 >> x)) return p.at(8 * column + x, 8 * row + y);
-    return 0;
-}
+using picture_text::ink_at;
 
 // How far apart two colours are: the differences of red, green and blue, added.
 int distance(uint32_t a, uint32_t b) {
@@ -468,6 +460,35 @@ TEST(ServiceRun, TheBookkeepingsPluralMarksJoinTheirWords) {
                 EXPECT_EQ(ink_at(p, w.row, w.column + k, w.text[k]), ink)
                     << w.text << ": " << w.text[k] << " at " << k << std::hex << " in " << ink;
             }
+    }
+}
+
+// The coin pages: a count and the word it counts read in one ink, the word's
+// plural S (after a count above 1) too: 1 CREDIT to start on the coin and
+// credit page; 1 COIN a credit and 2 UNITS a coin for each chute on the coin
+// settings page.
+TEST(ServiceRun, TheCoinPagesCountsAndTheirWordsReadInOneInk) {
+    const auto& out = walk_run();
+    const service_walk walk;
+    struct counted {
+        uint64_t frame;
+        int row, column;  // the count's cell; the word follows after a blank
+        const char* text;
+    };
+    const counted words[] = {{walk.coin_options_shown, 6, 25, "1 CREDIT"},
+                             {walk.coin_details_shown, 6, 23, "1 COIN"},
+                             {walk.coin_details_shown, 11, 32, "2 UNITS"},
+                             {walk.coin_details_shown, 17, 32, "2 UNITS"}};
+    for (const counted& w : words) {
+        const auto& p = picture_of(out, w.frame);
+        if (p.width == 0) return;
+        const int length = int(std::string(w.text).size());
+        ASSERT_EQ(whole_run::shown_text(out, w.frame, w.row, w.column, length), w.text) << "row " << w.row;
+        const uint32_t ink = ink_at(p, w.row, w.column, w.text[0]);
+        for (int k = 2; k < length; ++k)
+            EXPECT_EQ(ink_at(p, w.row, w.column + k, w.text[k]), ink)
+                << w.text << " on row " << w.row << ": " << w.text[k] << " at " << k << std::hex << " in "
+                << ink;
     }
 }
 

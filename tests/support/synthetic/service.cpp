@@ -195,18 +195,19 @@ void plant_main_menu(rom_builder& rom) {
     // colour 0 of the text layer's bank) in the alternate-layout view, one per
     // text attribute 0x00, 0x02, ... 0x0E: colour 0 and colour 2 (the font's
     // shadow) black, the rest the attribute's ink. The pages' lines are
-    // white, the auto-run line pale cyan, values yellow, the self test's
-    // progress green; the cursor's line (and the blinking messages) red, so
-    // that it stands apart from every other line; the colour test's frame and
-    // grid light grey, and what does not apply a dim grey.
+    // white, the auto-run line pale cyan, values (and the words they count)
+    // yellow, the self test's progress and the coin page's chute lines green;
+    // the cursor's line (and the blinking messages) red, so that it stands
+    // apart from every other line; the colour test's frame and grid light
+    // grey, and what does not apply a dim grey.
     struct ink {
         int r, g, b;  // 0 to 31
     };
     static const ink inks[8] = {
         {31, 31, 31},  // 0x00 the lines
         {14, 28, 31},  // 0x02 the auto-run line
-        {31, 28, 6},   // 0x04 values, a pressed indicator
-        {12, 31, 12},  // 0x06 the self test's progress, lines that apply again
+        {31, 28, 6},   // 0x04 values and the words they count, a pressed indicator
+        {12, 31, 12},  // 0x06 the self test's progress, the coin page's chute lines
         {31, 18, 4},   // 0x08 not used by the pages
         {31, 8, 8},    // 0x0A the cursor's line, messages, marks
         {24, 24, 24},  // 0x0C the colour test's frame and grid
@@ -409,17 +410,23 @@ void plant_coin_settings(rom_builder& rom) {
     // The page prints the preset's number in columns 32-33 of the preset
     // line and its description from row 9, column 19 (chute A; chute B's
     // from row 14): the number gets a label of its own on its line, and the
-    // description comes in short rows that read apart from it.
+    // description comes in short rows that read apart from it. The label after
+    // the start credits in attribute 0x04, the one the page prints the count
+    // and its plural mark in, so that the word reads in one ink. The chute
+    // lines (A: and CHUTE B) in attribute 0x06, the one the chute editor gives
+    // them back when the chutes are shared again (0x0E greys them while one
+    // chute per player makes them moot), so that they read the same however
+    // the page was reached.
     text_list credit;
     credit.at(1, 14).colour(0x00).text("COIN OPTIONS");
     credit.at(kCreditRows[0], 4).text("CHUTES");
     credit.at(kCreditRows[1], 4).text("TO START");
-    credit.at(6, 26).text(" CREDIT");
-    credit.at(kCreditRows[2], 4).text("PRESET");
+    credit.at(6, 26).colour(0x04).text(" CREDIT");
+    credit.at(kCreditRows[2], 4).colour(0x00).text("PRESET");
     credit.at(kCreditRows[2], 25).text("NUMBER");
-    credit.at(9, 15).text("A:");
+    credit.at(9, 15).colour(0x06).text("A:");
     credit.at(14, 4).text("CHUTE B");
-    credit.at(kCreditRows[3], 4).text("DETAILS");
+    credit.at(kCreditRows[3], 4).colour(0x00).text("DETAILS");
     credit.at(kCreditRows[4], 4).text("EXIT");
     credit.plant(rom, rom::coin_credit_text, rom::coin_settings_text, "coin and credit text");
     // Shared chutes / one chute per player.
@@ -441,21 +448,24 @@ void plant_coin_settings(rom_builder& rom) {
     // 1 to 9 over those digits, the table, and what the table says under it.
     // With one chute per player the page greys chute B's runs from row 16,
     // column 3; row 17, columns 2 and 15; row 18, column 4; row 20, column 2.
+    // The words after the coins per credit and after each chute's units in
+    // attribute 0x04, the one the page prints the counts and their plural
+    // marks in, so that COINS and UNITS read in one ink.
     const std::string coin_counts = "1   2   3   4   5   6   7   8   9";
     text_list coin;
     coin.at(1, 14).colour(0x00).text("COIN DETAILS");
     coin.at(kCoinRows[0], 4).text("ONE CREDIT");
-    coin.at(6, 24).text(" COIN");
-    coin.at(kCoinRows[1], 4).text("BONUS");
+    coin.at(6, 24).colour(0x04).text(" COIN");
+    coin.at(kCoinRows[1], 4).colour(0x00).text("BONUS");
     coin.at(kCoinRows[2], 4).text("CHUTE A");
     coin.at(11, 15).text("PER COIN");
-    coin.at(11, 33).text(" UNIT");
-    coin.at(12, 4).text(coin_counts);
+    coin.at(11, 33).colour(0x04).text(" UNIT");
+    coin.at(12, 4).colour(0x00).text(coin_counts);
     coin.at(14, 2).text("CREDITS FOR 1 TO 9 COINS");
     coin.at(16, 3).text(" CHUTE B");
     coin.at(17, 15).text("PER COIN");
-    coin.at(17, 33).text(" UNIT");
-    coin.at(18, 4).text(coin_counts);
+    coin.at(17, 33).colour(0x04).text(" UNIT");
+    coin.at(18, 4).colour(0x00).text(coin_counts);
     coin.at(20, 2).text("CREDITS FOR 1 TO 9 COINS");
     coin.at(kCoinRows[4], 4).text("BACK");
     coin.plant(rom, rom::coin_settings_text, rom::coin_credit_cursor_lines, "coin settings text");

@@ -28,7 +28,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>

@@ -107,7 +107,7 @@ void plant_title(block& data, uint32_t stage0_areas) {
     // in grey, pen by pen, so that a taken portrait is the same picture in
     // grey. The greys run from 4 (black) to 26 (white) of 31, dimmed so
     // that the stages' grey enemy (pens 3 and 5 of the same group, which the
-    // stages' palette repeats) stays a grey block, not a white one.
+    // stages' palette repeats) stays grey, not white.
     rom.put16(rom::scene_palette, 0x0200, "background scene palette: offset");
     rom.put16(rom::scene_palette + 2, 16, "background scene palette: count");
     rom.put16(rom::scene_palette + 4, rgb15(5, 5, 5), "background scene palette");

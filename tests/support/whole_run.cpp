@@ -148,6 +148,7 @@ options run_options(std::string script, uint64_t frames, uint64_t every, int sli
     o.every = every;
     o.slices = slices;
     o.seconds = seconds;
+    if (slices == 1) o.motion = {{1, frames ? frames : UINT64_MAX}};
     return o;
 }
 
@@ -210,6 +211,10 @@ outcome runner::run(const options& o) {
     std::string pictures;
     for (uint64_t frame : o.pictures) pictures += (pictures.empty() ? "" : ",") + std::to_string(frame);
     env["IRONBELL_PROBE_PICTURES"] = pictures;
+    std::string motion;
+    for (const auto& [from, to] : o.motion)
+        motion += (motion.empty() ? "" : ",") + std::to_string(from) + "-" + std::to_string(to);
+    env["IRONBELL_PROBE_MOTION"] = motion;
     for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
         if (const char* v = std::getenv(keep)) env[keep] = v;
     if (o.sound) {
@@ -287,6 +292,14 @@ outcome runner::run(const options& o) {
             change c{};
             line >> std::dec >> c.frame >> std::hex >> c.address >> c.value;
             r.changes.push_back(c);
+        } else if (kind == "M") {
+            pop_in p{};
+            line >> p.frame >> p.count >> p.x0 >> p.y0 >> p.x1 >> p.y1;
+            r.pop_ins.push_back(p);
+        } else if (kind == "S") {
+            motion_stretch m{};
+            line >> m.from >> m.to >> m.pairs >> m.moved;
+            r.motion_checked.push_back(m);
         } else if (kind == "E") {
             for (uint32_t address; line >> std::hex >> address;) r.entered.push_back(address);
         }
@@ -495,6 +508,15 @@ std::string slicing_mismatches(const std::string& expected_table, const outcome&
     };
     check(1, first);
     for (int slices : {7, 1000}) check(slices, run_with(slices));
+    return report + scenery_pop_ins(first);
+}
+
+std::string scenery_pop_ins(const outcome& out) {
+    std::string report;
+    for (const auto& p : out.pop_ins)
+        report += "scenery popped in in frame " + std::to_string(p.frame) + ": " + std::to_string(p.count) +
+                  " pixels from (" + std::to_string(p.x0) + ", " + std::to_string(p.y0) + ") to (" +
+                  std::to_string(p.x1) + ", " + std::to_string(p.y1) + ")\n";
     return report;
 }
 

@@ -56,6 +56,10 @@ struct options {
     int seconds = 300;                            // stopped after this much processor time
     std::vector<uint64_t> pictures;               // frames whose picture the probe writes
     bool sound = false;  // the run dumps its sound: the output blocks and each frame's mix
+    // Stretches of frames (both ends included) in which the probe compares
+    // each picture with the one before for scenery that pops in
+    // (tests/support/screen_motion.h).
+    std::vector<std::pair<uint64_t, uint64_t>> motion;
     // Watches each of `fields` (offset, bytes) in every object of `p`, object
     // by object.
     void watch_pool(const pool& p, std::initializer_list<std::pair<uint32_t, int>> fields);
@@ -63,8 +67,22 @@ struct options {
 
 // What every run sets: the control script, the frames it lasts, the
 // checkpoint interval, the time slices and the processor time it may take;
-// the caller adds what it watches.
+// the caller adds what it watches. A run of one slice also looks at the
+// motion of its scenery from its first frame to its last (the pictures are
+// the same in every slicing, which the checkpoint tables hold them to).
 options run_options(std::string script, uint64_t frames, uint64_t every, int slices, int seconds);
+
+// Scenery that popped in: `count` pixels of the picture of `frame`, in the
+// box from (x0, y0) to (x1, y1), that no tile layer's scroll explains.
+struct pop_in {
+    uint64_t frame;
+    int count, x0, y0, x1, y1;
+};
+// A motion stretch the probe finished: `pairs` frames compared with the one
+// before, in `moved` of which a tile layer scrolled.
+struct motion_stretch {
+    uint64_t from, to, pairs, moved;
+};
 
 struct outcome {
     int status = -1;               // exit status, or 128 + the signal
@@ -81,6 +99,8 @@ struct outcome {
     // and each game frame's mix they were made from, both stereo, left first.
     std::vector<int16_t> sound;
     std::vector<std::vector<int16_t>> mixes;
+    std::vector<pop_in> pop_ins;
+    std::vector<motion_stretch> motion_checked;
     std::vector<uint64_t> frames_of(uint32_t address) const;  // frames a value changed
     std::vector<uint64_t> values_of(uint32_t address) const;  // the values it took, in order
     // The value a watched address held at the end of `frame` (its last change
@@ -150,10 +170,15 @@ std::string format_checkpoints(const std::vector<checkpoint>& cps);
 // Empty when equal; otherwise the first frame that differs and what differs
 // there: the picture, the sound, or the first 4 KB page of work RAM.
 std::string first_difference(const std::vector<checkpoint>& expected, const std::vector<checkpoint>& actual);
+// What a run saw of scenery popping in: empty when none did; otherwise a
+// line for each frame it did in, with the pixels' count and box.
+std::string scenery_pop_ins(const outcome& out);
 // Compares `first` (a run with one time slice) and the same run made with 7
 // and 1,000 slices (`run_with(slices)`) with the expected table. Empty when
-// every run ended with status 0 and matched; otherwise, for each run that did
-// not, its slicing, the first difference and the table it saw.
+// every run ended with status 0 and matched, and no scenery popped in in
+// `first`; otherwise, for each run that did not match, its slicing, the
+// first difference and the table it saw, and the frames the scenery popped
+// in.
 std::string slicing_mismatches(const std::string& expected_table, const outcome& first,
                                const std::function<outcome(int slices)>& run_with);
 

@@ -75,6 +75,9 @@ constexpr uint32_t kIndicatorBlink = 54, kIndicatorColour = 110;
 constexpr uint64_t kSelectPicture = 150, kTakenPicture = 190;
 constexpr uint64_t kPanelPicture = 1000;
 constexpr uint64_t kForegroundPicture = 4000;
+// Every picture while the walk takes the camera past X 1024, where the
+// stage event raises the foreground.
+constexpr uint64_t kRaisingFirst = 1470, kRaisingLast = 1530;
 constexpr uint64_t kContinuePicture = 4600;
 constexpr uint64_t kEntryPicture = play_script::kInitials + 15;
 constexpr uint64_t kInitialsPicture = 5600;
@@ -98,6 +101,7 @@ whole_run::options play_options(int slices) {
                {kScreenY, 2}};
     o.pictures = {kSelectPicture,   kTakenPicture, kPanelPicture,   kForegroundPicture,
                   kContinuePicture, kEntryPicture, kInitialsPicture};
+    for (uint64_t f = kRaisingFirst; f <= kRaisingLast; ++f) o.pictures.push_back(f);
     o.watch_pool(kPool128, {{ob::flags, 2},
                             {ob::state, 1},
                             {ob::type, 1},
@@ -335,6 +339,47 @@ TEST(PlayRun, TextsShowInThePicture) {
         << "the end choice at row 0, column 6";
     ASSERT_EQ(out.value_at(kRankingInitials3, kInitialsPicture), uint64_t('A' | 'C' << 8 | 'E' << 16));
     EXPECT_EQ(whole_run::shown_text(out, kInitialsPicture, 0, 2, 7), "4TH ACE");
+}
+
+// The columns of a picture that keep one colour from the skirting to the
+// bottom of the floor (80 to 207): a pillar's shaft.
+std::vector<int> pillar_columns(const picture_text::picture& p) {
+    std::vector<int> v;
+    for (int x = 0; x < p.width; ++x) {
+        bool one = true;
+        for (int y = 80; y < 208 && one; ++y) one = p.at(x, y) == p.at(x, 80);
+        if (one) v.push_back(x);
+    }
+    return v;
+}
+
+// The raised foreground's pillars come into sight only across the screen's
+// right edge as the camera walks on, frame by frame: none while the layer
+// first stands raised, then a pillar's first columns at the edge, and from
+// then on its left edge moves left by no more than the camera's step.
+TEST(PlayRun, ThePillarsComeInAcrossTheRightEdge) {
+    const auto& out = play_run();
+    const uint64_t raised = out.first_frame(kForegroundLayer, 8);
+    ASSERT_GT(raised, kRaisingFirst);
+    ASSERT_LT(raised + 10, kRaisingLast);
+    int left = -1;  // the leftmost pillar column of the picture before
+    for (uint64_t f = kRaisingFirst; f <= kRaisingLast; ++f) {
+        ASSERT_EQ(out.pictures.count(f), 1u) << "frame " << f;
+        const auto& p = out.pictures.at(f);
+        const auto columns = pillar_columns(p);
+        if (columns.empty()) {
+            EXPECT_EQ(left, -1) << "frame " << f << ": the pillar went away again";
+            continue;
+        }
+        if (left < 0)
+            EXPECT_GE(columns.front(), p.width - 3)
+                << "frame " << f << ": the first pillar columns show at x " << columns.front()
+                << ", not at the right edge";
+        else
+            EXPECT_GE(columns.front(), left - 2) << "frame " << f << ": the pillar jumped";
+        left = columns.front();
+    }
+    EXPECT_LT(left, 320 - 16) << "a pillar came in";
 }
 
 // Past camera X 1024 the stage event raises a layer in front of the figures

@@ -18,6 +18,11 @@
 //                          host's resampler gets it: its count of stereo
 //                          frames (32 bits), then the frames (signed 16-bit,
 //                          left first), host byte order
+//   IRONBELL_PROBE_MOTION  stretches of game frames, as FROM-TO pairs (both
+//                          included) comma separated, in which each picture
+//                          is compared with the one before: pixels of a tile
+//                          layer that its scroll does not explain (see
+//                          tests/support/screen_motion.h) are reported
 //
 // Frames are not paced to 60 a second: they run as fast as they come.
 //
@@ -29,10 +34,19 @@
 //                                        4 KB page of work RAM
 //   W FRAME ADDRESS VALUE                a watched value, at the first frame and
 //                                        whenever it changes
+//   M FRAME COUNT X0 Y0 X1 Y1            in a motion stretch: COUNT pixels of
+//                                        the picture, in the box from (X0, Y0)
+//                                        to (X1, Y1), that no tile layer's
+//                                        scroll explains (decimal)
+//   S FROM TO PAIRS MOVED                a motion stretch ended: PAIRS frames
+//                                        compared with the one before, in
+//                                        MOVED of which a tile layer scrolled
+//                                        (decimal)
 //   E ADDRESS ...                        the last line, as the run ends (normally
 //                                        or through the runtime's fatal line):
 //                                        the entry address of every routine
 //                                        entered in the run, in list order
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +59,7 @@
 #include "host/shell.h"
 #include "runtime/v60.h"
 #include "sound/sound_reference.h"
+#include "tests/support/screen_motion.h"
 #include "video/video.h"
 
 namespace {
@@ -104,6 +119,99 @@ bool parse_frames(const char* text) {
     return true;
 }
 
+// The motion stretches, and what the frame being drawn shows of its tile
+// layers (the renderer reports each drawn layer's pages once a frame).
+struct stretch {
+    uint64_t from, to, pairs = 0, moved = 0;
+};
+std::vector<stretch> stretches;
+screen_motion::frame_view drawn, previous;
+bool have_previous = false;
+bool drawn_flipped = false;
+std::array<std::array<bool, 512>, 4> colours_seen{};
+
+stretch* stretch_of(uint64_t frame) {
+    for (auto& s : stretches)
+        if (frame >= s.from && frame <= s.to) return &s;
+    return nullptr;
+}
+
+void observe_tile(int layer, uint16_t, uint16_t colour) {
+    auto& view = drawn.layers[size_t(layer & 3)];
+    if (!view.drawn) {
+        view.drawn = true;
+        view.scroll_x = orb_read16(0x31FF12 + 8u * uint32_t(layer & 3)) & 0x3FF;
+        view.scroll_y = orb_read16(0x31FF16 + 8u * uint32_t(layer & 3)) & 0x1FF;
+        view.priority = orb_read16(0x610022 + 2u * uint32_t(layer & 3)) & 15;
+        drawn_flipped = orb_read16(0x31FF00) >> 9 & 1;
+    }
+    auto& seen = colours_seen[size_t(layer & 3)][colour & 0x1FF];
+    if (seen) return;
+    seen = true;
+    for (int pen = 1; pen < 16; ++pen) {
+        const uint16_t c = orb_video_tile_pen_color(layer, colour, pen);
+        view.colours.push_back(uint32_t(c & 31) << 19 | uint32_t(c >> 5 & 31) << 11 |
+                               uint32_t(c >> 10 & 31) << 3);
+    }
+}
+
+// Compares the picture just shown with the one before, in a motion stretch.
+void check_motion(uint64_t frame) {
+    stretch* s = stretch_of(frame);
+    if (s) {
+        int width = 0;
+        const uint32_t* pixels = orb_video_frame(&width);
+        drawn.width = width;
+        drawn.height = 224;
+        drawn.pixels.resize(size_t(width) * 224);
+        for (int y = 0; y < 224; ++y)
+            for (int x = 0; x < width; ++x)
+                drawn.pixels[size_t(y * width + x)] =
+                    drawn_flipped ? pixels[416 * (223 - y) + (width - 1 - x)] : pixels[416 * y + x];
+        if (have_previous) {
+            ++s->pairs;
+            for (size_t k = 0; k < 4; ++k)
+                if (drawn.layers[k].drawn && previous.layers[k].drawn &&
+                    (drawn.layers[k].scroll_x != previous.layers[k].scroll_x ||
+                     drawn.layers[k].scroll_y != previous.layers[k].scroll_y)) {
+                    ++s->moved;
+                    break;
+                }
+            const auto f = screen_motion::unexplained(previous, drawn);
+            if (f.count)
+                std::fprintf(out, "M %llu %d %d %d %d %d\n", static_cast<unsigned long long>(frame), f.count,
+                             f.x0, f.y0, f.x1, f.y1);
+        }
+        if (frame == s->to)
+            std::fprintf(out, "S %llu %llu %llu %llu\n", static_cast<unsigned long long>(s->from),
+                         static_cast<unsigned long long>(s->to), static_cast<unsigned long long>(s->pairs),
+                         static_cast<unsigned long long>(s->moved));
+        std::swap(previous, drawn);
+    }
+    have_previous = s && frame != s->to;
+    drawn = {};
+    colours_seen = {};
+}
+
+bool parse_stretches(const char* text) {
+    while (text && *text) {
+        char* end = nullptr;
+        const unsigned long long from = std::strtoull(text, &end, 10);
+        if (end == text || *end != '-') return false;
+        const char* to_text = end + 1;
+        const unsigned long long to = std::strtoull(to_text, &end, 10);
+        if (end == to_text || to < from) return false;
+        stretches.push_back({from, to});
+        if (*end == ',')
+            ++end;
+        else if (*end)
+            return false;
+        text = end;
+    }
+    if (!stretches.empty()) orb_video_tile_observer = observe_tile;
+    return true;
+}
+
 uint64_t fnv(uint64_t hash, const uint8_t* data, size_t size) { return orb_fnv1a(hash, data, size); }
 constexpr uint64_t kFnvStart = ORB_FNV_OFFSET;
 
@@ -150,6 +258,7 @@ void frame_done() {
         w.last = v;
     }
     if (picture_frames.count(frame)) write_picture(frame);
+    if (!stretches.empty()) check_motion(frame);
     if (frame % every == 0) {
         const uint8_t* ram = orb_board.work_ram;
         std::fprintf(out, "C %llu %016llX %016llX %016llX", static_cast<unsigned long long>(frame),
@@ -204,8 +313,9 @@ int main(int argc, char** argv) {
     if (const char* h = std::getenv("IRONBELL_PROBE_HUNG"))
         hung_seconds = static_cast<unsigned>(std::strtoul(h, nullptr, 10));
     if (every == 0 || slices == 0 || !parse_watches(std::getenv("IRONBELL_PROBE_WATCH")) ||
-        !parse_frames(std::getenv("IRONBELL_PROBE_PICTURES"))) {
-        std::fprintf(stderr, "probe: bad IRONBELL_PROBE_EVERY, _SLICES, _WATCH or _PICTURES\n");
+        !parse_frames(std::getenv("IRONBELL_PROBE_PICTURES")) ||
+        !parse_stretches(std::getenv("IRONBELL_PROBE_MOTION"))) {
+        std::fprintf(stderr, "probe: bad IRONBELL_PROBE_EVERY, _SLICES, _WATCH, _PICTURES or _MOTION\n");
         return 2;
     }
     if (const char* m = std::getenv("IRONBELL_PROBE_MIX"); m && !(mix_out = std::fopen(m, "wb"))) {

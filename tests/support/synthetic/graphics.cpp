@@ -1030,47 +1030,72 @@ bytes page_stream(Entry entry) {
 // walk stops where a figure's feet reach 80 pixels below the playfield
 // camera's top edge (its lowest pixel row 79), and the camera of stage 1
 // stays at y 0, so a figure standing anywhere in the band stands on the
-// floor. Page 10 the foreground that the stage event raises in front of the
-// figures from camera X 1024 (256 pixels): a pillar two tiles wide every
-// 256 pixels (columns 6-7 and 22-23), capital in row 0, shaft in rows 1-8,
-// foot in row 9, clear everywhere else. Its camera shows it 192 pixels lower
-// than the play field's (rows 12-15 at the top of the screen, rows 0-9 from
-// 64 pixels down), so the pillars stand from 64 pixels down to the bottom of
-// the screen, on the floor in front of the figures, and the clear rows 10-15
-// keep the panel's rows free.
-constexpr int kSkirtingRow = 4;  // its bottom half the floor's top slabs, from 72 pixels
+// floor.
+//
+// Pages 10 and 11 the foreground that the stage event raises in front of
+// the figures from camera X 1024 (256 pixels): pillars two tiles wide,
+// capital in row 0, shaft in rows 1-8, foot in row 9, clear everywhere
+// else; the layer's 2 x 2 pages are 10 and 11 side by side, above and below
+// alike. Where the pillars stand follows from how the layer is shown:
+// - The event raises the layer in the frame it first places the layer's
+//   camera, and a camera's scroll lags its place by a frame, so that first
+//   raised frame shows the layer where the camera controller last held it
+//   (x 0, 112 pixels down): the left pages' columns 0-319, the upper page's
+//   rows 112-255 and the lower page's rows 0-79. No pillar stands there.
+// - From the next frame on the layer follows the playfield camera 96 pixels
+//   behind it and 192 pixels lower: from x 160 (camera X 1024) to x 416
+//   (512 pixels, where the camera stops), the upper pages' clear rows
+//   12-15 at the top of the screen, over the panel, and the lower pages'
+//   rows 0-9 from 64 pixels down to the bottom, on the floor in front of
+//   the figures. The first of those frames shows x 160-479, clear too.
+// So the pillars stand at x 480 (page 10's columns 30-31) and x 608 (page
+// 11's columns 6-7): each comes in across the right edge as the camera
+// moves, the first at once, the second 128 pixels on, and once the camera
+// stops they stand at screen x 64 and 192, with room for the figures
+// between them and right of them.
+constexpr int kSkirtingRow = 4;            // its bottom half the floor's top slabs, from 72 pixels
+constexpr int kPillarColumn[2] = {30, 6};  // by foreground page, its left half
 
 void plant_stage_pages(rom_builder& rom) {
     using namespace stage_graphics;
     const bytes field = page_stream([](int row, int) -> uint16_t {
         return row < kSkirtingRow ? kWallTile : row == kSkirtingRow ? kSkirtingTile : kFloorTile;
     });
-    const bytes foreground = page_stream([](int row, int col) -> uint16_t {
-        const int half = col % 16 - 6;
-        if (half < 0 || half > 1 || row > 9) return kClearTile;
-        return uint16_t((row == 0 ? kCapitalTile : row == 9 ? kFootTile : kShaftTile) + half);
-    });
+    auto foreground = [](int pillar) {
+        return page_stream([pillar](int row, int col) -> uint16_t {
+            const int half = col - pillar;
+            if (half < 0 || half > 1 || row > 9) return kClearTile;
+            return uint16_t((row == 0 ? kCapitalTile : row == 9 ? kFootTile : kShaftTile) + half);
+        });
+    };
+    const bytes foregrounds[2] = {foreground(kPillarColumn[0]), foreground(kPillarColumn[1])};
     const uint32_t field_at = kForegroundMap + 8;
-    const uint32_t foreground_at = field_at + uint32_t(field.size());
+    const uint32_t foreground_at[2] = {field_at + uint32_t(field.size()),
+                                       field_at + uint32_t(field.size() + foregrounds[0].size())};
     rom.put_bytes(field_at, field, "stage 1 pages: compressed tile map, play field");
-    rom.put_bytes(foreground_at, foreground, "stage 1 pages: compressed tile map, foreground");
+    rom.put_bytes(foreground_at[0], foregrounds[0],
+                  "stage 1 pages: compressed tile map, foreground's left page");
+    rom.put_bytes(foreground_at[1], foregrounds[1],
+                  "stage 1 pages: compressed tile map, foreground's right page");
     // The intro's page first: the demo's job starts at the second entry.
-    const uint32_t jobs[4][2] = {{field_at, kIntroPage},
+    const uint32_t jobs[5][2] = {{field_at, kIntroPage},
                                  {field_at, kFieldPages[0]},
                                  {field_at, kFieldPages[1]},
-                                 {foreground_at, kForegroundPage}};
-    for (uint32_t j = 0; j < 4; ++j) {
+                                 {foreground_at[0], kForegroundPages[0]},
+                                 {foreground_at[1], kForegroundPages[1]}};
+    for (uint32_t j = 0; j < 5; ++j) {
         rom.put16(kJobList + 4 * j, uint16_t(jobs[j][0] - rom::graphics_source),
                   "stage 1 pages: job list, stream offset");
         rom.put16(kJobList + 4 * j + 2, uint16_t(jobs[j][1]), "stage 1 pages: job list, 1 KB block");
     }
-    rom.put16(kJobList + 16, 0xFFFF, "stage 1 pages: job list end");
+    rom.put16(kJobList + 20, 0xFFFF, "stage 1 pages: job list end");
     static_assert(kDemoJobList == kJobList + 4, "the demo's job skips the intro's page");
-    // The foreground's map: two pages wide, one high, page 10 in every place
-    // the camera's page picks read (its own two, then the six bytes past).
-    rom.put_bytes(kForegroundMap,
-                  bytes{2, 1, kForegroundPage, kForegroundPage, kForegroundPage, kForegroundPage,
-                        kForegroundPage, kForegroundPage},
+    static_assert(kForegroundMap >= kJobList + 22, "the foreground's map follows the job list");
+    // The foreground's map: two pages wide, one high, the two pages by turns
+    // in every place the camera's page picks read (its own two, then the
+    // six bytes past), so that a page's right neighbour is always the other.
+    const uint8_t left = kForegroundPages[0], right = kForegroundPages[1];
+    rom.put_bytes(kForegroundMap, bytes{2, 1, left, right, left, right, left, right},
                   "stage 1 foreground map header");
 }
 

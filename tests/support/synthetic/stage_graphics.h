@@ -1,8 +1,8 @@
 #pragma once
 // Where the synthetic set keeps the decompression job that fills stage 1's
-// map pages (video RAM pages 8 and 9 with its floor and wall tiles, page 10
-// with the foreground's pillars, page 0 with the field again for the stage
-// intro) and the map the foreground layer's camera reads: named by the
+// map pages (video RAM pages 8 and 9 with its floor and wall tiles, pages 10
+// and 11 with the foreground's pillars, page 0 with the field again for the
+// stage intro) and the map the foreground layer's camera reads: named by the
 // stage descriptor and by the demo's graphics table, planted with the tiles
 // themselves by plant_graphics.
 #include <cstdint>
@@ -18,7 +18,7 @@ namespace synthetic::stage_graphics {
 // field only when a stage starts, as the picture behind the stage intro's
 // title.
 constexpr uint8_t kFieldPages[2] = {8, 9};
-constexpr uint8_t kForegroundPage = 10;
+constexpr uint8_t kForegroundPages[2] = {10, 11};
 constexpr uint8_t kIntroPage = 0;
 
 // Entries {stream offset from rom::graphics_source, 1 KB block}, then 0xFFFF:
@@ -30,10 +30,10 @@ constexpr uint32_t kDemoJobList = kJobList + 4;
 
 // The foreground's map (a camera's map header: two pages wide, one high,
 // then the page picks that read past them), for the camera of the layer
-// that stage 1's stage event raises in front of the figures (NBG3): page 10
-// everywhere, pillars standing on the floor with clear air between them and
-// above them, so that the figures show between the pillars and the panel's
-// rows stay clear.
-constexpr uint32_t kForegroundMap = kJobList + 20;
+// that stage 1's stage event raises in front of the figures (NBG3): pages
+// 10 and 11 by turns, pillars standing on the floor with clear air between
+// them and above them, so that the figures show between the pillars and the
+// panel's rows stay clear.
+constexpr uint32_t kForegroundMap = kJobList + 24;
 
 }  // namespace synthetic::stage_graphics

@@ -1,11 +1,13 @@
 #pragma once
 // The whole runs the reach test makes again, to find which of the game's
-// routines they enter together. Each run test file lists its runs with one
+// routines they enter together. A run test file lists its runs with one
 // line beside the options it makes them with, e.g.
 //
 //   const whole_reach::listed kReach("attract", [] { return attract_options(1); });
 //
 // The reach test sees every run listed by the files of its test binary.
+// Two files list none: the coin chutes' runs and the flipped game's, so
+// what the reach test counts leaves out whatever only they enter.
 #include <functional>
 #include <string>
 #include <vector>

@@ -66,12 +66,12 @@ constexpr uint64_t kThrowStrength = 16, kThrowCost = 4;
 constexpr uint64_t kFrames = 2760;
 // Frames whose pictures the run writes: the title, its background scene
 // with the closing text and the game's prompt shown, the presentation scene
-// with both its lines, the demo once its walk has raised the foreground, the
-// score-ranking page with the prompt shown.
+// with both its lines, the demo once its walk has brought the foreground's
+// first pillar into sight, the score-ranking page with the prompt shown.
 constexpr uint64_t kTitlePicture = 100;
 constexpr uint64_t kTitleScenePicture = 560;
 constexpr uint64_t kPresentationPicture = 900;
-constexpr uint64_t kDemoForegroundPicture = 1650;
+constexpr uint64_t kDemoForegroundPicture = 1850;
 constexpr uint64_t kRankingPicture = 2660;
 
 uint16_t mode(uint8_t m, uint8_t sub) { return static_cast<uint16_t>(sub << 8 | m); }

@@ -1,11 +1,17 @@
 // A one-player game on the synthetic ROM set meets the enemies of stage 1
 // area 1: the stalker walks up beside the player and takes its punches until
-// it is beaten, scoring, and falls away; the pacer walks its platform.
+// it is beaten, scoring, and falls away; the pacer walks its platform. The
+// player then stands on, and the progress watcher sends its enemies: the
+// third skeleton 45 seconds into play, which swings at the player (the run
+// writes the player's energy back, so that it survives), and, 30 seconds
+// later, a fourth, which waits its turn apart from it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/actors/vars.h"
@@ -26,23 +32,35 @@ constexpr uint32_t kPlayerX = var::player_records + ob::world_x;
 // The 128-byte objects; of each, the fields the checks follow.
 using whole_run::kPool128;
 
-constexpr uint64_t kFrames = 1560;
+constexpr uint64_t kFrames = 5580;
 constexpr int kPunches = 42;
 // Pictures around the stalker's defeat (the last punch lands at frame 1448):
 // every other frame from its last hits until it has fallen away.
 constexpr uint64_t kFirstDefeatPicture = 1430, kLastDefeatPicture = 1486;
+// The watcher's enemies: from the third's first swing the player's energy is
+// written back to 400 every 50 frames. The fourth comes at frame 5346 (the
+// count restarted as the third came, with one live enemy, the pacer: twice
+// 900 frames); a picture once it stands.
+constexpr uint64_t kKeepAlive = 3500, kWatchersPicture = 5560;
+constexpr uint32_t kPlayerEnergy = var::player_records + ob::energy;
 
 // Coins and start, the character taken, then a punch every 20 frames: the
 // stalker comes to stand beside the player on the side the player faces.
 std::string script() {
     std::string s = play_script::coin_and_start();
     for (int i = 0; i < kPunches; ++i) s += std::to_string(760 + 20 * i) + " press button1\n";
+    for (uint64_t f = kKeepAlive; f < kFrames; f += 50)
+        s += play_script::poke(f, kPlayerEnergy, 0x90) + play_script::poke(f, kPlayerEnergy + 1, 0x01);
     return s;
 }
 
 whole_run::options enemies_options(int slices) {
     whole_run::options o = whole_run::run_options(script(), kFrames, 300, slices, 240);
-    o.watch = {{var::live_enemy_count, 1}, {kPlayerScore, 4}, {kPlayerX, 2}, {var::tally_records + 2, 2}};
+    o.watch = {{var::live_enemy_count, 1},
+               {kPlayerScore, 4},
+               {kPlayerX, 2},
+               {var::tally_records + 2, 2},
+               {kPlayerEnergy, 2}};
     o.watch_pool(kPool128, {{ob::flags, 2},
                             {ob::state, 2},
                             {ob::world_x, 2},
@@ -50,6 +68,7 @@ whole_run::options enemies_options(int slices) {
                             {ob::screen_x, 2},
                             {ob::screen_y, 2}});
     for (uint64_t f = kFirstDefeatPicture; f <= kLastDefeatPicture; f += 2) o.pictures.push_back(f);
+    o.pictures.push_back(kWatchersPicture);
     return o;
 }
 
@@ -75,10 +94,12 @@ found enemy(const whole_run::outcome& out, uint8_t type, uint16_t energy) {
 
 // The stalker and the changes of its energy from its set-up on: its start
 // energy, then one for each punch that landed. Empty when no stalker came.
+// (Its object is taken again later, by the watcher's third enemy: the
+// stalker's story ends before kKeepAlive.)
 std::vector<whole_run::change> stalker_energy(const whole_run::outcome& out, found& stalker) {
     stalker = enemy(out, 3, 260);
     if (!stalker.object) return {};
-    return out.changes_in(stalker.object + ob::energy, stalker.frame);
+    return out.changes_in(stalker.object + ob::energy, stalker.frame, kKeepAlive);
 }
 
 TEST(EnemiesRun, EndsCleanlyAtItsFrameLimit) {
@@ -138,13 +159,13 @@ TEST(EnemiesRun, PunchesBeatTheStalkerForItsPoints) {
         expected_score += h == hits ? 5000 : 10;
         EXPECT_EQ(out.value_at(kPlayerScore, hit_frames[h]), expected_score) << "hit " << h;
     }
-    EXPECT_EQ(out.value_at(kPlayerScore, kFrames), expected_score);
-    EXPECT_EQ(out.value_at(var::tally_records + 2, kFrames), 1u) << "one defeat in its category";
+    EXPECT_EQ(out.value_at(kPlayerScore, kKeepAlive), expected_score);
+    EXPECT_EQ(out.value_at(var::tally_records + 2, kKeepAlive), 1u) << "one defeat in its category";
 
     // It pops up and falls off the screen: then its flags are cleared and it
     // no longer counts; the pacer is the one live enemy left.
     const uint64_t defeat = hit_frames.back();
-    const auto flags = out.changes_in(stalker.object + ob::flags, defeat);
+    const auto flags = out.changes_in(stalker.object + ob::flags, defeat, kKeepAlive);
     ASSERT_FALSE(flags.empty());
     ASSERT_EQ(flags.back().value, 0u);
     const uint64_t removal = flags.back().frame;
@@ -152,7 +173,7 @@ TEST(EnemiesRun, PunchesBeatTheStalkerForItsPoints) {
     EXPECT_LT(removal, defeat + 80);
     EXPECT_EQ(out.value_at(var::live_enemy_count, removal - 1), 2u);
     EXPECT_EQ(out.value_at(var::live_enemy_count, removal), 1u);
-    EXPECT_EQ(out.value_at(var::live_enemy_count, kFrames), 1u);
+    EXPECT_EQ(out.value_at(var::live_enemy_count, kKeepAlive), 1u);
 }
 
 // The beaten stalker does not fall away as it stood: as it pops up and
@@ -184,6 +205,55 @@ TEST(EnemiesRun, TheBeatenStalkerIsKnockedFlat) {
     }
     EXPECT_LE(before, 2) << "upright while it takes the punches";
     EXPECT_GE(after, 6) << "knocked flat once beaten (frames " << defeat + 1 << " to " << defeat + 16 << ")";
+}
+
+// The watcher's two enemies, grey skeletons both, never stand on one
+// another: the one that holds the target slot comes up beside the player to
+// swing at it, the other, which finds the slot taken, waits its turn behind
+// the player. From the time the fourth has walked in (150 frames after it
+// came), their figures (24 x 40 pixels standing on their screen places)
+// share at most a quarter of their area in any frame, and in the picture
+// each shows its bones where it stands.
+TEST(EnemiesRun, TheWatchersTwoEnemiesStandApart) {
+    const auto& out = enemies_run();
+    std::vector<found> stallers;
+    for (const auto& c : out.pool_changes(kPool128, ob::state)) {
+        const uint32_t o = c.address - ob::state;
+        if ((c.value >> 8) == 58 &&
+            std::none_of(stallers.begin(), stallers.end(), [&](const found& e) { return e.object == o; }))
+            stallers.push_back({o, c.frame});
+    }
+    ASSERT_EQ(stallers.size(), 2u) << "the third and the fourth skeleton came";
+    const found third = stallers[0], fourth = stallers[1];
+    EXPECT_GT(third.frame, kKeepAlive);
+    EXPECT_LT(third.frame, kKeepAlive + 100) << "the player survived the third's swings";
+    EXPECT_GT(fourth.frame, third.frame + 1700);
+    ASSERT_LT(fourth.frame + 150, kWatchersPicture);
+    EXPECT_GT(out.value_at(kPlayerEnergy, kFrames), 0u);
+    auto place = [&](uint32_t o, uint64_t f) {
+        return std::pair{int(int16_t(out.value_at(o + ob::screen_x, f))),
+                         int(int16_t(out.value_at(o + ob::screen_y, f)))};
+    };
+    int worst = 0;
+    uint64_t worst_frame = 0;
+    for (uint64_t f = fourth.frame + 150; f <= kFrames; ++f) {
+        const auto [x3, y3] = place(third.object, f);
+        const auto [x4, y4] = place(fourth.object, f);
+        const int shared = std::max(0, 24 - std::abs(x3 - x4)) * std::max(0, 40 - std::abs(y3 - y4));
+        if (shared > worst) worst = shared, worst_frame = f;
+    }
+    EXPECT_LE(worst, 24 * 40 / 4) << "at frame " << worst_frame << ": the third at ("
+                                  << place(third.object, worst_frame).first << ", "
+                                  << place(third.object, worst_frame).second << "), the fourth at ("
+                                  << place(fourth.object, worst_frame).first << ", "
+                                  << place(fourth.object, worst_frame).second << ")";
+    ASSERT_EQ(out.pictures.count(kWatchersPicture), 1u);
+    for (const uint32_t o : {third.object, fourth.object}) {
+        const auto [x, y] = place(o, kWatchersPicture);
+        EXPECT_GE(picture_text::grey_pixels(out.pictures.at(kWatchersPicture), x - 12, y - 40, x + 12, y),
+                  100)
+            << "bones at (" << x << ", " << y << ")";
+    }
 }
 
 // Checkpoints of the run recorded once with one time slice; the runs with 7

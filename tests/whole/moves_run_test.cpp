@@ -31,6 +31,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/engine/object.h"
@@ -98,6 +99,13 @@ constexpr uint64_t kBandTop = 320;
 // screen: walking along 6 pixels to its right after the throw, and standing
 // 2 pixels to its right before the first hold.
 constexpr uint64_t kAlongsidePicture = kSecondDemoStart + 295, kInFrontPicture = kSecondDemoStart + 375;
+// Pictures of the grab and the throw: the stalker held (the button pressed
+// at stream frame 350 takes hold of it four frames later), and the frame
+// after the throw lets it go (the button at 360; the throw comes when the
+// player's grab animation reaches its fourth step).
+// Before them, the stalker walking alongside as the player walks up to it.
+constexpr uint64_t kWalkingUpPicture = kSecondDemoStart + 330, kHeldPicture = kSecondDemoStart + 360,
+                   kThrowPicture = kSecondDemoStart + 380;
 // Planted with the moves: the throw's strength and the energy costs of the
 // second character.
 constexpr uint64_t kThrowStrength = 16, kThrowCost = 4, kJumpAttackCost = 2, kArcCost = 6;
@@ -157,9 +165,10 @@ whole_run::options moves_options(int slices) {
                {kScreenY, 2},
                {kStalker + ob::screen_x, 2},
                {kStalker + ob::screen_y, 2}};
-    o.pictures = {kStandingPicture,  kJumpPicture,      kAlongsidePicture,   kInFrontPicture,
-                  kTitlePictures[0], kTitlePictures[1], kScenePictures[0],   kScenePictures[1],
-                  kSelectPicture,    kTopPicture,       kPresentationPicture};
+    o.pictures = {kStandingPicture,  kJumpPicture,      kAlongsidePicture,    kInFrontPicture,
+                  kTitlePictures[0], kTitlePictures[1], kScenePictures[0],    kScenePictures[1],
+                  kSelectPicture,    kTopPicture,       kPresentationPicture, kHeldPicture,
+                  kThrowPicture,     kWalkingUpPicture};
     return o;
 }
 
@@ -351,6 +360,60 @@ TEST(MovesRun, AGrabOfTheStalkerAndAThrow) {
               kThrowStrength);
     EXPECT_EQ(out.value_at(kStalkerFlags, thrown) & 0x100, 0x100u);
     EXPECT_EQ(states(out, thrown, first(out, kState, 2, thrown)), (std::vector<uint64_t>{55, 56, 57, 0, 2}));
+}
+
+// The grab and the throw as a player sees them. Walking, the skeleton's
+// arms hang by its sides; held, it struggles with its arms thrown up beside
+// its skull (grey bones across more columns of its top quarter).
+// The throw strikes it where it stands: a white burst shows on its body
+// from the frame after the throw, and not while it was only held.
+TEST(MovesRun, TheHeldStalkerStrugglesAndTheThrowBurstsOnIt) {
+    const auto& out = moves_run();
+    const uint64_t grab = first(out, kState, 53, second_demo(out));
+    const uint64_t thrown = first(out, kState, 55, grab);
+    ASSERT_GT(grab, 0u);
+    ASSERT_GT(thrown, grab);
+    ASSERT_GT(kHeldPicture, grab) << "the held picture comes after the grab at " << grab;
+    ASSERT_LT(kHeldPicture, thrown) << "and before the throw at " << thrown;
+    ASSERT_GT(kThrowPicture, thrown + 1) << "the throw picture comes after the throw at " << thrown;
+    ASSERT_LT(kThrowPicture, thrown + 16) << "while its burst lives";
+    const uint64_t standing = kWalkingUpPicture;
+    ASSERT_LT(standing + 10, grab) << "before the blow and the grab";
+    ASSERT_EQ(out.pictures.count(kHeldPicture), 1u);
+    ASSERT_EQ(out.pictures.count(kThrowPicture), 1u);
+    ASSERT_EQ(out.pictures.count(standing), 1u);
+    auto place = [&](uint64_t frame) {
+        return std::pair{int(int16_t(out.value_at(kStalker + ob::screen_x, frame))),
+                         int(int16_t(out.value_at(kStalker + ob::screen_y, frame)))};
+    };
+    // The columns of grey bones in the skeleton's top quarter: its skull's
+    // 8 (fewer where the player's head hides it), and, held, the arms thrown
+    // up beside it.
+    auto top_columns = [&](uint64_t frame) {
+        const auto [x, y] = place(frame);
+        int n = 0;
+        for (int c = x - 16; c < x + 16; ++c)
+            n += picture_text::grey_pixels(out.pictures.at(frame), c, y - 40, c + 1, y - 30) > 0;
+        return n;
+    };
+    // The burst's white (warm: its blue a little lower) on the skeleton's body.
+    auto burst = [&](uint64_t frame) {
+        const auto& p = out.pictures.at(frame);
+        const auto [x, y] = place(frame);
+        int n = 0;
+        for (int yy = y - 40; yy < y; ++yy)
+            for (int xx = x - 16; xx < x + 16; ++xx) {
+                if (xx < 0 || yy < 0 || xx >= p.width || yy >= p.height) continue;
+                const uint32_t c = p.at(xx, yy), r = c >> 16, g = c >> 8 & 0xFF, b = c & 0xFF;
+                n += r == g && b < r && r >= 0xC0;
+            }
+        return n;
+    };
+    EXPECT_LE(top_columns(standing), 8) << "walking, frame " << standing;
+    EXPECT_GE(top_columns(kHeldPicture), top_columns(standing) + 4)
+        << "held, frame " << kHeldPicture << ", against walking, frame " << standing;
+    EXPECT_EQ(burst(kHeldPicture), 0) << "held, frame " << kHeldPicture;
+    EXPECT_GE(burst(kThrowPicture), 30) << "thrown, frame " << kThrowPicture;
 }
 
 // Held by the stalker: the player hangs beside it (64 units off, 4 up the

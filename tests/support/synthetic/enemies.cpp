@@ -83,6 +83,7 @@ constexpr uint32_t kKind58States = 0x06C9B0;       // 8 states
 constexpr uint32_t kAttackAnimations = 0x06C9D0;   // u32 per attack pattern
 constexpr uint32_t kKind58Thresholds = 0x06C9E0;   // 16 offsets, then the list
 constexpr uint32_t kKind58Values = 0x06CA08;       // 16 offsets, then the list
+constexpr uint32_t kKind58Offsets = 0x06CA30;      // 16 x (s16 dx, s16 dy)
 constexpr uint32_t kKind58PatternData = 0x114000;  // the boxes and attacks of both patterns
 constexpr uint32_t kAnimations = 0x134C00;         // scripts, then frames
 constexpr uint32_t kFrames = kAnimations + 0x100;
@@ -97,7 +98,8 @@ constexpr uint8_t kStalkerStep = 8;        // world units per frame along each a
 constexpr int16_t kStalkerDistance = 100;  // stands this far right of its player
 constexpr uint16_t kPacerEnergy = 24, kPacerScore = 300, kPacerSpeed = 4;
 constexpr uint16_t kPointsPerHit = 10;
-constexpr uint16_t kKind58Strength = 100;  // energy one landed swing takes
+constexpr uint16_t kKind58Strength = 100;   // energy one landed swing takes
+constexpr int16_t kKind58WaitDepth = -160;  // where a waiting kind 58 stands, behind its player
 
 // Sprite pictures at the end of the sprite ROM: the plain blocks that the
 // generic-AI types and the volley enemy still show (a 24 x 40 and a 32 x 32
@@ -190,12 +192,22 @@ void bony_legs(canvas& k, int front, int back) {
     }
 }
 
-canvas skeleton(skeleton_pose p) {
+struct skeleton_shape {
+    int dx, dy, arms, front, back;
+    bool jaw;
+};
+
+canvas skeleton_of(const skeleton_shape& s) {
     canvas k(24, 40);
-    struct shape {
-        int dx, dy, arms, front, back;
-        bool jaw;
-    };
+    skull(k, s.dx, s.dy, s.jaw);
+    ribcage(k, s.dx, s.dy);
+    bony_arms(k, s.dx, s.dy, s.arms);
+    bony_legs(k, s.front, s.back);
+    return k;
+}
+
+canvas skeleton(skeleton_pose p) {
+    using shape = skeleton_shape;
     static constexpr shape shapes[kSkeletonPoses] = {
         {0, 0, 0, 9, 14, false},   // standing
         {0, 1, 0, 9, 14, true},    // swaying, the jaw open
@@ -205,12 +217,13 @@ canvas skeleton(skeleton_pose p) {
         {2, 2, 3, 9, 14, true},    // thrown back by a blow
         {3, 3, 1, 7, 16, true},    // beaten: flung up, the arms over the head
     };
-    const shape& s = shapes[p];
-    skull(k, s.dx, s.dy, s.jaw);
-    ribcage(k, s.dx, s.dy);
-    bony_arms(k, s.dx, s.dy, s.arms);
-    bony_legs(k, s.front, s.back);
-    return k;
+    return skeleton_of(shapes[p]);
+}
+
+// Held by a player: struggling in the grip, the arms thrown up and the jaw
+// open, the legs kicking apart and together by turns.
+canvas skeleton_seized(bool kick) {
+    return skeleton_of(kick ? skeleton_shape{1, 1, 1, 6, 17, true} : skeleton_shape{0, 0, 3, 8, 15, true});
 }
 
 // Beaten and knocked flat: the bones lying along the ground, the skull
@@ -289,7 +302,8 @@ canvas imp_lying() {
 }
 
 struct pictures {
-    uint32_t stalker_stand, stalker_walk, stalker_hurt, stalker_swing, stalker_defeat;
+    uint32_t stalker_stand, stalker_walk, stalker_hurt, stalker_swing, stalker_defeat, stalker_seized;
+    uint32_t throw_burst;
     uint32_t pacer_stand, pacer_walk, pacer_hurt, pacer_defeat;
 };
 
@@ -331,6 +345,9 @@ pictures plant_animations(rom_builder& rom) {
     for (int i = 0; i < kImpPoses; ++i) im[size_t(i)] = plant(imp(imp_pose(i)), kViolet);
     const auto im_lying = plant(imp_lying(), kViolet);
     const auto spark = part(kSparkPixels, 16, 16, 0x0120);
+    // Planted after the others, so that theirs keep their places.
+    const auto sk_seized_a = plant(skeleton_seized(false), kGrey);
+    const auto sk_seized_b = plant(skeleton_seized(true), kGrey);
 
     // Frames after the scripts (each script's offsets are positive).
     // Stalker body: x -12..+12 pixels, from 28 above the ground to 2 below
@@ -346,6 +363,8 @@ pictures plant_animations(rom_builder& rom) {
     for (int i = 0; i < kImpPoses; ++i) fp[i] = put_frame(frames, im[size_t(i)], pacer_body, what);
     const uint32_t fp_lying = put_frame(frames, im_lying, pacer_body, what);
     const uint32_t fk0 = put_frame(frames, spark, no_body, what);
+    const uint32_t fs_seized_a = put_frame(frames, sk_seized_a, stalker_body, what);
+    const uint32_t fs_seized_b = put_frame(frames, sk_seized_b, stalker_body, what);
 
     // Each script keeps the steps and durations the enemies' timing was
     // made with; only the pictures are the figures'.
@@ -365,6 +384,12 @@ pictures plant_animations(rom_builder& rom) {
     p.pacer_walk = put_script(scripts, 5, {fp[imp_walk_a], fp[imp_walk_b]}, -2, what);
     p.pacer_hurt = put_script(scripts, 3, {fp[imp_hurt], fp[imp_low]}, -2, what);
     p.pacer_defeat = put_script(scripts, 3, {fp_lying, fp[imp_flung]}, -2, "pacer defeat animation");
+    // Held by a player: struggling in the grip (the seek state's animation,
+    // which the held state runs; see plant_dispatcher_kinds).
+    p.stalker_seized = put_script(scripts, 6, {fs_seized_a, fs_seized_b}, -2, "stalker seized animation");
+    // A throw's burst on the enemy thrown: the hit spark's picture, held
+    // while the effect lives.
+    p.throw_burst = put_script(scripts, 4, {fk0, fk0}, -2, "throw burst animation");
     // The hit spark: three steps, then it stops (and frees itself).
     put_script(rom, rom::hit_spark_animation, 3, {fk0, fk0, fk0}, -1, "hit spark animation");
     // The pacer's throw: the arm drawn back, then flung ahead (the object
@@ -433,10 +458,12 @@ void plant_dispatcher_kinds(rom_builder& rom, const pictures& p) {
     rom.put32(rom::walk_table + 4, continuation::walk_around_pause, "walk sub-states");
     rom.put32(rom::vanish_table, continuation::vanish_wait, "vanish steps");
     rom.put32(rom::vanish_table + 4, continuation::vanish_shrink, "vanish steps");
-    // Kind 58 comes for the player: with a slot it approaches for an attack
-    // (chosen or granted), state 4 swings at it; it has no defeat of its own
-    // here: held, hit or beaten it seeks on.
-    const std::array<uint32_t, 8> kind58 = {entry::sub_06A333, entry::sub_06A333, entry::sub_06A458,
+    // Kind 58 comes for the player: with a slot granted it approaches for an
+    // attack, state 4 swings at it. With a slot only chosen (state 2: another
+    // enemy holds it) it waits its turn walking round the player, where its
+    // own offsets put it: behind the player, never where the holder swings
+    // from. It has no defeat of its own here: held, hit or beaten it seeks on.
+    const std::array<uint32_t, 8> kind58 = {entry::sub_06A333, entry::sub_06A333, entry::sub_06A36F,
                                             entry::sub_06A458, entry::sub_06B09E, entry::sub_06A333,
                                             entry::sub_06A333, entry::sub_06A333};
     for (uint32_t i = 0; i < kind58.size(); ++i)
@@ -454,7 +481,10 @@ void plant_dispatcher_kinds(rom_builder& rom, const pictures& p) {
     // Animation set: appearance (unused), seek, walk frames, (unused), attack
     // animations by pattern (kind 58's swing).
     rom.put32(kStalkerAnimationSet + 0, p.stalker_stand, "stalker animation set");
-    rom.put32(kStalkerAnimationSet + 4, p.stalker_stand, "stalker animation set");
+    // The seek state's animation is what a held enemy shows: the held state
+    // (5) seeks. An enemy seeks otherwise only for a frame or two, as it
+    // comes and after a stun.
+    rom.put32(kStalkerAnimationSet + 4, p.stalker_seized, "stalker animation set");
     rom.put32(kStalkerAnimationSet + 8, p.stalker_walk, "stalker animation set");
     rom.put32(kStalkerAnimationSet + 16, kAttackAnimations, "stalker animation set");
     for (uint32_t n = 0; n < 2; ++n)
@@ -479,19 +509,29 @@ void plant_dispatcher_kinds(rom_builder& rom, const pictures& p) {
         put_s16(rom, kStalkerOffsets + 4 * i, kStalkerDistance, "stalker approach offsets");
         put_s16(rom, kStalkerOffsets + 4 * i + 2, 0, "stalker approach offsets");
     }
+    // Kind 58's walk round the player while it waits for a slot: 40 pixels
+    // behind the player (towards the wall), level with it.
+    for (uint32_t i = 0; i < 16; ++i) {
+        put_s16(rom, kKind58Offsets + 4 * i, 0, "kind-58 waiting offsets");
+        put_s16(rom, kKind58Offsets + 4 * i + 2, kKind58WaitDepth, "kind-58 waiting offsets");
+    }
     // Behaviour: walk 48 frames between pauses.
     rom.put8(kStalkerParams, 48, "stalker behaviour parameters");
 
     // The two state records (fields +16 and +40 are not read).
-    for (const auto& [record, table] : {std::pair{rom::kind3_state_record, kStalkerStates},
-                                        std::pair{rom::kind58_state_record, kKind58States}}) {
+    struct kind_record {
+        uint32_t record, table, offsets;
+    };
+    for (const auto& [record, table, offsets] :
+         {kind_record{rom::kind3_state_record, kStalkerStates, kStalkerOffsets},
+          kind_record{rom::kind58_state_record, kKind58States, kKind58Offsets}}) {
         const char* r = "enemy state record";
         rom.put32(record + 0, table, r);
         rom.put32(record + 4, kStalkerAnimationSet, r);
         rom.put32(record + 8, kStalkerIdle, r);
         rom.put32(record + 12, kStalkerVelocities, r);
         rom.put32(record + 20, kStalkerRanks, r);
-        rom.put32(record + 44, kStalkerOffsets, r);
+        rom.put32(record + 44, offsets, r);
         rom.put32(record + 48, kStalkerParams, r);
     }
     rom.put32(rom::kind58_state_record + 24, kKind58Thresholds, "enemy state record");
@@ -590,6 +630,28 @@ void plant_platform_tables(rom_builder& rom, const pictures& p) {
     }
 }
 
+// The throw's effects (types 42 to 44 facing left, 45 to 47 facing right;
+// the player picks one of the three at random): a burst on the enemy thrown,
+// which stands within the grab's reach ahead of the player (12 pixels, 48
+// units), 16 pixels up its body, for 16 frames. The effect follows the
+// player, and is drawn in front of the figures.
+void plant_throw_bursts(rom_builder& rom, const pictures& p) {
+    const char* what = "child effect table: the throw's burst";
+    for (uint32_t type = 42; type <= 47; ++type) {
+        const uint32_t a = rom::child_effect_table + 16 * type;
+        rom.put32(a, p.throw_burst, what);
+        rom.put8(a + 4, 0, what);
+        rom.put8(a + 5, 1, what);  // shown from the next frame
+        rom.put16(a + 6, 16, what);
+        rom.put8(a + 8, 0, what);  // no sound: the throw queues its own
+        rom.put8(a + 9, 0, what);  // follow
+        put_s16(rom, a + 10, type < 45 ? -48 : 48, what);
+        put_s16(rom, a + 12, -64, what);
+        rom.put8(a + 14, 0, what);
+        rom.put8(a + 15, 0, what);
+    }
+}
+
 // The spawn tables and stage 1's lists.
 void plant_spawns(rom_builder& rom) {
     rom.put32(rom::spawn_routine_table + 4 * kSpawnPacer, entry::sub_07A278, "spawn routine table");
@@ -630,6 +692,7 @@ void plant_enemies(rom_builder& rom) {
         rom.put16(rom::hit_points_table + 2 * kind, kPointsPerHit, "hit points");
 
     const pictures p = plant_animations(rom);
+    plant_throw_bursts(rom, p);
     plant_dispatcher_kinds(rom, p);
     plant_platform_tables(rom, p);
     plant_spawns(rom);

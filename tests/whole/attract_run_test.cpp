@@ -50,14 +50,14 @@ constexpr uint64_t kDemoStreamWords = 1400;
 // The title's background scene time planted in the set.
 constexpr uint64_t kTitleSceneTime = 480;
 // The title objects: NBG0's zoom word, the blend level word and NBG0's
-// off bit in the shadows; the cell of the logo's closing text (row 24,
+// off bit in the shadows; the cell of the logo's closing text (row 22,
 // column 16); the object pools, of each object its routine and screen place.
 constexpr uint32_t kBlend = var::mixer_shadow + mixer_reg::blend;
 // The mixer word of the layer that the demo's stage event raises in front of
 // the figures (priority in bits 3-0).
 constexpr uint32_t kForegroundLayer = var::mixer_shadow + mixer_reg::nbg3_priority;
 constexpr uint32_t kLayerOff = var::video_shadow + video_reg::layer_off;
-constexpr uint32_t kClosingCell = hw::text_layer + 128 * 24 + 2 * 16;
+constexpr uint32_t kClosingCell = hw::text_layer + 128 * 22 + 2 * 16;
 // Of each object the checks follow its routine, its screen place (x, then y: one 32-bit watch),
 // its flags and its energy.
 // The first character's throw, planted with the moves.
@@ -405,7 +405,7 @@ TEST(AttractRun, TheTitleScenePlaysEveryTitleObject) {
     const auto falling = objects_with(out, entry::sub_077558);
     ASSERT_EQ(falling.size(), 1u);
     EXPECT_EQ(screen_y(out.value_at(falling[0] + ob::screen_x, leaves - 1)), 200);
-    EXPECT_EQ(screen_x(out.value_at(falling[0] + ob::screen_x, leaves - 1)), 240);
+    EXPECT_EQ(screen_x(out.value_at(falling[0] + ob::screen_x, leaves - 1)), 312);
 
     // The accelerating piece (a 256-byte object) moves from its place.
     const auto accelerating = objects_with(out, entry::sub_0774AC);
@@ -454,7 +454,7 @@ TEST(AttractRun, TextsShowInThePicture) {
     EXPECT_EQ(whole_run::shown_text(out, kTitlePicture, 26, 14, 8), "CREDIT 0");
 
     ASSERT_EQ(out.value_at(var::game_mode, kTitleScenePicture), mode(3, 15)) << "the title's scene shows";
-    EXPECT_EQ(whole_run::shown_text(out, kTitleScenePicture, 24, 16, 8), "BUTTON 1");
+    EXPECT_EQ(whole_run::shown_text(out, kTitleScenePicture, 22, 16, 8), "BUTTON 1");
     EXPECT_EQ(whole_run::shown_text(out, kTitleScenePicture, 14, 12, 12), "INSERT COIN ");
     EXPECT_EQ(whole_run::shown_text(out, kTitleScenePicture, 26, 14, 9), "CREDIT 0 ");
     for (uint64_t frame : {kTitlePicture, kTitleScenePicture}) {

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -222,6 +224,124 @@ TEST(CoinCreditLine, FourChutesOnFreePlayStandApart) {
         EXPECT_EQ(line[size_t(9 * k + 8)], ' ') << "the last cell of chute " << k << "'s place in: " << line;
     }
 }
+
+// The title's background scene with a chute per player and free play, for
+// two, three and four players, a picture every four frames while it runs:
+// each chute's prompt on row 25 and its credit line on row 26 from the column
+// the game gives the chute, in the eight cells its prompt fills (BUTTON 1).
+struct free_scene {
+    const char* name;
+    uint8_t player_count;      // the setting: 0, 1, 2 for 2, 3, 4 players
+    std::vector<int> columns;  // each chute's first column
+};
+const free_scene kFreeScenes[] = {
+    {"TwoPlayers", 0, {7, 25}},
+    {"ThreePlayers", 1, {3, 15, 27}},
+    {"FourPlayers", 2, {3, 12, 21, 30}},
+};
+void PrintTo(const free_scene& s, std::ostream* os) { *os << s.name; }
+
+constexpr uint64_t kSceneFrom = 180, kSceneTo = 700;  // the scene runs within these
+constexpr uint16_t kSceneMode = 0x0F03;               // mode 3, submode 15: the scene runs
+constexpr int kPromptRow = 25, kCreditRow = 26, kPlaceCells = 8;
+
+whole_run::options free_scene_options(const free_scene& s) {
+    whole_run::options o = whole_run::run_options("", kSceneTo, kSceneTo, 1, 60);
+    o.eeprom = whole_run::settings_eeprom([&s](uint8_t* r) {
+        r[br::player_count] = s.player_count;
+        r[br::chute_per_player] = 1;
+        r[br::free_play] = 0xFF;
+    });
+    o.watch = {{var::game_mode, 2}, {var::coin_mode, 1}};
+    for (uint64_t f = kSceneFrom; f < kSceneTo; f += 4) o.pictures.push_back(f);
+    return o;
+}
+
+const whole_run::outcome& free_scene_run(const free_scene& s) {
+    return whole_run::run_once(IRONBELL_PROBE_EXE, std::string("free_scene_") + s.name,
+                               free_scene_options(s));
+}
+
+// The frames of the scene whose pictures the run wrote.
+std::vector<uint64_t> scene_frames(const whole_run::outcome& out) {
+    std::vector<uint64_t> frames;
+    for (const auto& [frame, p] : out.pictures)
+        if (out.value_at(var::game_mode, frame) == kSceneMode) frames.push_back(frame);
+    return frames;
+}
+
+class FreePlayTitleScene : public ::testing::TestWithParam<free_scene> {};
+
+// The prompts read BUTTON 1 (shown) or nothing (erased), each over its
+// chute's FREE, and no other text stands on them: the row above the
+// prompts is empty all across, and the logo's closing text (BUTTON 1 too)
+// shows higher up.
+TEST_P(FreePlayTitleScene, NoTextStandsOnThePrompts) {
+    const free_scene& s = GetParam();
+    const auto& out = free_scene_run(s);
+    ASSERT_EQ(out.status, 0) << out.err;
+    whole_run::keep_pictures(out, std::string("free-scene-") + s.name, IRONBELL_ARTEFACTS);
+    ASSERT_EQ(out.value_at(var::coin_mode, kSceneTo), 3u + s.player_count) << "a chute per player";
+    const auto frames = scene_frames(out);
+    ASSERT_GE(frames.size(), 100u) << "the scene's pictures";
+    int prompts_shown = 0, closing_shown = 0;
+    for (uint64_t frame : frames) {
+        for (int column : s.columns) {
+            const std::string prompt = whole_run::shown_text(out, frame, kPromptRow, column, kPlaceCells);
+            EXPECT_TRUE(prompt == "BUTTON 1" || prompt == std::string(kPlaceCells, ' '))
+                << "frame " << frame << ", column " << column << ": \"" << prompt << "\"";
+            prompts_shown += prompt == "BUTTON 1";
+            EXPECT_EQ(whole_run::shown_text(out, frame, kCreditRow, column, 4), "FREE")
+                << "frame " << frame << ", column " << column;
+        }
+        EXPECT_EQ(whole_run::shown_text(out, frame, kPromptRow - 1, 0, 40), std::string(40, ' '))
+            << "frame " << frame << ": the row above the prompts";
+        for (int row = 0; row < kPromptRow - 1; ++row)
+            closing_shown +=
+                whole_run::shown_text(out, frame, row, 0, 40).find("BUTTON 1") != std::string::npos;
+    }
+    EXPECT_GT(prompts_shown, 0);
+    EXPECT_GT(closing_shown, 0) << "the closing text, above the row over the prompts";
+}
+
+// No framed picture of the scene passes behind a chute's texts: in every cell
+// of each chute's place on the prompt and credit rows, each pixel that is
+// not the ink or shadow of the letter the cell shows has the backdrop's
+// colour.
+TEST_P(FreePlayTitleScene, NoPicturePassesBehindAChutesTexts) {
+    const free_scene& s = GetParam();
+    const auto& out = free_scene_run(s);
+    ASSERT_EQ(out.status, 0) << out.err;
+    const auto frames = scene_frames(out);
+    ASSERT_GE(frames.size(), 100u) << "the scene's pictures";
+    for (uint64_t frame : frames) {
+        const auto& p = out.pictures.at(frame);
+        ASSERT_GE(p.height, 8 * (kCreditRow + 1));
+        // The backdrop: the picture's commonest colour.
+        std::map<uint32_t, int> count;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) ++count[p.at(x, y)];
+        const uint32_t backdrop = std::max_element(count.begin(), count.end(), [](auto& a, auto& b) {
+                                      return a.second < b.second;
+                                  })->first;
+        std::string crossed;
+        for (int column : s.columns)
+            for (int row : {kPromptRow, kCreditRow})
+                for (int c = column; c < column + kPlaceCells && c < p.width / 8; ++c) {
+                    const char shown = picture_text::text_at(p, row, c, 1)[0];
+                    int off = 0;
+                    for (int y = 0; y < 8; ++y)
+                        for (int x = 0; x < 8; ++x)
+                            off += synthetic::font::pen(uint8_t(shown), x, y) == 0 &&
+                                   p.at(8 * c + x, 8 * row + y) != backdrop;
+                    if (off) crossed += " (" + std::to_string(row) + ", " + std::to_string(c) + ")";
+                }
+        EXPECT_EQ(crossed, "") << "frame " << frame << ": a picture behind the cells";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, FreePlayTitleScene, ::testing::ValuesIn(kFreeScenes),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CoinCreditLine, CheckpointsMatchTheirTablesWithAnyTimeSlicing) {
     whole_run::runner r(IRONBELL_PROBE_EXE);

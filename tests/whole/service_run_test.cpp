@@ -556,9 +556,12 @@ TEST(ServiceRun, TheColourTestDrawsItsFrameAndItsGrid) {
 
 // The service mode entered over the attract sequence's presentation scene,
 // then the colour test's grid page, whose black squares would show any
-// sprite still listed: the scene's sprite is gone with the scene.
+// sprite still listed: the scene's sprite is gone with the scene. Then back
+// to the menu and the self test, auto-run off, its page through one blink.
 constexpr uint64_t kOverTheAttract = 800;  // the presentation scene's sprite on the screen
 constexpr uint64_t kGridOverTheAttract = kOverTheAttract + 105;
+constexpr uint64_t kBlink = 40;  // one blink of a page's message and more, in frames
+constexpr uint64_t kSelfTestOverTheAttract = kGridOverTheAttract + kBlink + 90;
 
 whole_run::options over_the_attract_options() {
     play_script::presses p;
@@ -567,11 +570,18 @@ whole_run::options over_the_attract_options() {
     p.press("test");        // its first page; the next press its grid
     p.f += 20;
     p.press("test");
-    whole_run::options o = whole_run::run_options(p.script, kGridOverTheAttract + 40, 300, 1, 240);
+    p.at(kGridOverTheAttract + kBlink + 5, "test");  // back to the menu, its cursor on line 4
+    p.press("service", 7);                           // line 1, the self test
+    p.press("test");
+    whole_run::options o = whole_run::run_options(p.script, kSelfTestOverTheAttract + kBlink, 300, 1, 240);
     o.watch = {{var::service_screen, 4}};
     o.pictures = {kOverTheAttract - 1, kGridOverTheAttract};
-    // The grid page's message through one blink, every four frames.
-    for (uint64_t f = kGridOverTheAttract + 4; f <= kGridOverTheAttract + 40; f += 4) o.pictures.push_back(f);
+    // The grid page's message, then the self test's, through one blink,
+    // every four frames.
+    for (uint64_t f = kGridOverTheAttract + 4; f <= kGridOverTheAttract + kBlink; f += 4)
+        o.pictures.push_back(f);
+    for (uint64_t f = kSelfTestOverTheAttract; f <= kSelfTestOverTheAttract + kBlink; f += 4)
+        o.pictures.push_back(f);
     return o;
 }
 
@@ -608,33 +618,62 @@ TEST(ServiceRun, EnteredOverTheAttractItShowsNoSpriteOfIt) {
     EXPECT_EQ(coloured, 0);
 }
 
-// The grid page's blinking message, PRESS TEST SWITCH on row 25: the grid
-// goes on right up to its first cell, and once the blink has erased it,
-// only its own cells and the one the page empties after it (where the erase
-// stops) lack the grid; shown or erased, no strip of erased grid follows it.
+// The grid page's blinking message, PRESS TEST SWITCH on row 25 after a
+// blank cell: the grid goes on right up to that first cell, and once the
+// blink has erased it, only its own cells and the one the page empties after
+// it (where the erase stops) lack the grid; shown or erased, no strip of
+// erased grid follows it.
 TEST(ServiceRun, TheGridPagesMessageBlinksOverItsOwnCellsOnly) {
     const auto& out = over_the_attract_run();
     ASSERT_EQ(out.status, 0) << out.err;
     const std::string message = "PRESS TEST SWITCH";
-    const size_t first = whole_run::shown_text(out, kGridOverTheAttract, 25, 0, 40).find(message);
+    const size_t first = whole_run::shown_text(out, kGridOverTheAttract, kMessageRow, 0, 40).find(message);
     ASSERT_NE(first, std::string::npos) << "the message shows as the page opens";
-    const int from = int(first), to = int(first + message.size());  // its cells, [from, to)
+    // Its cells, [from, to): the blank it starts with, then its letters.
+    ASSERT_EQ(first, size_t(kMessageColumn + 1));
+    const int from = kMessageColumn, to = int(first + message.size());
     const auto crossing = synthetic::font::glyph(0x1F);
     int shown = 0, erased = 0;
     for (const auto& [frame, p] : out.pictures) {
-        if (frame < kGridOverTheAttract) continue;
-        const std::string row = whole_run::shown_text(out, frame, 25, 0, 40);
-        const bool on = row.substr(size_t(from), message.size()) == message;
+        if (frame < kGridOverTheAttract || frame > kGridOverTheAttract + kBlink) continue;
+        const std::string row = whole_run::shown_text(out, frame, kMessageRow, 0, 40);
+        const bool on = row.substr(first, message.size()) == message;
         (on ? shown : erased) += 1;
         if (!on) {
             EXPECT_EQ(row, std::string(40, ' ')) << "frame " << frame << ": erased, not moved";
         }
         for (int column = 1; column <= 38; ++column) {
             if (column >= from && column <= to) continue;  // its cells and the emptied one
-            EXPECT_TRUE(picture_text::shows(p, 8 * column, 8 * 25, 1, crossing))
+            EXPECT_TRUE(picture_text::shows(p, 8 * column, 8 * kMessageRow, 1, crossing))
                 << "frame " << frame << ", message " << (on ? "shown" : "erased") << ": no grid in column "
                 << column;
         }
+    }
+    EXPECT_GT(shown, 1);
+    EXPECT_GT(erased, 0);
+}
+
+// The self test's page with auto-run off: its last line is the blinking
+// PRESS TEST SWITCH alone, and once the blink has erased it the line is
+// empty; no letter of the progress message the RAM tests showed in the
+// message's place stays beside it.
+TEST(ServiceRun, TheSelfTestsMessageBlinksAloneOnItsLine) {
+    const auto& out = over_the_attract_run();
+    ASSERT_EQ(out.status, 0) << out.err;
+    int shown = 0, erased = 0;
+    for (const auto& [frame, p] : out.pictures) {
+        if (frame < kSelfTestOverTheAttract) continue;
+        ASSERT_EQ(whole_run::shown_text(out, frame, 1, 6, 24), "SELF TEST OF ROM AND RAM")
+            << "frame " << frame;
+        const std::string row = whole_run::shown_text(out, frame, kMessageRow, 0, 40);
+        const size_t first = row.find_first_not_of(' ');
+        if (first == std::string::npos) {
+            erased += 1;
+            continue;
+        }
+        shown += 1;
+        EXPECT_EQ(row.substr(first, row.find_last_not_of(' ') + 1 - first), "PRESS TEST SWITCH")
+            << "frame " << frame << ": the line reads \"" << row << "\"";
     }
     EXPECT_GT(shown, 1);
     EXPECT_GT(erased, 0);

@@ -85,13 +85,20 @@ void plant_sprite_picture(rom_builder& rom) {
 // the sequence watcher, the squash sprite, and an effect emitter) and the
 // scene's time.
 //
-// Where things stand on the 320 x 224 screen (text rows of 8 pixels; the
-// pictures are 16 x 16, centred on their place): the first phase's emblem
-// above its title line (row 8) and its second line (row 20). In the scene,
-// the watcher at the top, the flying pieces at y 40 and 60, the emitter's
-// row of particles at y 80-92, the game's own prompt row 14, the still
-// picture and the squash sprite at y 150, the closing text on row 24 with the
-// falling piece landing to its right, and the game's credit line on row 26.
+// Where things stand on the 320 x 224 screen (text rows of 8 pixels, columns
+// of 8; the pictures are 16 x 16, centred on their place): the first phase's
+// emblem above its title line (row 8) and its second line (row 20). In the
+// scene, the watcher at the top, the flying pieces at y 40 and 60, the
+// emitter's row of particles at y 80-92, the game's own prompt row 14, the
+// still picture and the squash sprite at y 150, the closing text on row 22,
+// and the game's credit line on row 26. With a chute per player the game
+// puts each chute's prompt on row 25 and its credit line on row 26, from
+// column 3 at the leftmost and up to column 37 at the rightmost (four
+// chutes); so the closing text keeps two empty rows above the prompts, and
+// the pieces that cross the bottom rows do so at the screen's edges, beside
+// every chute's texts: the third flying piece rises up the left edge (x 4-19)
+// and the falling piece comes down the right edge (x 304-319) and lands
+// there, at y 200.
 void plant_title(block& data, uint32_t stage0_areas) {
     rom_builder& rom = data.rom();
     // Title text records, ended by a 0 halfword.
@@ -150,11 +157,11 @@ void plant_title(block& data, uint32_t stage0_areas) {
     const title_type types[8] = {
         {piece_script, 20, 40, 40, 1, 0},    // flies right
         {piece_script, 40, 280, 60, -1, 0},  // flies left
-        {piece_script, 1, 48, 220, 0, -1},   // flies up from the frame the fade ends, left of the texts
+        {piece_script, 1, 12, 220, 0, -1},   // flies up the left edge from the frame the fade ends
         {spin_at, 50, 40, 180, 8, -8},       // eighths of a pixel a frame
         {still_script, 30, 160, 150, 0, 0}, {0, 10, 0, 0, 0, 0},  // the logo's delay
         {0, kTitleSceneTime, 0, 0, 0, 0},                         // the background scene's time
-        {fall_at, 30, 240, 20, 0, 2},  // steps shared with the accelerations of frame 0
+        {fall_at, 30, 312, 20, 0, 2},  // down the right edge; steps shared with the accelerations of frame 0
     };
     for (uint32_t t = 0; t < 8; ++t) {
         if (types[t].script) rom.put32(rom::title_scripts + 4 * t, types[t].script, "title type scripts");
@@ -176,9 +183,10 @@ void plant_title(block& data, uint32_t stage0_areas) {
             rom.put8(rom::title_accelerations + 2 * i + k, static_cast<uint8_t>(accelerations[i][k]),
                      "title accelerations by frame index (frame 0: type 7 steps)");
     // The logo's closing text, printed when its blend has run: the button that
-    // joins on this set (start joins nobody: the join option is off). Ten
-    // characters at most: the character names' table follows the record.
-    put_text_record(rom, rom::logo_closing_text, 24, 16, 0x03, "BUTTON 1", "title logo closing text");
+    // joins on this set (start joins nobody: the join option is off), on row
+    // 22, two empty rows above the chutes' own prompts. Ten characters at
+    // most: the character names' table follows the record.
+    put_text_record(rom, rom::logo_closing_text, 22, 16, 0x03, "BUTTON 1", "title logo closing text");
 
     // Sequence watcher: its picture and palette, the hidden sequence of player
     // 1's presses (up, down, right, left, then up again, in the game's input

@@ -10,6 +10,7 @@
 
 #include "game/engine/tables.h"
 #include "game/operator/tables.h"
+#include "game/operator/vars.h"
 #include "game/routines.h"
 #include "tests/support/synthetic/data_block.h"
 #include "tests/support/synthetic/service_layout.h"
@@ -182,12 +183,19 @@ void plant_main_menu(rom_builder& rom) {
     // auto-run, on row 25. Its blink erases from its first cell up to the
     // first empty one; the colour test's grid page empties the cell of column
     // 32 (34 with auto-run) to stop that erase, so each message ends in the
-    // cell before it and erases no grid cell beyond its own.
-    constexpr std::string_view kPlain = "PRESS TEST SWITCH", kAutoRun = "AUTO RUN: PRESS TEST";
-    plant_pointed(rom, rom::message_texts, rom::message_texts + 8, rom::save_count_label,
-                  {line(25, 32 - int(kPlain.size()), 0x0A, kPlain),
-                   line(25, 34 - int(kAutoRun.size()), 0x0A, kAutoRun)},
-                  "page messages");
+    // cell before it and erases no grid cell beyond its own. Each starts in
+    // the first cell of the self test's progress message (which that page's
+    // text prints there and the RAM tests show and erase) and covers all of
+    // it, so none of its letters stays beside the message; the plain one,
+    // a letter shorter than that room, starts with a blank (a printed cell
+    // with no glyph, which the erase still runs over).
+    constexpr std::string_view kPlain = " PRESS TEST SWITCH", kAutoRun = "AUTO RUN: PRESS TEST";
+    static_assert(kMessageColumn + kPlain.size() == 32 && kMessageColumn + kAutoRun.size() == 34);
+    static_assert(kPlain.size() >= kProgressLength && kAutoRun.size() >= kProgressLength);
+    plant_pointed(
+        rom, rom::message_texts, rom::message_texts + 8, rom::save_count_label,
+        {line(kMessageRow, kMessageColumn, 0x0A, kPlain), line(kMessageRow, kMessageColumn, 0x0A, kAutoRun)},
+        "page messages");
     // Label of the save count shown while the service switch is held.
     line(26, 20, 0x00, "SAVES").plant(rom, rom::save_count_label, rom::service_palette, "save count label");
 
@@ -244,7 +252,9 @@ void plant_self_test(rom_builder& rom) {
     std::string head = "SELF TEST OF ROM AND RAM";
     head.resize(title, ' ');
     page.at(1, 6).colour(0x00).text(head);
-    page.at(25, 14).colour(0x06).text(kProgressText);
+    static_assert(kProgressText.size() == kProgressLength);
+    static_assert(cell_address(kMessageRow, kMessageColumn) == var::progress_cells);
+    page.at(kMessageRow, kMessageColumn).colour(0x06).text(kProgressText);
     // Items by group: row, label, count; results from column 14, six apart.
     struct group {
         int row;

@@ -3,6 +3,7 @@
 // and coin presets they carry: shared by the ROM builder and the runs that
 // read the pages back.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "game/hardware.h"
@@ -15,6 +16,10 @@ constexpr uint16_t cell(int row, int col) { return uint16_t(0xF000 + row * 128 +
 constexpr uint32_t cell_address(int row, int col) { return hw::text_page | cell(row, col); }
 
 constexpr int kCursorColumn = 2;  // cursor column of the settings pages
+// The cell where the RAM tests show and erase their progress message, 11
+// cells long; the pages' blinking messages start there too and cover it.
+constexpr int kMessageRow = 25, kMessageColumn = 14;
+constexpr size_t kProgressLength = 11;
 constexpr const char* kMenuLines[10] = {"AUTO RUN",    "SELF TEST",    "INPUTS",       "SOUNDS",
                                         "COLOURS",     "GAME OPTIONS", "COIN OPTIONS", "BOOKKEEPING",
                                         "CLEAR BOOKS", "EXIT"};

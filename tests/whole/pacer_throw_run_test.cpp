@@ -33,10 +33,10 @@ using whole_run::kPool64;
 constexpr uint64_t kFrames = 900;
 constexpr uint64_t kWalkUp = 700;  // 25 frames up at 8 units a frame: from 600 to 400
 // sub_07A3DA thrown; the thrown object's routine
-constexpr uint16_t kPacerY = 720, kPacerEnergy = 24;
+constexpr uint16_t kPacerY = 320, kPacerEnergy = 24;
 constexpr uint8_t kThrowStates[] = {15, 16, 17, 18};
 constexpr uint64_t kWindup = 12;  // frames of the throw's wind-up
-constexpr int16_t kStep = 6, kOffsetX = 64, kOffsetY = -296;
+constexpr int16_t kStep = 6, kOffsetX = 64, kOffsetY = 104;
 constexpr uint16_t kStrength = 6;  // energy a thrown object takes
 
 // Coins, start, the character taken, the stage's first button; then, in

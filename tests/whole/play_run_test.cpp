@@ -74,7 +74,7 @@ constexpr uint32_t kIndicatorBlink = 54, kIndicatorColour = 110;
 // initials entry as it starts and the initials entered.
 constexpr uint64_t kSelectPicture = 150, kTakenPicture = 190;
 constexpr uint64_t kPanelPicture = 1000;
-constexpr uint64_t kForegroundPicture = 4000;
+constexpr uint64_t kForegroundPicture = 4043;
 constexpr uint64_t kContinuePicture = 4600;
 constexpr uint64_t kEntryPicture = play_script::kInitials + 15;
 constexpr uint64_t kInitialsPicture = 5600;
@@ -283,10 +283,11 @@ TEST(PlayRun, TextsShowInThePicture) {
 
     // Behind the panel, the stage's tiles: a row of the wall and one of the
     // floor, each not one colour and the same again one 16-pixel tile further
-    // on (no figure stands that high or that low).
+    // on (no figure stands that high or that low: one on the far edge of the
+    // floor reaches up to row 40).
     ASSERT_EQ(out.pictures.count(kPanelPicture), 1u);
     const auto& panel = out.pictures.at(kPanelPicture);
-    for (int y : {40, 223}) {
+    for (int y : {30, 223}) {
         int repeats = 0, changes = 0;
         for (int x = 0; x + 16 < panel.width; ++x) {
             repeats += panel.at(x, y) == panel.at(x + 16, y);

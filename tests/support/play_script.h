@@ -3,8 +3,8 @@
 // run's test and the frame benchmark.
 //
 // Coin, join with button 1 (the default join option), take the first place,
-// then play: blows on the enemy that comes up from the right, down and left
-// to the one pacing below and blows on it, a walk right that scrolls the
+// then play: blows on the enemy that comes up from the right, up to the far
+// edge of the floor and left to the one pacing there and blows on it, a walk right that scrolls the
 // camera, a jump, a walk back and forth; then the player stands. With the
 // camera still, the progress watcher sends its enemy some 900 frames later,
 // which comes up to the player and swings at it until the energy is gone
@@ -68,10 +68,10 @@ struct presses {
 inline std::string text() {
     std::string s = at(60, "press coin1") + at(120, "press button1") + at(180, "press button1");
     for (uint64_t f = 480; f < 940; f += 16) s += at(f, "press button1");
-    s += at(960, "press down1 20") + at(1000, "press left1 30");
-    for (uint64_t f = 1040; f < 1120; f += 16) s += at(f, "press button1");
+    s += at(960, "press up1 35") + at(1000, "press left1 30");
+    for (uint64_t f = 1040; f < 1240; f += 16) s += at(f, "press button1");
     s += at(1200, "hold right1") + at(1600, "release right1") + at(1800, "press left1 100") +
-         at(2000, "press up1 20");
+         at(2000, "press down1 35");
     for (uint64_t f = 2200; f < kStand; f += 200) s += at(f, f % 400 ? "press right1 40" : "press left1 40");
     s += poke(kAreaRequest, var::system_flags + 2, 0x02);  // system_flags bit 17: an area change with fade
     const char* initials[] = {"press right1 2", "press button1", "press right1 2", "press right1 2",

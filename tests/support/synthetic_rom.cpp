@@ -97,6 +97,11 @@ void rom_builder::sprite8(uint32_t offset, uint8_t value) {
     members_[12 + (offset & 7)][offset >> 3] = value;
 }
 
+uint8_t rom_builder::sprite_byte(uint32_t offset) const {
+    if (offset >= game_sprites_size) throw std::out_of_range("synthetic ROM: sprite offset " + hex(offset));
+    return members_[12 + (offset & 7)][offset >> 3];
+}
+
 // Sound ROM: part05 fills the first megabyte four times over; parts 6 to 8
 // fill one megabyte each, twice over.
 void rom_builder::sound8(uint32_t offset, uint8_t value) {

@@ -48,6 +48,8 @@ public:
     void sprite8(uint32_t offset, uint8_t value);
     void sound8(uint32_t offset, uint8_t value);
     void sound_bytes(uint32_t offset, std::span<const uint8_t> data);
+    // A byte of the sprite ROM as planted (0 where nothing was).
+    uint8_t sprite_byte(uint32_t offset) const;
 
     // The 20 member files, in the order of the product's member table.
     const std::array<bytes, rom_member_count>& members() const { return members_; }

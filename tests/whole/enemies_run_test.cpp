@@ -18,8 +18,10 @@
 #include "game/engine/object.h"
 #include "game/engine/vars.h"
 #include "game/flow/vars.h"
+#include "tests/support/figure_depth.h"
 #include "tests/support/play_script.h"
 #include "tests/support/picture_text.h"
+#include "tests/support/synthetic_rom.h"
 #include "tests/support/whole_run.h"
 #include "tests/whole/reach_runs.h"
 
@@ -69,6 +71,10 @@ whole_run::options enemies_options(int slices) {
                             {ob::screen_y, 2}});
     for (uint64_t f = kFirstDefeatPicture; f <= kLastDefeatPicture; f += 2) o.pictures.push_back(f);
     o.pictures.push_back(kWatchersPicture);
+    // The figures, every tenth frame of play besides: the pacer walks past
+    // the player and the stalker stands beside it.
+    for (uint64_t f = 500; f < kFirstDefeatPicture; f += 10) o.pictures.push_back(f);
+    figure_depth::watch(o, figure_depth::figure_objects());
     return o;
 }
 
@@ -254,6 +260,53 @@ TEST(EnemiesRun, TheWatchersTwoEnemiesStandApart) {
                   100)
             << "bones at (" << x << ", " << y << ")";
     }
+}
+
+// Wherever two figures overlap in the run, the one whose feet stand lower
+// on the screen is in front.
+TEST(EnemiesRun, TheLowerOfTwoFiguresIsInFront) {
+    const auto& out = enemies_run();
+    ASSERT_GE(out.pictures.size(), 90u);
+    const auto r = figure_depth::check(out, synthetic::synthetic_set(), figure_depth::figure_objects());
+    EXPECT_GE(r.own, r.solid * 9 / 10) << "the figures stand where the check looks: " << r.describe();
+    EXPECT_TRUE(r.faults.empty()) << r.describe();
+}
+
+// The player walks down from the start line onto the pacer's path and
+// stands there while the pacer walks by, twice: the scene in which a person
+// saw the violet imp, its feet 6 pixels lower than the player's, drawn
+// behind the player.
+constexpr uint64_t kSceneFrames = 940;
+whole_run::options scene_options() {
+    whole_run::options o =
+        whole_run::run_options("60 press coin1\n+30 press button1 2\n+60 press button1\n400 press down1 12\n",
+                               kSceneFrames, 300, 1, 120);
+    for (uint64_t f = 500; f <= 530; ++f) o.pictures.push_back(f);
+    for (uint64_t f = 900; f <= 935; ++f) o.pictures.push_back(f);
+    figure_depth::watch(o, figure_depth::figure_objects());
+    o.watch_pool(kPool128, {{ob::state, 2}, {ob::energy, 2}});
+    return o;
+}
+
+const whole_reach::listed kSceneReach("enemies_walk_down", [] { return scene_options(); });
+
+TEST(EnemiesRun, TheImpShowsWholeWhereThePlayerWalksDown) {
+    const auto& out = whole_run::run_once(IRONBELL_PROBE_EXE, "enemies_walk_down", scene_options());
+    ASSERT_EQ(out.status, 0) << out.err;
+    ASSERT_EQ(out.pictures.size(), 67u);
+    const found pacer = enemy(out, 0, 24);
+    ASSERT_NE(pacer.object, 0u);
+    const auto& rom = synthetic::synthetic_set();
+    for (const auto& [frame, p] : out.pictures) {
+        const auto imp = figure_depth::showing(out, rom, pacer.object, frame);
+        EXPECT_GE(imp.solid, 300) << "the imp stands on the ground in frame " << frame;
+        EXPECT_EQ(imp.own, imp.solid) << "every pixel of the imp shows in frame " << frame;
+        const auto player = figure_depth::showing(out, rom, var::player_records, frame);
+        EXPECT_GE(player.solid, 400) << "frame " << frame;
+    }
+    const auto r = figure_depth::check(out, rom, figure_depth::figure_objects());
+    EXPECT_GE(r.own, r.solid * 9 / 10) << r.describe();
+    EXPECT_TRUE(r.faults.empty()) << r.describe();
 }
 
 // Checkpoints of the run recorded once with one time slice; the runs with 7

@@ -1,6 +1,7 @@
 // A one-player game on the synthetic ROM set in stage 1 area 1, where the
 // player walks up from the start line towards the top of the playfield and
-// waits there: the pacer, walking its segment below, finds the player in its
+// waits there: the pacer, walking its segment on the far edge of the floor
+// above, finds the player in its
 // throwing probe, winds up and throws an object that flies out at the
 // player's depth and into the player, who loses the throw's strength. No
 // other run walks a player up there: the pacer throws in this run only.
@@ -33,10 +34,10 @@ using whole_run::kPool64;
 constexpr uint64_t kFrames = 900;
 constexpr uint64_t kWalkUp = 700;  // 25 frames up at 8 units a frame: from 600 to 400
 // sub_07A3DA thrown; the thrown object's routine
-constexpr uint16_t kPacerY = 720, kPacerEnergy = 24;
+constexpr uint16_t kPacerY = 320, kPacerEnergy = 24;
 constexpr uint8_t kThrowStates[] = {15, 16, 17, 18};
 constexpr uint64_t kWindup = 12;  // frames of the throw's wind-up
-constexpr int16_t kStep = 6, kOffsetX = 64, kOffsetY = -296;
+constexpr int16_t kStep = 6, kOffsetX = 64, kOffsetY = 104;
 constexpr uint16_t kStrength = 6;  // energy a thrown object takes
 
 // Coins, start, the character taken, the stage's first button; then, in
@@ -90,7 +91,7 @@ TEST(PacerThrowRun, EndsCleanlyAtItsFrameLimit) {
 }
 
 // Only the player who has walked up comes into the probe: the pacer,
-// walking on screen below, throws once the player stands at 400 (the throw
+// walking the far edge above, throws once the player stands at 400 (the throw
 // states 15 to 18 in turn: its wind-up, and the object leaving on the
 // throw's frame 1).
 TEST(PacerThrowRun, ThePacerThrowsOnceThePlayerHasWalkedUp) {

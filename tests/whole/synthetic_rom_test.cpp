@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "game/actors/tables.h"
 #include "game/engine/tables.h"
 #include "game/flow/tables.h"
+#include "tests/support/figure_depth.h"
 #include "tests/support/picture_text.h"
 #include "tests/support/romset_fixture.h"
 #include "tests/support/synthetic/figures.h"
@@ -145,6 +147,71 @@ TEST(SyntheticRom, TheTakenPortraitsColoursAreTheirPensInGrey) {
 
 // The signature step on halfwords worked by hand: 1 ^ 3 = 2 -> 1; 1 ^ 0 = 1
 // -> 0 ^ 0x8810; and a planted set carries the words of its own ROM.
+// The frames an animation script shows, in order: entry 0 read unsigned,
+// the others signed, up to the first that is not a frame offset.
+std::vector<uint32_t> script_frames(const rom_builder& rom, uint32_t script) {
+    std::vector<uint32_t> frames;
+    for (uint32_t k = 0; k < 16; ++k) {
+        const uint32_t entry = script + 1 + 2 * k;
+        const uint16_t e = rom.program16(entry);
+        if (k > 0 && (e == 0 || e >= 0x8000)) break;
+        frames.push_back(entry + e);
+    }
+    return frames;
+}
+
+// A figure on the ground stands with its feet on its ground point: the
+// lowest solid row of the picture each frame definition places is the row of
+// the object's screen place, which is also the ground line the figure is
+// listed by; a figure drawn lower or higher would be listed in front of or
+// behind its neighbours at the wrong depth. Every frame of the players'
+// figures but those in the air (the jump and the fall), and of every
+// platform enemy kind the set plants (the pacer, the stalker's borrowed
+// entry, the other stages' kinds): standing, walking, stunned and beaten.
+TEST(SyntheticRom, EveryFigureStandsOnItsGroundPoint) {
+    rom_builder players;
+    const synthetic::figure_scripts f = synthetic::plant_figures(players);
+    struct named {
+        const rom_builder* rom;
+        uint32_t script;
+        std::string what;
+    };
+    std::vector<named> scripts;
+    for (uint32_t c = 0; c < 4; ++c) {
+        const std::string who = "character " + std::to_string(c) + " ";
+        scripts.push_back({&players, f.stand[c], who + "standing"});
+        scripts.push_back({&players, f.walk[c], who + "walking"});
+        scripts.push_back({&players, f.hurt[c], who + "hurt"});
+        scripts.push_back({&players, f.land[c], who + "landing"});
+        scripts.push_back({&players, f.attack[c], who + "attack"});
+        scripts.push_back({&players, f.special[c], who + "special"});
+        scripts.push_back({&players, f.defeat[c], who + "defeat"});
+        scripts.push_back({&players, f.grab[c], who + "grab"});
+    }
+    const rom_builder& set = synthetic::synthetic_set();
+    const std::pair<uint32_t, const char*> tables[] = {{rom::ai_start_animations, "standing"},
+                                                       {rom::ai_walk_animations, "walking"},
+                                                       {rom::ai_stun_animations, "stunned"},
+                                                       {rom::ai_defeat_animations, "beaten"}};
+    for (uint32_t type = 0; type < 9; ++type)
+        for (const auto& [table, what] : tables)
+            if (const uint32_t s = set.program32(table + 4 * type); s && s < 0x140000)
+                scripts.push_back({&set, s, "enemy type " + std::to_string(type) + " " + what});
+    int frames = 0;
+    for (const named& n : scripts) {
+        const auto shown = script_frames(*n.rom, n.script);
+        EXPECT_FALSE(shown.empty()) << n.what;
+        for (size_t i = 0; i < shown.size(); ++i) {
+            figure_depth::outline o;
+            ASSERT_TRUE(figure_depth::decode_frame(*n.rom, shown[i], o)) << n.what << " step " << i;
+            ++frames;
+            EXPECT_EQ(o.lift(), 0) << n.what << " step " << i << ": its lowest solid row stands " << o.lift()
+                                   << " rows above its ground point (frame " << std::hex << shown[i] << ")";
+        }
+    }
+    EXPECT_GE(frames, 100) << "the players' frames and the enemies'";
+}
+
 TEST(SyntheticRom, SignatureWordsCoverWhatIsPlanted) {
     const uint16_t two[] = {3, 0};
     EXPECT_EQ(synthetic::rom_signature(two), 0x8810);

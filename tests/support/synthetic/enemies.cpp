@@ -92,7 +92,12 @@ constexpr uint32_t kFramesEnd = rom::leap_animation;  // the leaper's animations
 // ---- values ----
 constexpr uint8_t kSpawnStalker = 1, kSpawnPacer = 0;  // spawn types
 constexpr uint16_t kStalkerX = 960, kStalkerY = 760;
-constexpr uint16_t kPacerX = 320, kPacerY = 720;
+// The pacer walks the far edge of the floor, on the line the players' walk
+// stops at (their bound 320 units below the camera): a platform enemy is
+// listed with its height (0) as its depth key, behind every figure listed
+// by its ground line, so it must never stand lower on the screen than a
+// figure it meets.
+constexpr uint16_t kPacerX = 320, kPacerY = 320;
 constexpr uint16_t kPacerLeft = 64, kPacerRight = 1216;
 constexpr uint8_t kStalkerStep = 8;        // world units per frame along each axis
 constexpr int16_t kStalkerDistance = 100;  // stands this far right of its player
@@ -226,19 +231,19 @@ canvas skeleton_seized(bool kick) {
     return skeleton_of(kick ? skeleton_shape{1, 1, 1, 6, 17, true} : skeleton_shape{0, 0, 3, 8, 15, true});
 }
 
-// Beaten and knocked flat: the bones lying along the ground, the skull
-// ahead, 40 x 16.
+// Beaten and knocked flat: the bones lying along the ground (the lowest on
+// the bottom row), the skull ahead, 40 x 16.
 canvas skeleton_lying() {
     canvas k(40, 16);
-    k.fill(1, 5, 8, 12, kBone), k.fill(1, 5, 2, 12, kBoneShade);
-    k.fill(4, 7, 5, 8, kSocket), k.fill(3, 11, 3, 11, kSocket);
-    k.fill(9, 9, 30, 9, kBoneShade);  // spine
-    for (int x : {12, 14, 16, 18}) k.fill(x, 5, x, 13, kBone);
-    k.fill(10, 3, 10, 14, kBone);
-    k.fill(10, 2, 18, 2, kBone), k.fill(19, 1, 20, 3, kBoneShade);  // an arm flung along
-    k.fill(22, 6, 24, 12, kBone), k.fill(23, 5, 23, 13, kBoneShade);
-    k.fill(25, 7, 36, 8, kBone), k.fill(25, 11, 36, 12, kBone);
-    k.fill(37, 5, 38, 8, kBoneShade), k.fill(37, 11, 38, 14, kBoneShade);
+    k.fill(1, 6, 8, 13, kBone), k.fill(1, 6, 2, 13, kBoneShade);
+    k.fill(4, 8, 5, 9, kSocket), k.fill(3, 12, 3, 12, kSocket);
+    k.fill(9, 10, 30, 10, kBoneShade);  // spine
+    for (int x : {12, 14, 16, 18}) k.fill(x, 6, x, 14, kBone);
+    k.fill(10, 4, 10, 15, kBone);
+    k.fill(10, 3, 18, 3, kBone), k.fill(19, 2, 20, 4, kBoneShade);  // an arm flung along
+    k.fill(22, 7, 24, 13, kBone), k.fill(23, 6, 23, 14, kBoneShade);
+    k.fill(25, 8, 36, 9, kBone), k.fill(25, 12, 36, 13, kBone);
+    k.fill(37, 6, 38, 9, kBoneShade), k.fill(37, 12, 38, 15, kBoneShade);
     return k;
 }
 
@@ -598,14 +603,14 @@ void plant_platform_tables(rom_builder& rom, const pictures& p) {
     // Type 0's attack data. Its strike box (also its first watch probe) lies
     // 1000 pixels deep behind it, where no player stands, so the pacer never
     // strikes. Its second probe, the throw's, lies 40 pixels either side of it
-    // from 80 to 68 pixels above its depth (world y 400 to 448 for the pacer on
-    // its segment at 720): only a player who has walked up from the start line
+    // from 20 to 32 pixels below its depth (world y 400 to 448 for the pacer on
+    // its segment at 320): only a player who has walked up from the start line
     // (600) to a y below 496 comes into it (a body reaches 48 units either
     // side of its y). The object then flies out at that depth, 6 units a frame
     // from 16 pixels ahead of the pacer (its pictures face left; the mirrored
     // pacer walking right throws to the right), and takes 6 energy from the
     // player it touches.
-    const std::array<std::array<int16_t, 4>, 2> boxes = {{{-8, 16, 1000, 8}, {-40, 80, -80, 12}}};
+    const std::array<std::array<int16_t, 4>, 2> boxes = {{{-8, 16, 1000, 8}, {-40, 80, 20, 12}}};
     for (uint32_t b = 0; b < 2; ++b)
         for (uint32_t w = 0; w < 4; ++w)
             put_s16(rom, rom::ai_type0_boxes + 8 * b + 2 * w, boxes[b][w], "pacer attack boxes");
@@ -614,7 +619,7 @@ void plant_platform_tables(rom_builder& rom, const pictures& p) {
     rom.put8(rom::ai_type0_throw, static_cast<uint8_t>(-6), "pacer throw: x step");
     rom.put8(rom::ai_type0_throw + 1, 0, "pacer throw: y step");
     put_s16(rom, rom::ai_type0_throw + 2, -64, "pacer throw: x offset");
-    put_s16(rom, rom::ai_type0_throw + 4, -296, "pacer throw: y offset");
+    put_s16(rom, rom::ai_type0_throw + 4, 104, "pacer throw: y offset");
     const std::array<uint8_t, 4> thrown_box = {0xFC, 8, 0xFC, 8};
     rom.put_bytes(rom::ai_type0_thrown_box, thrown_box, "pacer thrown box");
     // Hit states: on the ground the stun (19), in the air the knock-back (21),

@@ -66,12 +66,13 @@ struct canvas {
                     out[size_t(y * w + x)] = edge;
         px = out;
     }
-    // Into the sprite ROM, 4 bits a pixel, the left pixel of a pair in the
-    // low nibble.
+    // Into the sprite ROM, 4 bits a pixel: the sprite engine reads the ROM
+    // in big-endian 32-bit words, 8 pixels from the top nibble down, so the
+    // left pixel of a pair takes the high nibble.
     void plant(rom_builder& rom, uint32_t at_byte) const {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; x += 2)
-                rom.sprite8(at_byte + uint32_t(y * w + x) / 2, uint8_t(at(x, y) | at(x + 1, y) << 4));
+                rom.sprite8(at_byte + uint32_t(y * w + x) / 2, uint8_t(at(x, y) << 4 | at(x + 1, y)));
     }
 };
 

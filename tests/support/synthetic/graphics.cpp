@@ -1034,9 +1034,10 @@ bytes page_stream(Entry entry) {
 //
 // Pages 10 and 11 the foreground that the stage event raises in front of
 // the figures from camera X 1024 (256 pixels): pillars two tiles wide,
-// capital in row 0, shaft in rows 1-8, foot in row 9, clear everywhere
-// else; the layer's 2 x 2 pages are 10 and 11 side by side, above and below
-// alike. Where the pillars stand follows from how the layer is shown:
+// capital in row 12, shaft in rows 13-15 and 0-8, foot in row 9, clear
+// everywhere else; the layer's 2 x 2 pages are 10 and 11 side by side,
+// above and below alike. Where the pillars stand follows from how the
+// layer is shown:
 // - The event raises the layer in the frame it first places the layer's
 //   camera, and a camera's scroll lags its place by a frame, so that first
 //   raised frame shows the layer where the camera controller last held it
@@ -1044,31 +1045,40 @@ bytes page_stream(Entry entry) {
 //   rows 112-255 and the lower page's rows 0-79. No pillar stands there.
 // - From the next frame on the layer follows the playfield camera 96 pixels
 //   behind it and 192 pixels lower: from x 160 (camera X 1024) to x 416
-//   (512 pixels, where the camera stops), the upper pages' clear rows
-//   12-15 at the top of the screen, over the panel, and the lower pages'
-//   rows 0-9 from 64 pixels down to the bottom, on the floor in front of
-//   the figures. The first of those frames shows x 160-479, clear too.
-// So the pillars stand at x 480 (page 10's columns 30-31) and x 608 (page
-// 11's columns 6-7): each comes in across the right edge as the camera
-// moves, the first at once, the second 128 pixels on, and once the camera
-// stops they stand at screen x 64 and 192, with room for the figures
-// between them and right of them.
-constexpr int kSkirtingRow = 4;            // its bottom half the floor's top slabs, from 72 pixels
-constexpr int kPillarColumn[2] = {30, 6};  // by foreground page, its left half
+//   (512 pixels, where the camera stops), the upper pages' rows 12-15 at
+//   the top of the screen, under the panel, and the lower pages' rows 0-9
+//   from 64 pixels down to the bottom: a pillar stands the screen's whole
+//   height, in front of the wall, the floor and the figures on it. The
+//   first of those frames shows x 160-479, clear too.
+// - When the camera goes back left of X 1024, the layer stays where it last
+//   stood, at x 160: the pillars go out across the right edge first, and
+//   what stays is clear.
+// So page 10, the left one, is clear, and page 11 holds the pillars, at its
+// columns 0-1 and 8-9 (x 512 and 640): each comes in across the right edge
+// as the camera moves on, the first 32 pixels past camera X 1024, the second
+// 128 pixels later, and once the camera stops they stand at screen x 96 and
+// 224, with room for the figures between them and beside them. (The play
+// run's walk stops with its player at x 576 in the world, clear of both.)
+constexpr int kSkirtingRow = 4;  // its bottom half the floor's top slabs, from 72 pixels
+// The left columns of the pillars of each foreground page.
+const std::vector<int> kPillarColumns[2] = {{}, {0, 8}};
 
 void plant_stage_pages(rom_builder& rom) {
     using namespace stage_graphics;
     const bytes field = page_stream([](int row, int) -> uint16_t {
         return row < kSkirtingRow ? kWallTile : row == kSkirtingRow ? kSkirtingTile : kFloorTile;
     });
-    auto foreground = [](int pillar) {
-        return page_stream([pillar](int row, int col) -> uint16_t {
-            const int half = col - pillar;
-            if (half < 0 || half > 1 || row > 9) return kClearTile;
-            return uint16_t((row == 0 ? kCapitalTile : row == 9 ? kFootTile : kShaftTile) + half);
+    auto foreground = [](const std::vector<int>& pillars) {
+        return page_stream([&pillars](int row, int col) -> uint16_t {
+            for (int pillar : pillars) {
+                const int half = col - pillar;
+                if (half < 0 || half > 1 || row == 10 || row == 11) continue;
+                return uint16_t((row == 12 ? kCapitalTile : row == 9 ? kFootTile : kShaftTile) + half);
+            }
+            return kClearTile;
         });
     };
-    const bytes foregrounds[2] = {foreground(kPillarColumn[0]), foreground(kPillarColumn[1])};
+    const bytes foregrounds[2] = {foreground(kPillarColumns[0]), foreground(kPillarColumns[1])};
     const uint32_t field_at = kForegroundMap + 8;
     const uint32_t foreground_at[2] = {field_at + uint32_t(field.size()),
                                        field_at + uint32_t(field.size() + foregrounds[0].size())};

@@ -31,9 +31,8 @@ constexpr uint32_t kDemoJobList = kJobList + 4;
 // The foreground's map (a camera's map header: two pages wide, one high,
 // then the page picks that read past them), for the camera of the layer
 // that stage 1's stage event raises in front of the figures (NBG3): pages
-// 10 and 11 by turns, pillars standing on the floor with clear air between
-// them and above them, so that the figures show between the pillars and the
-// panel's rows stay clear.
+// 10 and 11 by turns, pillars the screen's height standing on the floor with
+// clear air between them, so that the figures show between the pillars.
 constexpr uint32_t kForegroundMap = kJobList + 24;
 
 }  // namespace synthetic::stage_graphics

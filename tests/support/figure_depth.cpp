@@ -68,9 +68,13 @@ bool place(const whole_run::outcome& out, const synthetic::rom_builder& rom,
     const uint64_t frame = shown_frame - kShownAfter;
     const uint64_t flags = out.value_at(a + ob::flags, frame);
     // Players and enemies are alive while they play; an object the pools
-    // took back keeps the listed bit of its last frame.
+    // took back keeps the listed bit of its last frame. A beaten enemy, flung
+    // up and falling away off the screen, is intangible: it stands on no
+    // ground. (A player's bit of that place marks it untouchable, blinking
+    // after a blow, still on its feet.)
+    const bool player = a >= var::player_records && a < var::player_records + 4 * player_record::size;
     if (!((flags >> object_flag::alive) & 1) || !((flags >> object_flag::listed) & 1) ||
-        ((flags >> object_flag::hidden) & 1))
+        ((flags >> object_flag::hidden) & 1) || (!player && ((flags >> object_flag::intangible) & 1)))
         return false;
     if (s16(out.value_at(a + ob::height, frame)) != 0) return false;  // in the air: no feet on the ground
     // Modes 3 and 4 draw the fixed part sets, not the frame.
@@ -149,15 +153,21 @@ bool figure_group(uint16_t colour) {
 }
 
 void watch(whole_run::options& o, const std::vector<uint32_t>& objects) {
+    // An address the run watches already keeps its watch: a wider one holds
+    // the field in its low bytes.
+    auto add = [&o](uint32_t address, int bytes) {
+        if (std::none_of(o.watch.begin(), o.watch.end(), [&](const auto& w) { return w.first == address; }))
+            o.watch.push_back({address, bytes});
+    };
     for (uint32_t a : objects) {
-        o.watch.push_back({a + ob::flags, 2});
-        o.watch.push_back({a + ob::screen_x, 2});
-        o.watch.push_back({a + ob::screen_y, 2});
-        o.watch.push_back({a + ob::height, 2});
-        o.watch.push_back({a + ob::frame, 4});
-        o.watch.push_back({a + ob::anim_mode, 1});
-        o.watch.push_back({a + kCopiedCount, 1});
-        for (uint32_t k = 0; k < 4; ++k) o.watch.push_back({a + kCopiedPart + 4 * k, 4});
+        add(a + ob::flags, 2);
+        add(a + ob::screen_x, 2);
+        add(a + ob::screen_y, 2);
+        add(a + ob::height, 2);
+        add(a + ob::frame, 4);
+        add(a + ob::anim_mode, 1);
+        add(a + kCopiedCount, 1);
+        for (uint32_t k = 0; k < 4; ++k) add(a + kCopiedPart + 4 * k, 4);
     }
 }
 

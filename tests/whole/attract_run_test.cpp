@@ -16,6 +16,7 @@
 #include "game/flow/vars.h"
 #include "game/hardware.h"
 #include "game/routines.h"
+#include "tests/support/figure_depth.h"
 #include "tests/support/synthetic/figures.h"
 #include "tests/support/whole_run.h"
 #include "tests/whole/reach_runs.h"
@@ -73,6 +74,8 @@ constexpr uint64_t kTitleScenePicture = 560;
 constexpr uint64_t kPresentationPicture = 900;
 constexpr uint64_t kDemoForegroundPicture = 1850;
 constexpr uint64_t kRankingPicture = 2660;
+// The demo runs within these frames.
+constexpr uint64_t kDemoFiguresFirst = 1150, kDemoFiguresLast = 2600;
 
 uint16_t mode(uint8_t m, uint8_t sub) { return static_cast<uint16_t>(sub << 8 | m); }
 
@@ -107,6 +110,9 @@ whole_run::options attract_options(int slices) {
     o.watch_pool(whole_run::kPool128, {{ob::routine, 4}, {ob::screen_x, 4}, {ob::flags, 2}, {ob::energy, 2}});
     o.pictures = {kTitlePicture, kTitleScenePicture, kPresentationPicture, kDemoForegroundPicture,
                   kRankingPicture};
+    // The demo's figures, every tenth frame.
+    figure_depth::watch(o, figure_depth::figure_objects());
+    for (uint64_t f = kDemoFiguresFirst; f <= kDemoFiguresLast; f += 10) o.pictures.push_back(f);
     return o;
 }
 
@@ -341,6 +347,20 @@ TEST(AttractRun, TheDemosRaisedForegroundLeavesTheFiguresInSight) {
     EXPECT_GE(whole_run::figure_pixels(out, kDemoForegroundPicture, var::player_records, red), 100)
         << "the player's figure at (" << int16_t(out.value_at(kPlayer1ScreenX, kDemoForegroundPicture))
         << ", " << int16_t(out.value_at(kPlayer1ScreenY, kDemoForegroundPicture)) << ") shows";
+}
+
+// Wherever two figures overlap in the demo, the one whose feet stand lower
+// on the screen is in front.
+TEST(AttractRun, TheLowerOfTwoFiguresIsInFront) {
+    const auto& out = attract_run();
+    const uint64_t demo = frame_of(out, mode(9, 0));
+    ASSERT_LE(demo, kDemoFiguresFirst);
+    ASSERT_LT(kDemoFiguresFirst, demo + 20);
+    ASSERT_GE(out.pictures.size(), 100u);
+    const auto r = figure_depth::check(out, synthetic::synthetic_set(), figure_depth::figure_objects());
+    EXPECT_GE(r.own, r.solid * 8 / 10) << "the figures stand where the check looks: " << r.describe();
+    EXPECT_GT(r.overlaps, 0) << "the figures meet";
+    EXPECT_TRUE(r.faults.empty()) << r.describe();
 }
 
 // The title's background scene plays every title object: the logo shows on

@@ -39,6 +39,7 @@
 #include "game/hardware.h"
 #include "game/operator/vars.h"
 #include "game/routines.h"
+#include "tests/support/figure_depth.h"
 #include "tests/support/synthetic_rom.h"
 #include "tests/support/whole_run.h"
 #include "tests/whole/reach_runs.h"
@@ -170,6 +171,10 @@ whole_run::options demo_options(const demo_setting& d, int slices) {
                             {ob::last_attacker, 2},
                             {ob::target_player, 2},
                             {ob::target_slot, 1}});
+    // The figures through the demo, every fifth frame: the slots stand
+    // together, in front of and behind one another and the enemies.
+    figure_depth::watch(o, figure_depth::figure_objects());
+    for (uint64_t f = kDemoStart; f < kDemoEnd; f += 5) o.pictures.push_back(f);
     return o;
 }
 
@@ -389,6 +394,19 @@ void check_two_slots_hit_one_enemy(const demo_setting& d, int a, int b) {
     }
     EXPECT_GE(blows[a], 2) << "blows of slot " << a;
     EXPECT_GE(blows[b], 2) << "blows of slot " << b;
+}
+
+// Wherever two figures overlap in the demo, the one whose feet stand lower
+// on the screen is in front.
+TEST(DemoSlotsRun, TheLowerOfTwoFiguresIsInFront) {
+    for (const demo_setting* d : {&kTwo, &kFour}) {
+        const auto& out = demo_run(*d);
+        ASSERT_GE(out.pictures.size(), 200u) << d->name;
+        const auto r = figure_depth::check(out, synthetic::synthetic_set(), figure_depth::figure_objects());
+        EXPECT_GE(r.own, r.solid * 9 / 10) << d->name << ": " << r.describe();
+        EXPECT_GT(r.overlaps, 0) << d->name << ": the slots meet";
+        EXPECT_TRUE(r.faults.empty()) << d->name << ": " << r.describe();
+    }
 }
 
 // The pacer's thrown objects knock every slot down: each takes the throw's

@@ -37,6 +37,7 @@
 #include "game/engine/object.h"
 #include "game/engine/vars.h"
 #include "game/flow/vars.h"
+#include "tests/support/figure_depth.h"
 #include "tests/support/synthetic/figures.h"
 #include "tests/support/whole_run.h"
 #include "tests/whole/reach_runs.h"
@@ -169,6 +170,10 @@ whole_run::options moves_options(int slices) {
                   kTitlePictures[0], kTitlePictures[1], kScenePictures[0],    kScenePictures[1],
                   kSelectPicture,    kTopPicture,       kPresentationPicture, kHeldPicture,
                   kThrowPicture,     kWalkingUpPicture};
+    // The second demo's figures and those of the play after it, every tenth
+    // frame.
+    figure_depth::watch(o, figure_depth::figure_objects());
+    for (uint64_t f = kSecondDemoStart; f < kFrames; f += 10) o.pictures.push_back(f);
     return o;
 }
 
@@ -597,6 +602,17 @@ TEST(MovesRun, EveryCharactersColoursStandOutAgainstTheWall) {
                 EXPECT_GE(difference(colour, w), 64) << "character " << c << " pen " << int(pen) << " "
                                                      << std::hex << colour << " against the wall's " << w;
         }
+}
+
+// Wherever two figures overlap in the second demo and in the play after it,
+// the one whose feet stand lower on the screen is in front.
+TEST(MovesRun, TheLowerOfTwoFiguresIsInFront) {
+    const auto& out = moves_run();
+    ASSERT_GE(out.pictures.size(), 200u);
+    const auto r = figure_depth::check(out, synthetic::synthetic_set(), figure_depth::figure_objects());
+    EXPECT_GE(r.own, r.solid * 8 / 10) << "the figures stand where the check looks: " << r.describe();
+    EXPECT_GT(r.overlaps, 0) << "the figures meet";
+    EXPECT_TRUE(r.faults.empty()) << r.describe();
 }
 
 // Checkpoints of the run recorded once with one time slice; the runs with 7

@@ -24,6 +24,7 @@
 #include "game/hardware.h"
 #include "game/operator/vars.h"
 #include "game/routines.h"
+#include "tests/support/figure_depth.h"
 #include "tests/support/play_script.h"
 #include "tests/support/synthetic/figures.h"
 #include "tests/support/synthetic/font.h"
@@ -110,6 +111,10 @@ whole_run::options play_options(int slices) {
                             {kIndicatorBlink, 1},
                             {kIndicatorColour, 2},
                             {ob::attack_pattern, 1}});
+    // The figures through the play, every tenth frame until the player
+    // stands, then while the watcher's enemy swings at it.
+    figure_depth::watch(o, figure_depth::figure_objects());
+    for (uint64_t f = 400; f < 4200; f += 10) o.pictures.push_back(f);
     return o;
 }
 
@@ -411,6 +416,16 @@ TEST(PlayRun, TheRaisedForegroundLeavesThePanelAndTheFigureInSight) {
     EXPECT_GE(whole_run::figure_pixels(out, kForegroundPicture, var::player_records, red), 100)
         << "the player's figure at (" << int16_t(out.value_at(kScreenX, kForegroundPicture)) << ", "
         << int16_t(out.value_at(kScreenY, kForegroundPicture)) << ") shows";
+}
+
+// Wherever two figures overlap in play, the one whose feet stand lower on
+// the screen is in front.
+TEST(PlayRun, TheLowerOfTwoFiguresIsInFront) {
+    const auto& out = play_run();
+    ASSERT_GE(out.pictures.size(), 380u);
+    const auto r = figure_depth::check(out, synthetic::synthetic_set(), figure_depth::figure_objects());
+    EXPECT_GE(r.own, r.solid * 8 / 10) << "the figures stand where the check looks: " << r.describe();
+    EXPECT_TRUE(r.faults.empty()) << r.describe();
 }
 
 // Character select as a person sees it: five portraits, each framed in its

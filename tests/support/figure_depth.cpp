@@ -265,4 +265,14 @@ seen showing(const whole_run::outcome& out, const synthetic::rom_builder& rom, u
     return s;
 }
 
+std::string lower_in_front(const whole_run::outcome& out, int own_percent, bool must_meet) {
+    const result r = check(out, synthetic::synthetic_set(), figure_objects());
+    std::string failed;
+    if (int64_t(r.own) * 100 < int64_t(r.solid) * own_percent)
+        failed += "the figures do not stand where the check looks; ";
+    if (must_meet && r.overlaps == 0) failed += "no figures met; ";
+    if (!r.faults.empty()) failed += "a lower figure stood behind; ";
+    return failed.empty() ? failed : failed + r.describe();
+}
+
 }  // namespace figure_depth

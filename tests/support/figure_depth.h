@@ -74,6 +74,13 @@ struct result {
 result check(const whole_run::outcome& out, const synthetic::rom_builder& rom,
              const std::vector<uint32_t>& objects, uint64_t from = 0, uint64_t to = UINT64_MAX);
 
+// The check over every picture of a run of the synthetic set, as one
+// verdict: empty when at least `own_percent` per cent of the figures' solid
+// pixels show their own colour (their outlines lie where the pictures have
+// them), some figures met when `must_meet`, and no lower figure stood
+// behind a higher one; otherwise what failed, with the check's account.
+std::string lower_in_front(const whole_run::outcome& out, int own_percent, bool must_meet);
+
 // How much of the figure of `object` shows in the picture of `frame`: its
 // solid pixels on the picture and how many of them show its own colour
 // (both 0 when it shows no figure on the ground, or there is no picture).

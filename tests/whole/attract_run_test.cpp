@@ -357,10 +357,7 @@ TEST(AttractRun, TheLowerOfTwoFiguresIsInFront) {
     ASSERT_LE(demo, kDemoFiguresFirst);
     ASSERT_LT(kDemoFiguresFirst, demo + 20);
     ASSERT_GE(out.pictures.size(), 100u);
-    const auto r = figure_depth::check(out, synthetic::synthetic_set(), figure_depth::figure_objects());
-    EXPECT_GE(r.own, r.solid * 8 / 10) << "the figures stand where the check looks: " << r.describe();
-    EXPECT_GT(r.overlaps, 0) << "the figures meet";
-    EXPECT_TRUE(r.faults.empty()) << r.describe();
+    EXPECT_EQ(figure_depth::lower_in_front(out, 80, true), "");
 }
 
 // The title's background scene plays every title object: the logo shows on

@@ -402,10 +402,7 @@ TEST(DemoSlotsRun, TheLowerOfTwoFiguresIsInFront) {
     for (const demo_setting* d : {&kTwo, &kFour}) {
         const auto& out = demo_run(*d);
         ASSERT_GE(out.pictures.size(), 200u) << d->name;
-        const auto r = figure_depth::check(out, synthetic::synthetic_set(), figure_depth::figure_objects());
-        EXPECT_GE(r.own, r.solid * 9 / 10) << d->name << ": " << r.describe();
-        EXPECT_GT(r.overlaps, 0) << d->name << ": the slots meet";
-        EXPECT_TRUE(r.faults.empty()) << d->name << ": " << r.describe();
+        EXPECT_EQ(figure_depth::lower_in_front(out, 90, true), "") << d->name;
     }
 }
 

@@ -267,9 +267,7 @@ TEST(EnemiesRun, TheWatchersTwoEnemiesStandApart) {
 TEST(EnemiesRun, TheLowerOfTwoFiguresIsInFront) {
     const auto& out = enemies_run();
     ASSERT_GE(out.pictures.size(), 90u);
-    const auto r = figure_depth::check(out, synthetic::synthetic_set(), figure_depth::figure_objects());
-    EXPECT_GE(r.own, r.solid * 9 / 10) << "the figures stand where the check looks: " << r.describe();
-    EXPECT_TRUE(r.faults.empty()) << r.describe();
+    EXPECT_EQ(figure_depth::lower_in_front(out, 90, false), "");
 }
 
 // The player walks down from the start line onto the pacer's path and
@@ -304,9 +302,7 @@ TEST(EnemiesRun, TheImpShowsWholeWhereThePlayerWalksDown) {
         const auto player = figure_depth::showing(out, rom, var::player_records, frame);
         EXPECT_GE(player.solid, 400) << "frame " << frame;
     }
-    const auto r = figure_depth::check(out, rom, figure_depth::figure_objects());
-    EXPECT_GE(r.own, r.solid * 9 / 10) << r.describe();
-    EXPECT_TRUE(r.faults.empty()) << r.describe();
+    EXPECT_EQ(figure_depth::lower_in_front(out, 90, false), "");
 }
 
 // Checkpoints of the run recorded once with one time slice; the runs with 7

@@ -609,10 +609,7 @@ TEST(MovesRun, EveryCharactersColoursStandOutAgainstTheWall) {
 TEST(MovesRun, TheLowerOfTwoFiguresIsInFront) {
     const auto& out = moves_run();
     ASSERT_GE(out.pictures.size(), 200u);
-    const auto r = figure_depth::check(out, synthetic::synthetic_set(), figure_depth::figure_objects());
-    EXPECT_GE(r.own, r.solid * 8 / 10) << "the figures stand where the check looks: " << r.describe();
-    EXPECT_GT(r.overlaps, 0) << "the figures meet";
-    EXPECT_TRUE(r.faults.empty()) << r.describe();
+    EXPECT_EQ(figure_depth::lower_in_front(out, 80, true), "");
 }
 
 // Checkpoints of the run recorded once with one time slice; the runs with 7

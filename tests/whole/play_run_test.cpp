@@ -423,9 +423,7 @@ TEST(PlayRun, TheRaisedForegroundLeavesThePanelAndTheFigureInSight) {
 TEST(PlayRun, TheLowerOfTwoFiguresIsInFront) {
     const auto& out = play_run();
     ASSERT_GE(out.pictures.size(), 380u);
-    const auto r = figure_depth::check(out, synthetic::synthetic_set(), figure_depth::figure_objects());
-    EXPECT_GE(r.own, r.solid * 8 / 10) << "the figures stand where the check looks: " << r.describe();
-    EXPECT_TRUE(r.faults.empty()) << r.describe();
+    EXPECT_EQ(figure_depth::lower_in_front(out, 80, true), "");
 }
 
 // Character select as a person sees it: five portraits, each framed in its

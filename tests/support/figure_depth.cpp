@@ -48,6 +48,17 @@ struct placed {
     }
 };
 
+// Adds the figure's solid pixels on `picture` to `solid`, and those of them
+// that show the figure's own colour to `own`.
+void count_showing(const picture_text::picture& picture, const placed& p, int& solid, int& own) {
+    for (int y = std::max(p.y0, 0); y < std::min(p.y0 + p.o.height, picture.height); ++y)
+        for (int x = std::max(p.x0, 0); x < std::min(p.x0 + p.o.width, picture.width); ++x)
+            if (const uint8_t pen = p.pen(x, y)) {
+                ++solid;
+                own += picture.at(x, y) == p.colours[pen];
+            }
+}
+
 // The stage palette block of the set: the colour of each colour number it
 // loads (0 where it loads none).
 std::vector<uint16_t> stage_palette(const synthetic::rom_builder& rom) {
@@ -208,13 +219,7 @@ result check(const whole_run::outcome& out, const synthetic::rom_builder& rom,
             placed p{};
             if (place(out, rom, palette, a, frame, p)) figures.push_back(std::move(p));
         }
-        for (const placed& p : figures)
-            for (int y = std::max(p.y0, 0); y < std::min(p.y0 + p.o.height, picture.height); ++y)
-                for (int x = std::max(p.x0, 0); x < std::min(p.x0 + p.o.width, picture.width); ++x)
-                    if (const uint8_t pen = p.pen(x, y)) {
-                        ++r.solid;
-                        r.own += picture.at(x, y) == p.colours[pen];
-                    }
+        for (const placed& p : figures) count_showing(picture, p, r.solid, r.own);
         for (size_t i = 0; i < figures.size(); ++i)
             for (size_t j = i + 1; j < figures.size(); ++j) {
                 const placed* lower = &figures[i];
@@ -255,13 +260,7 @@ seen showing(const whole_run::outcome& out, const synthetic::rom_builder& rom, u
     const auto it = out.pictures.find(frame);
     placed p{};
     if (it == out.pictures.end() || !place(out, rom, stage_palette(rom), object, frame, p)) return s;
-    const auto& picture = it->second;
-    for (int y = std::max(p.y0, 0); y < std::min(p.y0 + p.o.height, picture.height); ++y)
-        for (int x = std::max(p.x0, 0); x < std::min(p.x0 + p.o.width, picture.width); ++x)
-            if (const uint8_t pen = p.pen(x, y)) {
-                ++s.solid;
-                s.own += picture.at(x, y) == p.colours[pen];
-            }
+    count_showing(it->second, p, s.solid, s.own);
     return s;
 }
 

@@ -296,10 +296,6 @@ outcome runner::run(const options& o) {
             pop_in p{};
             line >> p.frame >> p.count >> p.x0 >> p.y0 >> p.x1 >> p.y1;
             r.pop_ins.push_back(p);
-        } else if (kind == "S") {
-            motion_stretch m{};
-            line >> m.from >> m.to >> m.pairs >> m.moved;
-            r.motion_checked.push_back(m);
         } else if (kind == "E") {
             for (uint32_t address; line >> std::hex >> address;) r.entered.push_back(address);
         }

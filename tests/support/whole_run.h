@@ -78,12 +78,6 @@ struct pop_in {
     uint64_t frame;
     int count, x0, y0, x1, y1;
 };
-// A motion stretch the probe finished: `pairs` frames compared with the one
-// before, in `moved` of which a tile layer scrolled.
-struct motion_stretch {
-    uint64_t from, to, pairs, moved;
-};
-
 struct outcome {
     int status = -1;               // exit status, or 128 + the signal
     double processor_seconds = 0;  // the processor time the run used
@@ -100,7 +94,6 @@ struct outcome {
     std::vector<int16_t> sound;
     std::vector<std::vector<int16_t>> mixes;
     std::vector<pop_in> pop_ins;
-    std::vector<motion_stretch> motion_checked;
     std::vector<uint64_t> frames_of(uint32_t address) const;  // frames a value changed
     std::vector<uint64_t> values_of(uint32_t address) const;  // the values it took, in order
     // The value a watched address held at the end of `frame` (its last change

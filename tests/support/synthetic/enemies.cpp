@@ -13,7 +13,13 @@
 // slot it approaches the player and swings at it: two attack patterns,
 // alike but for the form of their boxes, chosen at random, whose box
 // touches the player from where the approach stops, each landed swing
-// taking 100 energy. Nothing in the area defeats it.
+// taking 100 energy. Nothing in the area defeats it. Nothing places it
+// either: it starts where the object template puts every new object, at the
+// area's left end on the players' start line, and walks in across the
+// screen's left edge; one that finds the slot taken waits level with the
+// player, beyond the one that holds it. As the kind does, it leaves a trail
+// of afterimages as it walks: copies of its figure where it stood 2 to 10
+// frames before, each shown every other frame.
 //
 // Positions are world units (quarter pixels); the area's camera starts at
 // x 0, where both spawn triggers lie. What the stage must give them: the
@@ -32,6 +38,7 @@
 #include "game/actors/platform_ai.h"
 #include "game/actors/tables.h"
 #include "game/continuations.h"
+#include "game/engine/object.h"
 #include "game/engine/tables.h"
 #include "game/routines.h"
 #include "tests/support/synthetic/data_block.h"
@@ -103,8 +110,19 @@ constexpr uint8_t kStalkerStep = 8;        // world units per frame along each a
 constexpr int16_t kStalkerDistance = 100;  // stands this far right of its player
 constexpr uint16_t kPacerEnergy = 24, kPacerScore = 300, kPacerSpeed = 4;
 constexpr uint16_t kPointsPerHit = 10;
-constexpr uint16_t kKind58Strength = 100;   // energy one landed swing takes
-constexpr int16_t kKind58WaitDepth = -160;  // where a waiting kind 58 stands, behind its player
+constexpr uint16_t kKind58Strength = 100;  // energy one landed swing takes
+// Where a waiting kind 58 stands: level with its player, so on the floor
+// wherever the player stands, 120 pixels on the side the watcher's enemies
+// come from: beyond the one that holds the slot, which swings from where its
+// box first reaches the player (80 pixels off at most).
+constexpr int16_t kKind58WaitX = -480;
+// Where an object the pools hand out stands until its maker places it (the
+// object template's world place): the left end of the area, on the players'
+// start line. Every other object its maker places (the figures) or does not
+// show; the watcher's enemy is placed by no one, so it comes in from there:
+// across the screen's left edge, on the floor, wherever the camera stands. (Not further left: the terrain
+// test takes a negative x for wall, and an enemy there could not step.)
+constexpr int16_t kUnplacedX = 0, kUnplacedY = 600;
 
 // Sprite pictures at the end of the sprite ROM: the plain blocks that the
 // generic-AI types and the volley enemy still show (a 24 x 40 and a 32 x 32
@@ -514,11 +532,11 @@ void plant_dispatcher_kinds(rom_builder& rom, const pictures& p) {
         put_s16(rom, kStalkerOffsets + 4 * i, kStalkerDistance, "stalker approach offsets");
         put_s16(rom, kStalkerOffsets + 4 * i + 2, 0, "stalker approach offsets");
     }
-    // Kind 58's walk round the player while it waits for a slot: 40 pixels
-    // behind the player (towards the wall), level with it.
+    // Kind 58's walk round the player while it waits for a slot: 120 pixels
+    // left of the player, level with it (see kKind58WaitX).
     for (uint32_t i = 0; i < 16; ++i) {
-        put_s16(rom, kKind58Offsets + 4 * i, 0, "kind-58 waiting offsets");
-        put_s16(rom, kKind58Offsets + 4 * i + 2, kKind58WaitDepth, "kind-58 waiting offsets");
+        put_s16(rom, kKind58Offsets + 4 * i, kKind58WaitX, "kind-58 waiting offsets");
+        put_s16(rom, kKind58Offsets + 4 * i + 2, 0, "kind-58 waiting offsets");
     }
     // Behaviour: walk 48 frames between pauses.
     rom.put8(kStalkerParams, 48, "stalker behaviour parameters");
@@ -695,6 +713,10 @@ void plant_enemies(rom_builder& rom) {
     // Points for a hit that does not defeat, by attack kind.
     for (uint32_t kind = 0; kind < 16; ++kind)
         rom.put16(rom::hit_points_table + 2 * kind, kPointsPerHit, "hit points");
+
+    // The object template: zero but for the world place (see kUnplacedX).
+    put_s16(rom, rom::object_template + object_record::world_x, kUnplacedX, "object template: world place");
+    put_s16(rom, rom::object_template + object_record::world_y, kUnplacedY, "object template: world place");
 
     const pictures p = plant_animations(rom);
     plant_throw_bursts(rom, p);

@@ -14,10 +14,10 @@
 // alike but for the form of their boxes, chosen at random, whose box
 // touches the player from where the approach stops, each landed swing
 // taking 100 energy. Nothing in the area defeats it. Nothing places it
-// either: it starts where the object template puts every new object, at the
-// area's left end on the players' start line, and walks in across the
-// screen's left edge; one that finds the slot taken waits level with the
-// player, beyond the one that holds it. As the kind does, it leaves a trail
+// either: it starts where the object template (boot.cpp) puts every new
+// object, at the area's left end on the players' start line, and walks in
+// across the screen's left edge; one that finds the slot taken waits level
+// with the player, beyond the one that holds it. As the kind does, it leaves a trail
 // of afterimages as it walks: copies of its figure where it stood 2 to 10
 // frames before, each shown every other frame.
 //
@@ -38,7 +38,6 @@
 #include "game/actors/platform_ai.h"
 #include "game/actors/tables.h"
 #include "game/continuations.h"
-#include "game/engine/object.h"
 #include "game/engine/tables.h"
 #include "game/routines.h"
 #include "tests/support/synthetic/data_block.h"
@@ -116,13 +115,6 @@ constexpr uint16_t kKind58Strength = 100;  // energy one landed swing takes
 // come from: beyond the one that holds the slot, which swings from where its
 // box first reaches the player (80 pixels off at most).
 constexpr int16_t kKind58WaitX = -480;
-// Where an object the pools hand out stands until its maker places it (the
-// object template's world place): the left end of the area, on the players'
-// start line. Every other object its maker places (the figures) or does not
-// show; the watcher's enemy is placed by no one, so it comes in from there:
-// across the screen's left edge, on the floor, wherever the camera stands. (Not further left: the terrain
-// test takes a negative x for wall, and an enemy there could not step.)
-constexpr int16_t kUnplacedX = 0, kUnplacedY = 600;
 
 // Sprite pictures at the end of the sprite ROM: the plain blocks that the
 // generic-AI types and the volley enemy still show (a 24 x 40 and a 32 x 32
@@ -713,10 +705,6 @@ void plant_enemies(rom_builder& rom) {
     // Points for a hit that does not defeat, by attack kind.
     for (uint32_t kind = 0; kind < 16; ++kind)
         rom.put16(rom::hit_points_table + 2 * kind, kPointsPerHit, "hit points");
-
-    // The object template: zero but for the world place (see kUnplacedX).
-    put_s16(rom, rom::object_template + object_record::world_x, kUnplacedX, "object template: world place");
-    put_s16(rom, rom::object_template + object_record::world_y, kUnplacedY, "object template: world place");
 
     const pictures p = plant_animations(rom);
     plant_throw_bursts(rom, p);

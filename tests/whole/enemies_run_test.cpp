@@ -1,10 +1,11 @@
 // A one-player game on the synthetic ROM set meets the enemies of stage 1
 // area 1: the stalker walks up beside the player and takes its punches until
 // it is beaten, scoring, and falls away; the pacer walks its platform. The
-// player then stands on, and the progress watcher sends its enemies: the
-// third skeleton 45 seconds into play, which swings at the player (the run
-// writes the player's energy back, so that it survives), and, 30 seconds
-// later, a fourth, which waits its turn apart from it.
+// player then walks up to the floor's top edge and stands there, and the
+// progress watcher sends its enemies: the third skeleton 45 seconds into
+// play, which swings at the player (the run writes the player's energy back,
+// so that it survives), and, 30 seconds later, a fourth, which waits its
+// turn apart from it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,18 +40,31 @@ constexpr int kPunches = 42;
 // Pictures around the stalker's defeat (the last punch lands at frame 1448):
 // every other frame from its last hits until it has fallen away.
 constexpr uint64_t kFirstDefeatPicture = 1430, kLastDefeatPicture = 1486;
+// Once the stalker is beaten the player walks up to the floor's top edge
+// (35 frames at 8 units a frame take it from the start line to the edge).
+constexpr uint64_t kWalkUp = 1620;
 // The watcher's enemies: from the third's first swing the player's energy is
-// written back to 400 every 50 frames. The fourth comes at frame 5346 (the
-// count restarted as the third came, with one live enemy, the pacer: twice
-// 900 frames); a picture once it stands.
+// written back to 400 every 50 frames. The third comes at frame 3546, the
+// fourth at 5346 (the count restarted as the third came, with one live
+// enemy, the pacer: twice 900 frames); every picture while each walks in,
+// and one once the fourth stands.
 constexpr uint64_t kKeepAlive = 3500, kWatchersPicture = 5560;
+constexpr uint64_t kArrivals[] = {3540, 5340};
+constexpr uint64_t kArrivalPictures = 60;
 constexpr uint32_t kPlayerEnergy = var::player_records + ob::energy;
+constexpr uint32_t kPlayerScreenX = var::player_records + ob::screen_x,
+                   kPlayerScreenY = var::player_records + ob::screen_y;
+// The floor of stage 1 area 1 on the screen: from its top edge down to the
+// picture's bottom row.
+constexpr int kFloorTop = 72, kScreenBottom = 224;
 
 // Coins and start, the character taken, then a punch every 20 frames: the
 // stalker comes to stand beside the player on the side the player faces.
+// Then the walk up.
 std::string script() {
     std::string s = play_script::coin_and_start();
     for (int i = 0; i < kPunches; ++i) s += std::to_string(760 + 20 * i) + " press button1\n";
+    s += play_script::at(kWalkUp, "press up1 60");
     for (uint64_t f = kKeepAlive; f < kFrames; f += 50)
         s += play_script::poke(f, kPlayerEnergy, 0x90) + play_script::poke(f, kPlayerEnergy + 1, 0x01);
     return s;
@@ -58,11 +72,9 @@ std::string script() {
 
 whole_run::options enemies_options(int slices) {
     whole_run::options o = whole_run::run_options(script(), kFrames, 300, slices, 240);
-    o.watch = {{var::live_enemy_count, 1},
-               {kPlayerScore, 4},
-               {kPlayerX, 2},
-               {var::tally_records + 2, 2},
-               {kPlayerEnergy, 2}};
+    o.watch = {{var::live_enemy_count, 1},  {kPlayerScore, 4},  {kPlayerX, 2},
+               {var::tally_records + 2, 2}, {kPlayerEnergy, 2}, {kPlayerScreenX, 2},
+               {kPlayerScreenY, 2}};
     o.watch_pool(kPool128, {{ob::flags, 2},
                             {ob::state, 2},
                             {ob::world_x, 2},
@@ -71,6 +83,8 @@ whole_run::options enemies_options(int slices) {
                             {ob::screen_y, 2}});
     for (uint64_t f = kFirstDefeatPicture; f <= kLastDefeatPicture; f += 2) o.pictures.push_back(f);
     o.pictures.push_back(kWatchersPicture);
+    for (const uint64_t from : kArrivals)
+        for (uint64_t f = from; f < from + kArrivalPictures; ++f) o.pictures.push_back(f);
     // The figures, every tenth frame of play besides: the pacer walks past
     // the player and the stalker stands beside it.
     for (uint64_t f = 500; f < kFirstDefeatPicture; f += 10) o.pictures.push_back(f);
@@ -213,15 +227,8 @@ TEST(EnemiesRun, TheBeatenStalkerIsKnockedFlat) {
     EXPECT_GE(after, 6) << "knocked flat once beaten (frames " << defeat + 1 << " to " << defeat + 16 << ")";
 }
 
-// The watcher's two enemies, grey skeletons both, never stand on one
-// another: the one that holds the target slot comes up beside the player to
-// swing at it, the other, which finds the slot taken, waits its turn behind
-// the player. From the time the fourth has walked in (150 frames after it
-// came), their figures (24 x 40 pixels standing on their screen places)
-// share at most a quarter of their area in any frame, and in the picture
-// each shows its bones where it stands.
-TEST(EnemiesRun, TheWatchersTwoEnemiesStandApart) {
-    const auto& out = enemies_run();
+// The watcher's two enemies (kind 58), in the order they came.
+std::vector<found> watchers_enemies(const whole_run::outcome& out) {
     std::vector<found> stallers;
     for (const auto& c : out.pool_changes(kPool128, ob::state)) {
         const uint32_t o = c.address - ob::state;
@@ -229,6 +236,23 @@ TEST(EnemiesRun, TheWatchersTwoEnemiesStandApart) {
             std::none_of(stallers.begin(), stallers.end(), [&](const found& e) { return e.object == o; }))
             stallers.push_back({o, c.frame});
     }
+    return stallers;
+}
+
+std::pair<int, int> screen_place(const whole_run::outcome& out, uint32_t o, uint64_t f) {
+    return {int(int16_t(out.value_at(o + ob::screen_x, f))), int(int16_t(out.value_at(o + ob::screen_y, f)))};
+}
+
+// The watcher's two enemies, grey skeletons both, never stand on one
+// another: the one that holds the target slot comes up beside the player to
+// swing at it, the other, which finds the slot taken, waits its turn further
+// off on the same side, level with the player. From the time the fourth has
+// walked in (150 frames after it came), their figures (24 x 40 pixels
+// standing on their screen places) share at most a quarter of their area in
+// any frame, and in the picture each shows its bones where it stands.
+TEST(EnemiesRun, TheWatchersTwoEnemiesStandApart) {
+    const auto& out = enemies_run();
+    const std::vector<found> stallers = watchers_enemies(out);
     ASSERT_EQ(stallers.size(), 2u) << "the third and the fourth skeleton came";
     const found third = stallers[0], fourth = stallers[1];
     EXPECT_GT(third.frame, kKeepAlive);
@@ -236,10 +260,7 @@ TEST(EnemiesRun, TheWatchersTwoEnemiesStandApart) {
     EXPECT_GT(fourth.frame, third.frame + 1700);
     ASSERT_LT(fourth.frame + 150, kWatchersPicture);
     EXPECT_GT(out.value_at(kPlayerEnergy, kFrames), 0u);
-    auto place = [&](uint32_t o, uint64_t f) {
-        return std::pair{int(int16_t(out.value_at(o + ob::screen_x, f))),
-                         int(int16_t(out.value_at(o + ob::screen_y, f)))};
-    };
+    auto place = [&](uint32_t o, uint64_t f) { return screen_place(out, o, f); };
     int worst = 0;
     uint64_t worst_frame = 0;
     for (uint64_t f = fourth.frame + 150; f <= kFrames; ++f) {
@@ -259,6 +280,81 @@ TEST(EnemiesRun, TheWatchersTwoEnemiesStandApart) {
         EXPECT_GE(picture_text::grey_pixels(out.pictures.at(kWatchersPicture), x - 12, y - 40, x + 12, y),
                   100)
             << "bones at (" << x << ", " << y << ")";
+    }
+}
+
+// Enemies come in on the floor, across a screen edge, and wait on it. The
+// player stands at the floor's top edge: each of the watcher's skeletons
+// comes into sight cut by the screen's left edge and, from then to the end
+// of the run, has its feet on the floor, between its top edge and the
+// screen's bottom (as it walks in, as it swings, as it waits); the fourth,
+// waiting its turn, stands level with the player, not up the wall behind.
+TEST(EnemiesRun, TheWatchersEnemiesWalkInAcrossTheLeftEdgeOnTheFloor) {
+    const auto& out = enemies_run();
+    const std::vector<found> stallers = watchers_enemies(out);
+    ASSERT_EQ(stallers.size(), 2u);
+    ASSERT_EQ(out.value_at(kPlayerScreenY, stallers[0].frame), uint64_t(kFloorTop + 8))
+        << "the player stands at the floor's top edge";
+    for (const found& e : stallers) {
+        uint64_t first_seen = 0;
+        for (uint64_t f = e.frame + 1; f <= kFrames; ++f) {
+            const auto [x, y] = screen_place(out, e.object, f);
+            if (x < -12 || x >= 320 + 12) continue;  // out of sight
+            if (!first_seen) {
+                first_seen = f;
+                EXPECT_LE(x, 12) << "it comes into sight across the left edge (frame " << f << ")";
+            }
+            if (y < kFloorTop || y >= kScreenBottom) {
+                ADD_FAILURE() << "the skeleton set up in frame " << e.frame << " has its feet at (" << x
+                              << ", " << y << ") in frame " << f << ", off the floor";
+                break;
+            }
+        }
+        EXPECT_NE(first_seen, 0u) << "it came into sight";
+    }
+    const found fourth = stallers[1];
+    for (uint64_t f = fourth.frame + 150; f <= kFrames; ++f) {
+        const int player_y = int(int16_t(out.value_at(kPlayerScreenY, f)));
+        if (std::abs(screen_place(out, fourth.object, f).second - player_y) > 4) {
+            ADD_FAILURE() << "the waiting fourth stands at y " << screen_place(out, fourth.object, f).second
+                          << ", the player at " << player_y << " (frame " << f << ")";
+            break;
+        }
+    }
+}
+
+// What a player sees as each skeleton walks in: in every picture, the grey
+// of the skeletons left of the player (their bones, and the blinking
+// copies the kind leaves behind it as it walks) lies on the floor: the
+// lowest grey row, their feet, no higher than the floor's top edge, and
+// their heads below the panel.
+TEST(EnemiesRun, TheArrivingSkeletonsShowOnTheFloor) {
+    const auto& out = enemies_run();
+    const std::vector<found> stallers = watchers_enemies(out);
+    ASSERT_EQ(stallers.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        const uint64_t from = kArrivals[i];
+        ASSERT_GT(stallers[i].frame, from);
+        ASSERT_LT(stallers[i].frame + 30, from + kArrivalPictures) << "the pictures see it walk in";
+        int pictures_with_bones = 0;
+        std::string faults;
+        for (uint64_t f = from; f < from + kArrivalPictures; ++f) {
+            ASSERT_EQ(out.pictures.count(f), 1u) << f;
+            const auto& p = out.pictures.at(f);
+            // Left of the player's figure and of the bursts of the blows it
+            // takes; below the panel's text.
+            const int right = int(int16_t(out.value_at(kPlayerScreenX, f))) - 24;
+            int top = kScreenBottom, bottom = -1;
+            for (int y = 24; y < p.height; ++y)
+                if (picture_text::grey_pixels(p, 0, y, right, y + 1) > 0) top = std::min(top, y), bottom = y;
+            if (bottom < 0) continue;
+            ++pictures_with_bones;
+            if (bottom < kFloorTop || top < kFloorTop - 44)
+                faults += " " + std::to_string(f) + " (rows " + std::to_string(top) + " to " +
+                          std::to_string(bottom) + ")";
+        }
+        EXPECT_EQ(faults, "") << "skeleton " << i + 3 << " off the floor in the pictures of frames";
+        EXPECT_GE(pictures_with_bones, 30) << "skeleton " << i + 3 << " shows as it walks in";
     }
 }
 

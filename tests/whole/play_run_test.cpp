@@ -250,6 +250,39 @@ TEST(PlayRun, SwingsOfBothAttackPatternsLand) {
         << "a swing with its box in words";
 }
 
+// The watcher's enemy comes while the camera stands at the area's right
+// end, far from where the enemy starts (the area's left end): it walks in
+// across the screen's left edge and, from then until the player's energy is
+// gone, has its feet on the floor, between its top edge (72 pixels down)
+// and the screen's bottom.
+TEST(PlayRun, TheWatchersEnemyWalksInAcrossTheLeftEdgeOnTheFloor) {
+    const auto& out = play_run();
+    uint32_t enemy = 0;
+    uint64_t came = 0;
+    for (const auto& c : out.pool_changes(kPool128, ob::type))
+        if (c.value == kWatchersKind) {
+            enemy = c.address - ob::type, came = c.frame;
+            break;
+        }
+    ASSERT_NE(enemy, 0u) << "the watcher's enemy came";
+    EXPECT_GT(out.value_at(kCameraX, came), 0u) << "the camera had moved on";
+    uint64_t first_seen = 0;
+    for (uint64_t f = came + 1; f < defeat_frame(out); ++f) {
+        const int x = int16_t(out.value_at(enemy + ob::screen_x, f)),
+                  y = int16_t(out.value_at(enemy + ob::screen_y, f));
+        if (x < -12 || x >= 320 + 12) continue;
+        if (!first_seen) {
+            first_seen = f;
+            EXPECT_LE(x, 12) << "it comes into sight across the left edge (frame " << f << ")";
+        }
+        if (y < 72 || y >= 224) {
+            ADD_FAILURE() << "its feet at (" << x << ", " << y << ") in frame " << f << ", off the floor";
+            break;
+        }
+    }
+    EXPECT_NE(first_seen, 0u) << "it came into sight";
+}
+
 // The panel shows the character's name and the rolling energy; once the
 // energy is gone, the slot's message, the continue heading and the seconds
 // left in big digits from 20 down to 0, which go when the countdown ends.

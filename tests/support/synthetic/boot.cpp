@@ -1,4 +1,5 @@
 // Synthetic ROM data: what start-up reads before the first frame.
+#include "game/engine/object.h"
 #include "game/engine/tables.h"
 #include "game/hardware.h"
 #include "game/routines.h"
@@ -18,6 +19,15 @@ constexpr uint32_t kHandlers[5] = {
     entry::int_timer0,        // timer 0
     entry::int_timer1,        // timer 1
 };
+
+// Where an object the pools hand out stands until its maker places it (the
+// object template's world place, in world units): the left end of an area,
+// on the players' start line. Every object of play that shows is placed by
+// its maker but one: the progress watcher's enemy, which so comes in from
+// there, across the screen's left edge on the floor wherever the camera
+// stands (enemies.cpp). Not further left: the terrain test takes a negative
+// x for wall, and an enemy there could not step.
+constexpr int16_t kUnplacedX = 0, kUnplacedY = 600;
 
 }  // namespace
 
@@ -42,6 +52,13 @@ void plant_boot(rom_builder& rom) {
     rom.put16(rom::sprite_list_header, 0x4000, "sprite list header: entry 0, skip");
     rom.put16(rom::sprite_list_header + 16, uint16_t(0xA000 | (hw::sprite_list_b - hw::sprite_ram) / 16),
               "sprite list header: entry 1, jump with origin to list B");
+
+    // The object template, copied into every object the pools hand out: zero
+    // but for the world place (kUnplacedX, kUnplacedY).
+    rom.put16(rom::object_template + object_record::world_x, uint16_t(kUnplacedX),
+              "object template: world place");
+    rom.put16(rom::object_template + object_record::world_y, uint16_t(kUnplacedY),
+              "object template: world place");
 }
 
 }  // namespace synthetic

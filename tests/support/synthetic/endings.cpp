@@ -6,7 +6,10 @@
 //
 // Stage 1 area 2 lists the player indicators' starter and the three
 // playfield effect objects: two that wait for a player's touch and one that
-// drifts across the playfield. The play run comes there through the area
+// drifts across the playfield. Nothing places the two that wait: they stand
+// where the object template puts a new object (boot.cpp), at the area's left
+// end on the players' start line, half in sight at the screen's left edge
+// while the camera stands at the area's start. The play run comes there through the area
 // change with fade while its slot counts down; a run ending starts it as the
 // area with placed objects it is (its one placed object: placed_area.cpp). The
 // objects' tables stand at the game's fixed addresses; the list and the

@@ -13,7 +13,13 @@
 // slot it approaches the player and swings at it: two attack patterns,
 // alike but for the form of their boxes, chosen at random, whose box
 // touches the player from where the approach stops, each landed swing
-// taking 100 energy. Nothing in the area defeats it.
+// taking 100 energy. Nothing in the area defeats it. Nothing places it
+// either: it starts where the object template (boot.cpp) puts every new
+// object, at the area's left end on the players' start line, and walks in
+// across the screen's left edge; one that finds the slot taken waits level
+// with the player, beyond the one that holds it. As the kind does, it leaves a trail
+// of afterimages as it walks: copies of its figure where it stood 2 to 10
+// frames before, each shown every other frame.
 //
 // Positions are world units (quarter pixels); the area's camera starts at
 // x 0, where both spawn triggers lie. What the stage must give them: the
@@ -103,8 +109,12 @@ constexpr uint8_t kStalkerStep = 8;        // world units per frame along each a
 constexpr int16_t kStalkerDistance = 100;  // stands this far right of its player
 constexpr uint16_t kPacerEnergy = 24, kPacerScore = 300, kPacerSpeed = 4;
 constexpr uint16_t kPointsPerHit = 10;
-constexpr uint16_t kKind58Strength = 100;   // energy one landed swing takes
-constexpr int16_t kKind58WaitDepth = -160;  // where a waiting kind 58 stands, behind its player
+constexpr uint16_t kKind58Strength = 100;  // energy one landed swing takes
+// Where a waiting kind 58 stands: level with its player, so on the floor
+// wherever the player stands, 120 pixels on the side the watcher's enemies
+// come from: beyond the one that holds the slot, which swings from where its
+// box first reaches the player (80 pixels off at most).
+constexpr int16_t kKind58WaitX = -480;
 
 // Sprite pictures at the end of the sprite ROM: the plain blocks that the
 // generic-AI types and the volley enemy still show (a 24 x 40 and a 32 x 32
@@ -514,11 +524,11 @@ void plant_dispatcher_kinds(rom_builder& rom, const pictures& p) {
         put_s16(rom, kStalkerOffsets + 4 * i, kStalkerDistance, "stalker approach offsets");
         put_s16(rom, kStalkerOffsets + 4 * i + 2, 0, "stalker approach offsets");
     }
-    // Kind 58's walk round the player while it waits for a slot: 40 pixels
-    // behind the player (towards the wall), level with it.
+    // Kind 58's walk round the player while it waits for a slot: 120 pixels
+    // left of the player, level with it (see kKind58WaitX).
     for (uint32_t i = 0; i < 16; ++i) {
-        put_s16(rom, kKind58Offsets + 4 * i, 0, "kind-58 waiting offsets");
-        put_s16(rom, kKind58Offsets + 4 * i + 2, kKind58WaitDepth, "kind-58 waiting offsets");
+        put_s16(rom, kKind58Offsets + 4 * i, kKind58WaitX, "kind-58 waiting offsets");
+        put_s16(rom, kKind58Offsets + 4 * i + 2, 0, "kind-58 waiting offsets");
     }
     // Behaviour: walk 48 frames between pauses.
     rom.put8(kStalkerParams, 48, "stalker behaviour parameters");

@@ -269,6 +269,43 @@ TEST(AttractRun, TheDemoPlayerGrabsTheEnemyItReachesAndThrowsIt) {
     EXPECT_EQ(states, (std::vector<uint64_t>{55, 56, 57, 0}));
 }
 
+// The demo's throw from the other side: the player grabbed the enemy
+// facing right and turned left as it threw. In the demo's pictures while the
+// throw's burst lives, at least half of the burst's pixels (its warm white:
+// red and green equal, blue a little lower) lie on the enemy's figure (24 x
+// 40 pixels standing on its screen place, as the run watched it two frames
+// before the picture).
+TEST(AttractRun, TheDemosThrowBurstsOnTheEnemyItHeld) {
+    const auto& out = attract_run();
+    const uint64_t demo = frame_of(out, mode(9, 0));
+    const uint64_t grab = out.first_frame(kPlayer1State, player_state::grab_hold, demo);
+    ASSERT_GT(grab, 0u);
+    const uint32_t enemy = uint32_t(out.value_at(kPlayer1Held, grab));
+    const uint64_t thrown = out.first_frame(kPlayer1State, player_state::throw_follow, grab);
+    ASSERT_GT(thrown, grab);
+    EXPECT_EQ(out.value_at(var::player_records + ob::flags, thrown) & (1u << object_flag::mirror_x), 0u)
+        << "facing left";
+    int shown = 0;
+    for (const auto& [frame, p] : out.pictures) {
+        if (frame < thrown + 3 || frame > thrown + 16) continue;
+        const uint64_t place = out.value_at(enemy + ob::screen_x, frame - 2);
+        const int x = int16_t(place & 0xFFFF), y = int16_t(place >> 16);
+        int all = 0, on = 0;
+        for (int yy = 0; yy < p.height; ++yy)
+            for (int xx = 0; xx < p.width; ++xx) {
+                const uint32_t c = p.at(xx, yy), r = c >> 16, g = c >> 8 & 0xFF, b = c & 0xFF;
+                if (r != g || b >= r || r < 0xC0) continue;
+                ++all;
+                on += xx >= x - 12 && xx < x + 12 && yy >= y - 40 && yy < y;
+            }
+        ++shown;
+        EXPECT_GE(all, 30) << "the burst shows in frame " << frame;
+        EXPECT_GE(2 * on, all) << "frame " << frame << ": " << on << " of the burst's " << all
+                               << " pixels on the enemy at (" << x << ", " << y << ")";
+    }
+    EXPECT_GE(shown, 1) << "pictures while the burst lives, from frame " << thrown + 3;
+}
+
 // Texts reach the text layer: the title's records while the title shows
 // (cleared when the background scene is built, printed again on return);
 // the presentation text's first line with its scene attribute 150 frames

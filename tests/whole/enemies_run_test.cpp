@@ -22,6 +22,7 @@
 #include "tests/support/figure_depth.h"
 #include "tests/support/play_script.h"
 #include "tests/support/picture_text.h"
+#include "tests/support/synthetic/figures.h"
 #include "tests/support/synthetic_rom.h"
 #include "tests/support/whole_run.h"
 #include "tests/whole/reach_runs.h"
@@ -57,6 +58,10 @@ constexpr uint32_t kPlayerScreenX = var::player_records + ob::screen_x,
 // The floor of stage 1 area 1 on the screen: from its top edge down to the
 // picture's bottom row.
 constexpr int kFloorTop = 72, kScreenBottom = 224;
+// Every picture from a little before the third's first blow (frame 3656)
+// to a little after its second (3722), and the energy a blow takes.
+constexpr uint64_t kFirstBlowPicture = 3650, kLastBlowPicture = 3730;
+constexpr uint64_t kBlowStrength = 100;
 
 // Coins and start, the character taken, then a punch every 20 frames: the
 // stalker comes to stand beside the player on the side the player faces.
@@ -85,6 +90,7 @@ whole_run::options enemies_options(int slices) {
     o.pictures.push_back(kWatchersPicture);
     for (const uint64_t from : kArrivals)
         for (uint64_t f = from; f < from + kArrivalPictures; ++f) o.pictures.push_back(f);
+    for (uint64_t f = kFirstBlowPicture; f <= kLastBlowPicture; ++f) o.pictures.push_back(f);
     // The figures, every tenth frame of play besides: the pacer walks past
     // the player and the stalker stands beside it.
     for (uint64_t f = 500; f < kFirstDefeatPicture; f += 10) o.pictures.push_back(f);
@@ -356,6 +362,55 @@ TEST(EnemiesRun, TheArrivingSkeletonsShowOnTheFloor) {
         EXPECT_EQ(faults, "") << "skeleton " << i + 3 << " off the floor in the pictures of frames";
         EXPECT_GE(pictures_with_bones, 30) << "skeleton " << i + 3 << " shows as it walks in";
     }
+}
+
+// The third's blows land only where its figure meets the player's. In the
+// picture of each blow that takes the player's energy (two frames on: a
+// picture shows the objects as they stood two frames before), the bone it
+// thrusts out reaches the player's figure: on some row a grey pixel lies
+// beside a pixel of the player's colours (the player, standing lower, is
+// drawn over the bone's end). The skeleton stands 52 pixels off.
+TEST(EnemiesRun, TheThirdsBlowsLandWhereItsBoneMeetsThePlayer) {
+    const auto& out = enemies_run();
+    uint32_t third = 0;
+    for (const auto& c : out.pool_changes(kPool128, ob::state, kKeepAlive))
+        if ((c.value >> 8) == 58) {
+            third = c.address - ob::state;
+            break;
+        }
+    ASSERT_NE(third, 0u);
+    std::vector<uint32_t> player_colours;
+    for (uint16_t c : synthetic::kPlayerPalette) player_colours.push_back(picture_text::colour_of(c));
+    player_colours.erase(player_colours.begin());  // pen 0 is see-through
+    auto place = [&](uint32_t o, uint64_t f) {
+        return std::pair{int(int16_t(out.value_at(o + ob::screen_x, f))),
+                         int(int16_t(out.value_at(o + ob::screen_y, f)))};
+    };
+    int blows = 0;
+    const auto energy = out.changes_in(kPlayerEnergy, kKeepAlive);
+    for (size_t i = 1; i < energy.size(); ++i) {
+        const uint64_t f = energy[i].frame;
+        if (energy[i - 1].value - energy[i].value != kBlowStrength || !out.pictures.count(f + 2)) continue;
+        ++blows;
+        EXPECT_EQ(out.value_at(third + ob::state, f) & 0xFF, 4u) << "the third swings in frame " << f;
+        const auto& p = out.pictures.at(f + 2);
+        const auto [sx, sy] = place(third, f);
+        const auto [px, py] = place(var::player_records, f);
+        auto player = [&](int x, int y) {
+            return x >= 0 && x < p.width &&
+                   std::find(player_colours.begin(), player_colours.end(), p.at(x, y)) !=
+                       player_colours.end();
+        };
+        bool met = false;
+        for (int y = std::max(0, std::min(sy, py) - 44); y < std::min(p.height, std::max(sy, py) + 1) && !met;
+             ++y)
+            for (int x = std::min(sx, px) - 16; x < std::max(sx, px) + 16 && !met; ++x)
+                met = picture_text::grey_pixels(p, x, y, x + 1, y + 1) &&
+                      (player(x - 1, y) || player(x + 1, y));
+        EXPECT_TRUE(met) << "blow in frame " << f << ": the skeleton at (" << sx << ", " << sy
+                         << "), the player at (" << px << ", " << py << ")";
+    }
+    EXPECT_GE(blows, 2) << "blows pictured from frame " << kFirstBlowPicture << " to " << kLastBlowPicture;
 }
 
 // Wherever two figures overlap in the run, the one whose feet stand lower

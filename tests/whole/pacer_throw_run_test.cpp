@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/engine/object.h"
+#include "game/engine/states.h"
 #include "game/engine/vars.h"
 #include "game/flow/vars.h"
 #include "game/routines.h"
@@ -156,6 +157,72 @@ TEST(PacerThrowRun, TheThrownObjectFliesIntoThePlayerAndIsGone) {
     EXPECT_LT(xs.back().value, out.value_at(kPlayerX, hit)) << "it met the player from the pacer's side";
     EXPECT_GT(hit, t.frame);
     EXPECT_LT(hit, kFrames);
+}
+
+// A throw at the far edge of the floor, where the pacer does not throw: the
+// player walks up to the floor's top edge, then right for 24 frames, past
+// the stalker that stood beside it, which is left 4 pixels behind the
+// player's middle; button 1 grabs it there, facing right, and button 1
+// again throws it. The burst shows on the skeleton held behind, not in the
+// air ahead of the player.
+constexpr uint64_t kBehindFrames = 1000, kBehindWalk = 900, kBehindGrab = kBehindWalk + 22;
+constexpr uint64_t kBurstPictures = kBehindGrab + 36, kBurstPicturesEnd = kBehindGrab + 46;
+whole_run::options behind_options() {
+    whole_run::options o = whole_run::run_options(
+        play_script::coin_and_start() + "500 press button1\n700 press up1 40\n" +
+            std::to_string(kBehindWalk) + " hold right1\n" + std::to_string(kBehindGrab) +
+            " release right1\n" + std::to_string(kBehindGrab) + " press button1 2\n" +
+            std::to_string(kBehindGrab + 16) + " press button1 2\n",
+        kBehindFrames, 300, 1, 240);
+    constexpr uint32_t pr = var::player_records;
+    o.watch = {{pr + ob::state, 1},   {pr + ob::flags, 2},    {pr + player_record::held_object, 4},
+               {pr + ob::world_x, 2}, {pr + ob::screen_x, 2}, {pr + ob::screen_y, 2}};
+    o.watch_pool(kPool128, {{ob::world_x, 2}, {ob::screen_x, 2}, {ob::screen_y, 2}});
+    for (uint64_t f = kBurstPictures; f <= kBurstPicturesEnd; ++f) o.pictures.push_back(f);
+    return o;
+}
+const whole_reach::listed kBehindReach("pacer_throw_behind", [] { return behind_options(); });
+
+// The burst's pixels (its warm white: red and green equal, blue a little
+// lower) in each picture of the throw, and how many of them lie on the
+// thrown skeleton's figure (24 x 40 pixels standing on its screen place, as
+// the run watched it two frames before the picture): at least half, in
+// every picture that shows the burst.
+TEST(PacerThrowRun, TheThrowsBurstShowsOnTheSkeletonHeldBehindThePlayer) {
+    const auto& out = whole_run::run_once(IRONBELL_PROBE_EXE, "pacer_throw_behind", behind_options());
+    ASSERT_EQ(out.status, 0) << out.err;
+    constexpr uint32_t pr = var::player_records;
+    const uint64_t grab = out.first_frame(pr + ob::state, player_state::grab_hold, kBehindGrab);
+    ASSERT_NE(grab, 0u) << "button 1 grabbed the skeleton";
+    const uint32_t held = uint32_t(out.value_at(pr + player_record::held_object, grab));
+    EXPECT_EQ(out.value_at(pr + ob::flags, grab) & (1u << object_flag::mirror_x), 1u << object_flag::mirror_x)
+        << "facing right";
+    const int behind = int(int16_t(out.value_at(held + ob::world_x, grab))) -
+                       int(int16_t(out.value_at(pr + ob::world_x, grab)));
+    EXPECT_LT(behind, 0) << "held behind the player's middle";
+    const uint64_t thrown = out.first_frame(pr + ob::state, player_state::throw_follow, grab);
+    ASSERT_GT(thrown, grab);
+    ASSERT_LT(thrown + 4, kBurstPictures) << "the burst shows from the frames after the throw";
+    ASSERT_GT(thrown + 16, kBurstPicturesEnd) << "and lives 16 frames";
+    ASSERT_EQ(out.pictures.size(), size_t(kBurstPicturesEnd - kBurstPictures + 1));
+    int shown = 0;
+    for (const auto& [frame, p] : out.pictures) {
+        const int x = int16_t(out.value_at(held + ob::screen_x, frame - 2));
+        const int y = int16_t(out.value_at(held + ob::screen_y, frame - 2));
+        int all = 0, on = 0;
+        for (int yy = 0; yy < p.height; ++yy)
+            for (int xx = 0; xx < p.width; ++xx) {
+                const uint32_t c = p.at(xx, yy), r = c >> 16, g = c >> 8 & 0xFF, b = c & 0xFF;
+                if (r != g || b >= r || r < 0xC0) continue;
+                ++all;
+                on += xx >= x - 12 && xx < x + 12 && yy >= y - 40 && yy < y;
+            }
+        if (all < 30) continue;
+        ++shown;
+        EXPECT_GE(2 * on, all) << "frame " << frame << ": " << on << " of the burst's " << all
+                               << " pixels on the skeleton at (" << x << ", " << y << ")";
+    }
+    EXPECT_GE(shown, 10) << "pictures that show the burst";
 }
 
 // Checkpoints of the run recorded once with one time slice; the runs with 7

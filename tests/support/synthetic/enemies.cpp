@@ -10,16 +10,17 @@
 //   a player who walks up towards the top of the playfield brings its throw.
 // The enemy the progress watcher sends when the camera stands still (kind
 // 58) shares the stalker's seek, animations and steering, but with a target
-// slot it approaches the player and swings at it: two attack patterns,
-// alike but for the form of their boxes, chosen at random, whose box
-// touches the player from where the approach stops, each landed swing
-// taking 100 energy. Nothing in the area defeats it. Nothing places it
-// either: it starts where the object template (boot.cpp) puts every new
-// object, at the area's left end on the players' start line, and walks in
-// across the screen's left edge; one that finds the slot taken waits level
-// with the player, beyond the one that holds it. As the kind does, it leaves a trail
-// of afterimages as it walks: copies of its figure where it stood 2 to 10
-// frames before, each shown every other frame.
+// slot it approaches the player and thrusts a long bone at it: two attack
+// patterns, alike but for the form of their boxes, chosen at random, whose
+// box reaches as far ahead as the bone, which touches the player from where
+// the approach stops, each landed thrust taking 100 energy. Nothing in the
+// area defeats it. Nothing places it either: it starts where the object
+// template (boot.cpp) puts every new object, at the area's left end on the
+// players' start line, and walks in across the screen's left edge; one that
+// finds the slot taken waits level with the player, beyond the one that
+// holds it. As the kind does, it leaves a trail of afterimages as it walks:
+// copies of its figure where it stood 2 to 10 frames before, each shown
+// every other frame.
 //
 // Positions are world units (quarter pixels); the area's camera starts at
 // x 0, where both spawn triggers lie. What the stage must give them: the
@@ -241,6 +242,31 @@ canvas skeleton_seized(bool kick) {
     return skeleton_of(kick ? skeleton_shape{1, 1, 1, 6, 17, true} : skeleton_shape{0, 0, 3, 8, 15, true});
 }
 
+// Kind 58's swing with a long bone, kLungeWidth x 40: the skeleton (in the
+// right 24 columns, which the part's offset keeps over its place) draws the
+// bone back over its shoulder, its knob 25 pixels ahead of its middle, then
+// thrusts it out level with a player's chest, the knob 50 pixels ahead: a
+// little past the swing's reach (kSwingReach), so that a blow that lands
+// shows the bone on the struck figure.
+constexpr int kLungeWidth = 72, kLungeBody = kLungeWidth - 24;
+constexpr int16_t kLungeOffset = -24;  // the part's x: the body's middle over the place
+canvas skeleton_lunge(bool thrust) {
+    const canvas body =
+        skeleton_of(thrust ? skeleton_shape{-1, 1, 2, 6, 17, true} : skeleton_shape{1, 0, 3, 8, 15, false});
+    canvas k(kLungeWidth, 40);
+    for (int y = 0; y < body.h; ++y)
+        for (int x = 0; x < body.w; ++x)
+            if (body.at(x, y)) k.fill(kLungeBody + x, y, kLungeBody + x, y, body.at(x, y));
+    if (thrust) {
+        k.fill(12, 13, kLungeBody - 2, 13, kBone), k.fill(12, 14, kLungeBody - 2, 14, kBoneShade);
+        k.fill(9, 11, 11, 16, kBone), k.fill(9, 11, 9, 16, kBoneShade);
+    } else {
+        k.fill(38, 5, kLungeWidth - 2, 5, kBone), k.fill(38, 6, kLungeWidth - 2, 6, kBoneShade);
+        k.fill(35, 3, 37, 8, kBone), k.fill(35, 3, 35, 8, kBoneShade);
+    }
+    return k;
+}
+
 // Beaten and knocked flat: the bones lying along the ground (the lowest on
 // the bottom row), the skull ahead, 40 x 16.
 canvas skeleton_lying() {
@@ -347,7 +373,7 @@ pictures plant_animations(rom_builder& rom) {
     uint32_t next = kFigurePixels;
     auto plant = [&](const canvas& k, uint16_t colour) {
         const uint32_t at = next;
-        next += kFigureSlot;
+        next += (uint32_t(k.w * k.h) / 2 + kFigureSlot - 1) / kFigureSlot * kFigureSlot;
         if (next > kFigurePixelsEnd) throw std::logic_error("enemy figures run past their sprite ROM");
         k.plant(rom, at);
         return part(at, uint16_t(k.w), uint16_t(k.h), colour);
@@ -363,6 +389,8 @@ pictures plant_animations(rom_builder& rom) {
     // Planted after the others, so that theirs keep their places.
     const auto sk_seized_a = plant(skeleton_seized(false), kGrey);
     const auto sk_seized_b = plant(skeleton_seized(true), kGrey);
+    auto sk_drawn_back = plant(skeleton_lunge(false), kGrey), sk_thrust = plant(skeleton_lunge(true), kGrey);
+    sk_drawn_back[5] = sk_thrust[5] = uint16_t(kLungeOffset);
 
     // Frames after the scripts (each script's offsets are positive).
     // Stalker body: x -12..+12 pixels, from 28 above the ground to 2 below
@@ -380,6 +408,8 @@ pictures plant_animations(rom_builder& rom) {
     const uint32_t fk0 = put_frame(frames, spark, no_body, what);
     const uint32_t fs_seized_a = put_frame(frames, sk_seized_a, stalker_body, what);
     const uint32_t fs_seized_b = put_frame(frames, sk_seized_b, stalker_body, what);
+    const uint32_t fs_drawn_back = put_frame(frames, sk_drawn_back, stalker_body, what);
+    const uint32_t fs_thrust = put_frame(frames, sk_thrust, stalker_body, what);
 
     // Each script keeps the steps and durations the enemies' timing was
     // made with; only the pictures are the figures'.
@@ -389,9 +419,10 @@ pictures plant_animations(rom_builder& rom) {
     p.stalker_walk =
         put_script(scripts, 6, {fs[sk_walk_a], fs[sk_stand], fs[sk_walk_b], fs[sk_stand]}, -2, what);
     p.stalker_hurt = put_script(scripts, 4, {fs[sk_hurt]}, -2, what);
-    // The swing: the strike, then standing, then it stops (the follow-through
-    // waits for that).
-    p.stalker_swing = put_script(scripts, 4, {fs[sk_strike], fs[sk_stand]}, -1, what);
+    // Room of a swing of two steps (the plain strike pose, then standing),
+    // left so that the scripts after it keep their places; the swing with
+    // the long bone follows the others.
+    scripts.take(1 + 2 * 2 + 2);
     // Beaten: knocked flat as it pops up (the rise does not step the
     // animation), then tumbling, flat and flung up by turns, as it falls.
     p.stalker_defeat = put_script(scripts, 4, {fs_lying, fs[sk_flung]}, -2, "stalker defeat animation");
@@ -405,6 +436,10 @@ pictures plant_animations(rom_builder& rom) {
     // A throw's burst on the enemy thrown: the hit spark's picture, held
     // while the effect lives.
     p.throw_burst = put_script(scripts, 4, {fk0, fk0}, -2, "throw burst animation");
+    // Kind 58's swing: the bone drawn back (shown through the wind-up), the
+    // thrust at the pattern's hit frame 1, standing, then it stops (the
+    // follow-through waits for that).
+    p.stalker_swing = put_script(scripts, 4, {fs_drawn_back, fs_thrust, fs[sk_stand]}, -1, what);
     // The hit spark: three steps, then it stops (and frees itself).
     put_script(rom, rom::hit_spark_animation, 3, {fk0, fk0, fk0}, -1, "hit spark animation");
     // The pacer's throw: the arm drawn back, then flung ahead (the object
@@ -417,12 +452,17 @@ pictures plant_animations(rom_builder& rom) {
 
 // Kind 58's two attack patterns, alike but for the form of their boxes, at
 // every rank step: a swing of attack kind 0 and strength kKind58Strength
-// whose box, like the box that starts it, reaches 80 pixels either side of
-// the enemy and from 100 pixels above the ground to 20 below: from the
-// approach's near stop (200 units, 50 pixels, beside the player) it touches
-// the player's body. Pattern 0 holds its boxes inline in its entries,
-// pattern 1 names them as 16-bit words; a random byte up to 0x7F picks
-// pattern 0, a higher one pattern 1.
+// whose box, like the box that starts it, lies ahead of the enemy where its
+// bone reaches, from its middle to kSwingReach pixels ahead, and from
+// kSwingTop pixels above the ground to 4 below. A player's body (8 pixels
+// either side of its x) comes into it 54 pixels off and nearer: so the
+// enemy, walking up to the approach's near stop (200 units, 50 pixels,
+// beside the player), swings from 52 pixels off (it walks 8 units a step),
+// and its thrust meets the player's figure; a player who jumps more than
+// 28 pixels high is out of its reach. Pattern 0 holds its boxes inline in
+// its entries, pattern 1 names them as 16-bit words; a random byte up to
+// 0x7F picks pattern 0, a higher one pattern 1.
+constexpr int8_t kSwingReach = 46, kSwingTop = 24;
 void plant_kind58_attack(rom_builder& rom) {
     const char* what = "kind-58 attack patterns";
     // Thresholds and values: one offset per rank step, all to one list.
@@ -436,17 +476,21 @@ void plant_kind58_attack(rom_builder& rom) {
         rom.put16(kKind58Values + 32 + 2 * n, kKind58Strength, what);  // attack kind 0 in the top 4 bits
     // The box in 16-bit words (x start, size, vertical start, size).
     block b(rom, kKind58PatternData, kKind58PatternData + 0x40, "kind-58 attack patterns");
-    const uint32_t words = b.words({uint16_t(-80), 160, uint16_t(-100), 120}, "kind-58 attack box in words");
+    const uint32_t words = b.words(
+        {uint16_t(-kSwingReach), uint16_t(kSwingReach), uint16_t(-kSwingTop), uint16_t(kSwingTop + 4)},
+        "kind-58 attack box in words");
     // Entries of 6 bytes by pattern, the start test's then the swing's (hit
     // frame 1). Inline (flag bit 7): flag byte 0xFF, sound 0xFF + 1 = none.
     // By address (flag bit 7 clear): flag byte 1, sound -1 + 1 = none.
     const uint8_t w0 = uint8_t(words), w1 = uint8_t(words >> 8), w2 = uint8_t(words >> 16),
                   w3 = uint8_t(words >> 24);
-    const uint32_t boxes = b.bytes({0, 0x80, uint8_t(-80), 160, uint8_t(-100), 120,  // pattern 0
-                                    0, 0x01, w0, w1, w2, w3},                        // pattern 1
+    const uint8_t x0 = uint8_t(-kSwingReach), xs = uint8_t(kSwingReach), v0 = uint8_t(-kSwingTop),
+                  vs = uint8_t(kSwingTop + 4);
+    const uint32_t boxes = b.bytes({0, 0x80, x0, xs, v0, vs,   // pattern 0
+                                    0, 0x01, w0, w1, w2, w3},  // pattern 1
                                    "kind-58 pattern start boxes");
-    const uint32_t attacks = b.bytes({1, 0xFF, uint8_t(-80), 160, uint8_t(-100), 120,  // pattern 0
-                                      1, 0x01, w0, w1, w2, w3},                        // pattern 1
+    const uint32_t attacks = b.bytes({1, 0xFF, x0, xs, v0, vs,   // pattern 0
+                                      1, 0x01, w0, w1, w2, w3},  // pattern 1
                                      "kind-58 pattern attacks");
     rom.put32(rom::kind58_state_record + 32, boxes, "enemy state record");
     rom.put32(rom::kind58_state_record + 36, attacks, "enemy state record");
@@ -647,9 +691,12 @@ void plant_platform_tables(rom_builder& rom, const pictures& p) {
 
 // The throw's effects (types 42 to 44 facing left, 45 to 47 facing right;
 // the player picks one of the three at random): a burst on the enemy thrown,
-// which stands within the grab's reach ahead of the player (12 pixels, 48
-// units), 16 pixels up its body, for 16 frames. The effect follows the
-// player, and is drawn in front of the figures.
+// 24 units (6 pixels) ahead of the player and 16 pixels up its body, for 16
+// frames. The player's grab takes an enemy whose middle stands from 8 pixels
+// behind the player's to 20 ahead (play.cpp), so the burst's middle lies
+// within 14 pixels of the enemy's, and the burst (8 pixels either side of
+// its middle) over the enemy's figure. The effect follows the player (the
+// held enemy stays where it was), and is drawn in front of the figures.
 void plant_throw_bursts(rom_builder& rom, const pictures& p) {
     const char* what = "child effect table: the throw's burst";
     for (uint32_t type = 42; type <= 47; ++type) {
@@ -660,7 +707,7 @@ void plant_throw_bursts(rom_builder& rom, const pictures& p) {
         rom.put16(a + 6, 16, what);
         rom.put8(a + 8, 0, what);  // no sound: the throw queues its own
         rom.put8(a + 9, 0, what);  // follow
-        put_s16(rom, a + 10, type < 45 ? -48 : 48, what);
+        put_s16(rom, a + 10, type < 45 ? -24 : 24, what);
         put_s16(rom, a + 12, -64, what);
         rom.put8(a + 14, 0, what);
         rom.put8(a + 15, 0, what);

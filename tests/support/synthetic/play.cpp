@@ -222,8 +222,13 @@ void plant_play(rom_builder& rom) {
     per_character32(rom, rom::attack_strengths, strengths, "attack strength tables");
     per_character32(rom, rom::swing_sounds, swing_sounds, "swing sound tables");
     per_character32(rom, rom::connect_sounds, connect_sounds, "connect sound tables");
-    // The grab probe: a box 8 pixels ahead, 16 up.
-    per_character32(rom, rom::grab_box, 0x10F008F8u, "grab probe boxes");
+    // The grab probe: a box from 4 to 8 pixels ahead of the player's x, 16
+    // up. It meets an enemy's body (12 pixels either side of its x) while the
+    // enemy's middle stands from 8 pixels behind the player's to 20 ahead,
+    // the two figures against each other: where the stalker stops beside the
+    // player (25 pixels off), button 1 strikes instead. The throw's burst
+    // shows 6 pixels ahead (enemies.cpp), on the enemy held.
+    per_character32(rom, rom::grab_box, 0x10F004F8u, "grab probe boxes");
     // The special stays on the ground (state 21: a strike at step 1 with the
     // box that follows); button 1 at the top of a jump makes a jump attack
     // (the second character's is planted with the moves: the arc).

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "game/engine/object.h"
+#include "game/engine/states.h"
 #include "game/engine/vars.h"
 #include "game/flow/vars.h"
 #include "tests/support/figure_depth.h"
@@ -116,6 +117,10 @@ constexpr uint64_t kThrowStrength = 16, kThrowCost = 4, kJumpAttackCost = 2, kAr
 constexpr uint64_t kAirAttackPictures[2][2] = {{kSecondDemoStart + 84, kSecondDemoStart + 116},
                                                {kSecondDemoStart + 162, kSecondDemoStart + 211}};
 
+// The first demo's blows that land on the stalker, the first character's
+// punches (frames 1235 and 1247), and the pictures that show them.
+constexpr uint64_t kFirstDemoBlows[2] = {1230, 1252};
+
 std::string poke16(uint64_t frame, uint32_t address, uint16_t value) {
     char line[96];
     std::snprintf(line, sizeof line, "%llu poke %06X %02X\n%llu poke %06X %02X\n",
@@ -181,6 +186,8 @@ whole_run::options moves_options(int slices) {
     for (uint64_t f = kSecondDemoStart; f < kFrames; f += 10) o.pictures.push_back(f);
     for (const auto& span : kAirAttackPictures)
         for (uint64_t f = span[0]; f <= span[1]; ++f) o.pictures.push_back(f);
+    o.watch.push_back({kStalker + ob::state, 1});
+    for (uint64_t f = kFirstDemoBlows[0]; f <= kFirstDemoBlows[1]; ++f) o.pictures.push_back(f);
     return o;
 }
 
@@ -381,6 +388,32 @@ TEST(MovesRun, TheAirAttacksShowTheFigureInTheirPoses) {
         EXPECT_GE(shown, 10) << "pictures from frame " << span[0];
         EXPECT_GE(posed, 5) << "pictures from frame " << span[0];
     }
+}
+
+// The first demo's punches that land on the stalker, as in play: in the
+// frame a blow lands the stalker's hit state, which only reacts, leaves it
+// undrawn, and the spark's flash stands over its place (the flash's warm
+// white or the skeleton's grey in 200 pixels or more of its 24 x 40 box).
+TEST(MovesRun, TheFirstDemosBlowsFlashOnTheStalker) {
+    const auto& out = moves_run();
+    int blows = 0;
+    for (const auto& c : out.changes) {
+        if (c.address != kStalker + ob::state || c.value != ai_state::stun || c.frame < kFirstDemoBlows[0] ||
+            c.frame + 2 > kFirstDemoBlows[1])
+            continue;
+        const auto& p = out.pictures.at(c.frame + 2);  // the record as it was two frames before
+        const int x = int16_t(out.value_at(kStalker + ob::screen_x, c.frame));
+        const int y = int16_t(out.value_at(kStalker + ob::screen_y, c.frame));
+        int seen = picture_text::grey_pixels(p, x - 12, y - 40, x + 12, y);
+        for (int yy = std::max(y - 40, 0); yy < std::min(y, p.height); ++yy)
+            for (int xx = std::max(x - 12, 0); xx < std::min(x + 12, p.width); ++xx) {
+                const uint32_t rgb = p.at(xx, yy), r = rgb >> 16, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
+                seen += r == g && b < r && r >= 0xC0;
+            }
+        EXPECT_GE(seen, 200) << "struck at frame " << c.frame << ", at (" << x << ", " << y << ")";
+        ++blows;
+    }
+    EXPECT_EQ(blows, 2) << "the first demo's two punches that land";
 }
 
 // Button 1 beside the stalker grabs it (the stalker marked as held, the

@@ -112,7 +112,7 @@ canvas upright(pose p, uint32_t c) {
 
 // In the air: the jump attack's flying kick (the front leg struck out ahead
 // at the hips, the front arm with it, the back leg drawn up) and the air
-// special's spin (the arms flung out, the knees drawn up). Both keep their
+// special's spin (the arms thrown up, the knees drawn up). Both keep their
 // feet off the ground, 6 and 8 pixels up.
 canvas airborne(air_pose p, uint32_t c) {
     canvas k(24, 40);

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "game/engine/object.h"
+#include "game/engine/states.h"
 #include "game/engine/vars.h"
 #include "game/flow/vars.h"
 #include "tests/support/figure_depth.h"
@@ -97,9 +98,9 @@ constexpr uint64_t kJoin = kCoinTitle + 795, kSelectPicture = kJoin + 50, kChoos
 constexpr uint64_t kWalkUp = kJoin + 550, kTopPicture = kWalkUp + 50;
 constexpr uint64_t kBandTop = 320;
 // Pictures of the player with the stalker in front of it, a row lower on the
-// screen: walking along 6 pixels to its right after the throw, and standing
-// 2 pixels to its right before the first hold.
-constexpr uint64_t kAlongsidePicture = kSecondDemoStart + 295, kInFrontPicture = kSecondDemoStart + 375;
+// screen: walking past it on the way to the grab, and holding it before the
+// first hold.
+constexpr uint64_t kAlongsidePicture = kSecondDemoStart + 320, kInFrontPicture = kSecondDemoStart + 375;
 // Pictures of the grab and the throw: the stalker held (the button pressed
 // at stream frame 350 takes hold of it four frames later), and the frame
 // after the throw lets it go (the button at 360; the throw comes when the
@@ -110,6 +111,15 @@ constexpr uint64_t kWalkingUpPicture = kSecondDemoStart + 330, kHeldPicture = kS
 // Planted with the moves: the throw's strength and the energy costs of the
 // second character.
 constexpr uint64_t kThrowStrength = 16, kThrowCost = 4, kJumpAttackCost = 2, kArcCost = 6;
+// Every picture of the second demo's jump attack (its button at stream
+// frame 84) and of its arc (the button at 162) while the player is in the
+// air, up to the frames before their landings.
+constexpr uint64_t kAirAttackPictures[2][2] = {{kSecondDemoStart + 84, kSecondDemoStart + 116},
+                                               {kSecondDemoStart + 162, kSecondDemoStart + 211}};
+
+// The first demo's blows that land on the stalker, the first character's
+// punches (frames 1235 and 1247), and the pictures that show them.
+constexpr uint64_t kFirstDemoBlows[2] = {1230, 1252};
 
 std::string poke16(uint64_t frame, uint32_t address, uint16_t value) {
     char line[96];
@@ -174,6 +184,10 @@ whole_run::options moves_options(int slices) {
     // frame.
     figure_depth::watch(o, figure_depth::figure_objects());
     for (uint64_t f = kSecondDemoStart; f < kFrames; f += 10) o.pictures.push_back(f);
+    for (const auto& span : kAirAttackPictures)
+        for (uint64_t f = span[0]; f <= span[1]; ++f) o.pictures.push_back(f);
+    o.watch.push_back({kStalker + ob::state, 1});
+    for (uint64_t f = kFirstDemoBlows[0]; f <= kFirstDemoBlows[1]; ++f) o.pictures.push_back(f);
     return o;
 }
 
@@ -342,6 +356,66 @@ TEST(MovesRun, JumpAttackAndTheArcFromTheAir) {
     EXPECT_EQ(first(out, kState, 0, pause) - pause, 16u);
 }
 
+// The jump attack and the arc as a person sees them: through every frame
+// of both in the air, the blue figure shows where its object is
+// (each picture shows the record as it was two frames before), except while
+// the record's blink hides it; and once each has struck out, the figure
+// holds its air pose, its feet drawn up off the ground of its box (no dark
+// blue legs in the box's bottom 6 rows), not a blow standing in the air.
+TEST(MovesRun, TheAirAttacksShowTheFigureInTheirPoses) {
+    const auto& out = moves_run();
+    const uint32_t blue = picture_text::colour_of(synthetic::kPlayerPalette[synthetic::body_pen(1)]);
+    const uint32_t legs = picture_text::colour_of(synthetic::kPlayerPalette[synthetic::dark_pen(1)]);
+    for (const auto& span : kAirAttackPictures) {
+        int shown = 0, posed = 0;
+        for (uint64_t frame = span[0]; frame <= span[1]; ++frame) {
+            const uint64_t seen = frame - 2;
+            const uint64_t state = out.value_at(kState, seen);
+            if (state < 32 || state > 37) continue;
+            if (out.value_at(kFlags, seen) & 0x2) continue;  // blinked out
+            ASSERT_EQ(out.pictures.count(frame), 1u);
+            const auto& p = out.pictures.at(frame);
+            const int x = int16_t(out.value_at(kScreenX, seen)), y = int16_t(out.value_at(kScreenY, seen));
+            EXPECT_GE(picture_text::pixels_of(p, blue, x - 12, y - 40, x + 12, y), 60)
+                << "state " << state << " at (" << x << ", " << y << "), frame " << frame;
+            ++shown;
+            if (state == 33 || state == 36) {
+                EXPECT_EQ(picture_text::pixels_of(p, legs, x - 12, y - 6, x + 12, y), 0)
+                    << "state " << state << ", frame " << frame;
+                ++posed;
+            }
+        }
+        EXPECT_GE(shown, 10) << "pictures from frame " << span[0];
+        EXPECT_GE(posed, 5) << "pictures from frame " << span[0];
+    }
+}
+
+// The first demo's punches that land on the stalker, as in play: in the
+// frame a blow lands the stalker's hit state, which only reacts, leaves it
+// undrawn, and the spark's flash stands over its place (the flash's warm
+// white or the skeleton's grey in 200 pixels or more of its 24 x 40 box).
+TEST(MovesRun, TheFirstDemosBlowsFlashOnTheStalker) {
+    const auto& out = moves_run();
+    int blows = 0;
+    for (const auto& c : out.changes) {
+        if (c.address != kStalker + ob::state || c.value != ai_state::stun || c.frame < kFirstDemoBlows[0] ||
+            c.frame + 2 > kFirstDemoBlows[1])
+            continue;
+        const auto& p = out.pictures.at(c.frame + 2);  // the record as it was two frames before
+        const int x = int16_t(out.value_at(kStalker + ob::screen_x, c.frame));
+        const int y = int16_t(out.value_at(kStalker + ob::screen_y, c.frame));
+        int seen = picture_text::grey_pixels(p, x - 12, y - 40, x + 12, y);
+        for (int yy = std::max(y - 40, 0); yy < std::min(y, p.height); ++yy)
+            for (int xx = std::max(x - 12, 0); xx < std::min(x + 12, p.width); ++xx) {
+                const uint32_t rgb = p.at(xx, yy), r = rgb >> 16, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
+                seen += r == g && b < r && r >= 0xC0;
+            }
+        EXPECT_GE(seen, 200) << "struck at frame " << c.frame << ", at (" << x << ", " << y << ")";
+        ++blows;
+    }
+    EXPECT_EQ(blows, 2) << "the first demo's two punches that land";
+}
+
 // Button 1 beside the stalker grabs it (the stalker marked as held, the
 // player as its last attacker); button 1 again throws it: the throw's hit
 // takes its strength from the stalker's energy and marks it hit, the
@@ -421,11 +495,10 @@ TEST(MovesRun, TheHeldStalkerStrugglesAndTheThrowBurstsOnIt) {
     EXPECT_GE(burst(kThrowPicture), 30) << "thrown, frame " << kThrowPicture;
 }
 
-// Held by the stalker: the player hangs beside it (64 units off, 4 up the
-// ground line), loses the hold's damage once and a unit every 16 frames,
-// and struggling (a new direction every other frame) breaks the hold long
-// before its 240 frames; the controller then clears the hold byte, places
-// the player free, and the release knocks it down and up again.
+// Held by the stalker: the player hangs beside it (64 units off, negated
+// when the stalker is mirrored; 4 up the ground line), loses the hold's damage once and a unit every 16
+// frames, and struggling (a new direction every other frame) breaks the hold long before its 240 frames; the
+// controller then clears the hold byte, places the player free, and the release knocks it down and up again.
 TEST(MovesRun, HeldByTheStalkerTheStruggleBreaksFree) {
     const auto& out = moves_run();
     const uint64_t held = first(out, kState, 41, kFirstHold);
@@ -433,7 +506,8 @@ TEST(MovesRun, HeldByTheStalkerTheStruggleBreaksFree) {
     EXPECT_LE(held, kFirstHold + 2);
     const uint64_t hanging = first(out, kState, 42, held);
     EXPECT_EQ(out.value_at(kY, hanging), out.value_at(kStalkerY, hanging) - 4);
-    EXPECT_EQ(uint16_t(out.value_at(kX, hanging) - out.value_at(kStalkerX, hanging)), 64u);
+    const bool mirrored = out.value_at(kStalkerFlags, hanging) & 0x40;
+    EXPECT_EQ(int16_t(out.value_at(kX, hanging) - out.value_at(kStalkerX, hanging)), mirrored ? -64 : 64);
     EXPECT_EQ(out.value_at(kHeight, hanging), 64u);
     const uint64_t struggle = first(out, kState, 43, hanging);
     EXPECT_EQ(struggle - hanging, 8u);

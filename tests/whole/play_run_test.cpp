@@ -25,6 +25,7 @@
 #include "game/operator/vars.h"
 #include "game/routines.h"
 #include "tests/support/figure_depth.h"
+#include "tests/support/picture_text.h"
 #include "tests/support/play_script.h"
 #include "tests/support/synthetic/figures.h"
 #include "tests/support/synthetic/font.h"
@@ -115,6 +116,9 @@ whole_run::options play_options(int slices) {
     // stands, then while the watcher's enemy swings at it.
     figure_depth::watch(o, figure_depth::figure_objects());
     for (uint64_t f = 400; f < 4200; f += 10) o.pictures.push_back(f);
+    // Around each blow on the stalker: the pictures in which the blow lands.
+    for (uint64_t press = 480; press < 940; press += 16)
+        for (uint64_t f = press + 9; f <= press + 11; ++f) o.pictures.push_back(f);
     return o;
 }
 
@@ -166,6 +170,47 @@ TEST(PlayRun, TheSlotGoesThroughItsChain) {
     // The countdown lasts 1,260 frames after the defeat's blink.
     const uint64_t countdown = out.first_frame(kRoutine, entry::sub_063799);
     EXPECT_EQ(out.first_frame(kRoutine, entry::sub_08A3D6) - countdown, 1260u);
+}
+
+// A blow that lands on the stalker puts it in its hit state (6), which only
+// reacts, leaving it in the stun state (19) at the frame's end: the game
+// does not draw it in that frame. The spark's flash stands
+// where it was struck, over most of its figure's place (its 24 x 40 box
+// shows the flash's warm white, or the skeleton's grey bones, in 200
+// pixels or more), so that it does not blink out; in the frames before and
+// after, the skeleton itself shows.
+TEST(PlayRun, AStruckStalkerFlashesAndDoesNotVanish) {
+    const auto& out = play_run();
+    int hits = 0;
+    for (const auto& c : out.changes) {
+        if (c.value != ai_state::stun || c.frame < 480 || c.frame > 960) continue;
+        const uint32_t object = c.address - ob::state;
+        if (c.address < kPool128.base || c.address >= kPool128.base + kPool128.size * kPool128.count ||
+            (c.address - kPool128.base) % kPool128.size != ob::state ||
+            out.value_at(object + ob::type, c.frame) != 3)
+            continue;
+        const uint64_t frame = c.frame + 2;  // the picture shows the record two frames before
+        if (!out.pictures.count(frame)) continue;
+        const auto& p = out.pictures.at(frame);
+        const int x = int16_t(out.value_at(object + ob::screen_x, c.frame));
+        const int y = int16_t(out.value_at(object + ob::screen_y, c.frame));
+        int seen = picture_text::grey_pixels(p, x - 12, y - 40, x + 12, y);
+        for (int yy = y - 40; yy < y; ++yy)
+            for (int xx = x - 12; xx < x + 12; ++xx) {
+                if (xx < 0 || yy < 0 || xx >= p.width || yy >= p.height) continue;
+                const uint32_t rgb = p.at(xx, yy), r = rgb >> 16, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
+                seen += r == g && b < r && r >= 0xC0;  // the flash's warm white
+            }
+        EXPECT_GE(seen, 200) << "the stalker struck at frame " << c.frame << ", at (" << x << ", " << y
+                             << ")";
+        for (const uint64_t around : {frame - 1, frame + 1}) {
+            if (!out.pictures.count(around)) continue;
+            EXPECT_GE(picture_text::grey_pixels(out.pictures.at(around), x - 12, y - 40, x + 12, y), 150)
+                << "the skeleton beside the blow of frame " << c.frame << ", picture " << around;
+        }
+        ++hits;
+    }
+    EXPECT_GE(hits, 10) << "blows pictured as they land";
 }
 
 // Both enemies are hit and defeated: each blow scores 10, each defeat the

@@ -212,6 +212,57 @@ TEST(SyntheticRom, EveryFigureStandsOnItsGroundPoint) {
     EXPECT_GE(frames, 100) << "the players' frames and the enemies'";
 }
 
+// Every animation the player controller can start, for every character,
+// is a planted script whose every step shows a figure of the player colour
+// group: the tables by character (standing, weak, idle, walking, jump,
+// fall, landing, special, grab, defeat, the two held ones), the hurt
+// animations of the three reaction pairs, and the attack animations by
+// action. Actions 0 to 3 are the chain's blows, 4 the blow turned about, 5
+// the jump attack, 6 the air special (also what button 1 at the top of a
+// jump starts as a jump attack); a connect from the turned blow raises the
+// action on, up to 11 before 48 frames without a connect end the chain, and
+// actions 7 to 11 read the special, grab and hurt tables that follow. The
+// air attacks hold their strike step to the landing: it shows the feet
+// drawn up.
+TEST(SyntheticRom, EveryAnimationAPlayerStateSelectsIsPlanted) {
+    const rom_builder& set = synthetic::synthetic_set();
+    auto check = [&](uint32_t script, const std::string& what) {
+        ASSERT_NE(script, 0u) << what << ": no script";
+        const auto shown = script_frames(set, script);
+        ASSERT_FALSE(shown.empty()) << what;
+        for (size_t i = 0; i < shown.size(); ++i) {
+            figure_depth::outline o;
+            ASSERT_TRUE(figure_depth::decode_frame(set, shown[i], o)) << what << " step " << i;
+            EXPECT_GE(o.lift(), 0) << what << " step " << i << ": no pixel of a figure";
+            EXPECT_EQ(o.colour & 0xFFF0, synthetic::kPlayerColour) << what << " step " << i;
+        }
+    };
+    const std::pair<uint32_t, const char*> by_character[] = {
+        {rom::standing_anim, "standing"}, {rom::weak_standing_anim, "weak standing"},
+        {rom::idle_anim, "idle"},         {rom::walking_anim, "walking"},
+        {rom::jump_anim, "jump"},         {rom::fall_anim, "fall"},
+        {rom::land_anim, "landing"},      {rom::special_anim, "special"},
+        {rom::grab_anim, "grab"},         {rom::defeat_anim, "defeat"},
+        {rom::held_anim, "held"},         {rom::held_anim_b, "second held"}};
+    for (uint32_t c = 0; c < 4; ++c) {
+        const std::string who = "character " + std::to_string(c) + " ";
+        for (const auto& [table, what] : by_character) check(set.program32(table + 4 * c), who + what);
+        for (uint32_t pair = 0; pair < 3; ++pair)
+            check(set.program32(rom::hurt_anim + 16 * pair + 4 * c),
+                  who + "hurt, pair " + std::to_string(pair));
+        for (uint32_t action = 0; action < 12; ++action)
+            check(set.program32(rom::attack_anim + 4 * (4 * action + c)),
+                  who + "action " + std::to_string(action));
+        for (uint32_t action : {5u, 6u}) {
+            const auto shown = script_frames(set, set.program32(rom::attack_anim + 4 * (4 * action + c)));
+            ASSERT_GT(shown.size(), 1u);
+            figure_depth::outline o;
+            ASSERT_TRUE(figure_depth::decode_frame(set, shown[1], o));
+            EXPECT_GE(o.lift(), 6) << who << "action " << action << ": the feet in the air";
+        }
+    }
+}
+
 TEST(SyntheticRom, SignatureWordsCoverWhatIsPlanted) {
     const uint16_t two[] = {3, 0};
     EXPECT_EQ(synthetic::rom_signature(two), 0x8810);

@@ -31,6 +31,7 @@
 // below, and 16 pixels of depth either side of its y.
 #include <array>
 #include <bit>
+#include <cstdlib>
 #include <cstdint>
 #include <stdexcept>
 #include <utility>
@@ -360,6 +361,23 @@ canvas spark() {
     return k;
 }
 
+// The flash of a blow as it lands, 32 x 32, in the spark's group: a bright
+// disc (pen 14) with the burst's rays (pen 12) reaching its corners. A
+// struck enemy whose hit state only reacts (the stalker's) is not drawn in
+// the frame the blow lands in; the flash stands where it was struck.
+canvas flash() {
+    canvas k(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const int dx = 2 * x - 31, dy = 2 * y - 31;  // twice the distance from the middle
+            if (dx * dx + dy * dy <= 22 * 22)
+                k.fill(x, y, x, y, 14);
+            else if (dx == dy || dx == -dy || std::abs(dx) <= 1 || std::abs(dy) <= 1)
+                k.fill(x, y, x, y, 12);
+        }
+    return k;
+}
+
 // Animation scripts and their frames. Every script of an enemy loops but
 // the swing and the throw (whose ends the code waits for), so a defeat fall
 // driven by the running animation never stalls: the fall goes on while the
@@ -391,6 +409,10 @@ pictures plant_animations(rom_builder& rom) {
     const auto sk_seized_b = plant(skeleton_seized(true), kGrey);
     auto sk_drawn_back = plant(skeleton_lunge(false), kGrey), sk_thrust = plant(skeleton_lunge(true), kGrey);
     sk_drawn_back[5] = sk_thrust[5] = uint16_t(kLungeOffset);
+    // The flash's 32 x 32 part, moved 8 rows down so that its middle is the
+    // burst's (both are anchored at their bottom centre on the spark's place).
+    auto blow_flash = plant(flash(), 0x0120);
+    blow_flash[4] = 8;
 
     // Frames after the scripts (each script's offsets are positive).
     // Stalker body: x -12..+12 pixels, from 28 above the ground to 2 below
@@ -410,6 +432,7 @@ pictures plant_animations(rom_builder& rom) {
     const uint32_t fs_seized_b = put_frame(frames, sk_seized_b, stalker_body, what);
     const uint32_t fs_drawn_back = put_frame(frames, sk_drawn_back, stalker_body, what);
     const uint32_t fs_thrust = put_frame(frames, sk_thrust, stalker_body, what);
+    const uint32_t fk_flash = put_frame(frames, blow_flash, no_body, what);
 
     // Each script keeps the steps and durations the enemies' timing was
     // made with; only the pictures are the figures'.
@@ -440,8 +463,11 @@ pictures plant_animations(rom_builder& rom) {
     // thrust at the pattern's hit frame 1, standing, then it stops (the
     // follow-through waits for that).
     p.stalker_swing = put_script(scripts, 4, {fs_drawn_back, fs_thrust, fs[sk_stand]}, -1, what);
-    // The hit spark: three steps, then it stops (and frees itself).
-    put_script(rom, rom::hit_spark_animation, 3, {fk0, fk0, fk0}, -1, "hit spark animation");
+    // The hit spark: the flash for the frame the blow lands in (the first
+    // step shows one frame less than the rest: the spark's first frame
+    // ticks it at once), then the burst for eight frames; then it stops
+    // (and frees itself).
+    put_script(rom, rom::hit_spark_animation, 2, {fk_flash, fk0, fk0, fk0, fk0}, -1, "hit spark animation");
     // The pacer's throw: the arm drawn back, then flung ahead (the object
     // leaves), then it stops; the thrown object shows the spark's picture.
     put_script(rom, rom::ai_type0_throw_animation, 4, {fp[imp_wind_up], fp[imp_throw]}, -1,

@@ -5,7 +5,8 @@
 // (the facing bit mirrors it), 24 x 40 pixels anchored at the bottom centre
 // of its sprite part like the enemies: standing, walking, crouched for a
 // jump or a landing, tucked while rising, stretched while falling, striking,
-// thrown back when hurt, lying when defeated. Each character wears its own
+// kicking out in a jump attack, spinning in an air special, thrown back when
+// hurt, lying when defeated. Each character wears its own
 // colour. The frames keep the play data's one body box (16 pixels wide
 // around the position, 8 deep), so only the picture differs from a blank
 // frame: what the game computes stays the same.
@@ -29,12 +30,19 @@ constexpr uint32_t kScripts = 0x111000, kFrames = 0x111400, kPalette = 0x111C00,
 // arrows, at the end of the sprite ROM where no other picture lies.
 constexpr uint32_t kPictures = 0x7F6000, kCursorPictures = 0x7FE000;
 constexpr uint32_t kPictureSlot = 0x200;  // bytes per upright picture (24 x 40 takes 0x1E0)
+// Within a character's 0x2000 bytes, the air attacks' pictures after the
+// upright poses, the lying figure and the portrait.
+constexpr uint32_t kAirPictures = 0x1A00;
 
 // Pens of the player colour group (and the characters' and the cursors':
 // figures.h).
 constexpr uint8_t kSkin = 2, kWhite = 3;
 
 enum pose { stand, breathe, walk_a, walk_b, crouch, tuck, fall, strike, hurt, hurt_flash, kUprightPoses };
+// The air attacks' poses, planted after the portrait (their pictures, frames
+// and scripts follow everything planted before them, which keeps its place).
+enum air_pose { kick, spin, kAirPoses };
+static_assert(kAirPictures + kPictureSlot * kAirPoses <= 0x2000);
 
 // Head, torso and arms, `dy` lower and `dx` further right than standing.
 // Arms: 0 hanging, 1 raised, 2 the front one struck out ahead, 3 flung back.
@@ -102,6 +110,26 @@ canvas upright(pose p, uint32_t c) {
     return k;
 }
 
+// In the air: the jump attack's flying kick (the front leg struck out ahead
+// at the hips, the front arm with it, the back leg drawn up) and the air
+// special's spin (the arms thrown up, the knees drawn up). Both keep their
+// feet off the ground, 6 and 8 pixels up.
+canvas airborne(air_pose p, uint32_t c) {
+    canvas k(24, 40);
+    const uint8_t body = body_pen(c), dark = dark_pen(c);
+    if (p == kick) {
+        upper_body(k, 1, 2, 2, body, dark, kSkin);
+        k.fill(2, 26, 12, 29, dark), k.fill(0, 25, 1, 30, kOutline);  // the kick and its shoe
+        legs(k, 13, 13, 26, 33, dark);                                // the back leg, drawn up
+    } else {
+        upper_body(k, 0, 0, 3, body, dark, kSkin);
+        k.fill(6, 24, 17, 28, dark);
+        legs(k, 7, 14, 26, 31, dark);
+    }
+    k.outline();
+    return k;
+}
+
 // Defeated: lying on the ground, the head ahead.
 canvas lying(uint32_t c) {
     canvas k(40, 16);
@@ -146,6 +174,7 @@ figure_scripts plant_figures(rom_builder& rom) {
     // The play data's body box, the same in every frame.
     const std::vector<box> body = {{-8, 16, -4, 8}};
     figure_scripts s{};
+    uint32_t tucked[4];
     for (uint32_t c = 0; c < 4; ++c) {
         const uint32_t base = kPictures + 0x2000 * c;
         uint32_t f[kUprightPoses];
@@ -158,10 +187,11 @@ figure_scripts plant_figures(rom_builder& rom) {
         lying(c).plant(rom, lying_at);
         const uint32_t down = put_frame(frames, part(lying_at, 40, 16, kPlayerColour), body, what);
         const uint32_t portrait_at = lying_at + kPictureSlot;  // 40 x 16 before it, 32 x 48 here
-        static_assert(kPictureSlot * (kUprightPoses + 1) + 32 * 48 / 2 <= 0x2000);
+        static_assert(kPictureSlot * (kUprightPoses + 1) + 32 * 48 / 2 <= kAirPictures);
         portrait(c).plant(rom, portrait_at);
         const uint32_t face = put_frame(frames, part(portrait_at, 32, 48, kPlayerColour), body, what);
 
+        tucked[c] = f[tuck];
         s.stand[c] = put_script(scripts, 8, {f[stand], f[breathe]}, -2, "player standing animation");
         s.walk[c] = put_script(scripts, 8, {f[walk_a], f[walk_b]}, -2, "player walking animation");
         s.hurt[c] = put_script(scripts, 8, {f[hurt], f[hurt_flash]}, -2, "player hurt animation");
@@ -182,6 +212,23 @@ figure_scripts plant_figures(rom_builder& rom) {
         cursor(slot).plant(rom, at);
         const uint32_t arrow = put_frame(frames, part(at, 16, 16, kPlayerColour), body, what);
         s.cursor[slot] = put_script(scripts, 8, {arrow, arrow}, -2, "character-select cursor");
+    }
+    // The air attacks, each from the tucked jump into its pose, which it
+    // holds to the landing: the jump attack (action 5) and the air special
+    // (action 6, also the jump attack that button 1 at the top of a jump
+    // starts for a character whose air special is the jump attack's state).
+    for (uint32_t c = 0; c < 4; ++c) {
+        const uint32_t base = kPictures + 0x2000 * c + kAirPictures;
+        uint32_t f[kAirPoses];
+        for (int p = 0; p < kAirPoses; ++p) {
+            const uint32_t at = base + kPictureSlot * uint32_t(p);
+            airborne(air_pose(p), c).plant(rom, at);
+            f[p] = put_frame(frames, part(at, 24, 40, kPlayerColour), body, what);
+        }
+        s.jump_attack[c] =
+            put_script(scripts, 4, {tucked[c], f[kick], f[kick]}, -1, "player jump attack animation");
+        s.air_special[c] =
+            put_script(scripts, 4, {tucked[c], f[spin], f[spin]}, -1, "player air special animation");
     }
     return s;
 }

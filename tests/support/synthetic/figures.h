@@ -80,9 +80,12 @@ struct canvas {
 // durations the controller expects: looping scripts of two steps of 8
 // frames; scripts played once of three steps of 4 frames; the defeat's and
 // the grab's six steps of 4 frames (the controller waits for the defeat's
-// step 4; the throw strikes at the grab's step 3).
+// step 4; the throw strikes at the grab's step 3). The jump attack and the
+// air special strike at step 1 like every attack, and hold that step, which
+// the controller stops ticking at, until they land.
 struct figure_scripts {
     std::array<uint32_t, 4> stand, walk, hurt, jump, fall, land, attack, special, defeat, grab;
+    std::array<uint32_t, 4> jump_attack, air_special;
     std::array<uint32_t, 4> portrait;  // character select, by character
     std::array<uint32_t, 4> cursor;    // character select, by cursor (player slot)
 };

@@ -39,9 +39,13 @@ const std::vector<span> kMoves = {
     {20, 21, kButton2},  // a jump
     {80, 81, kButton2},
     {84, 85, kButton1},  // a jump attack while rising
-    {140, 141, kButton2},
-    {160, 161, kButton1},  // a jump, button 1 at its top: the arc
-    {260, 340, kRight},    // to the enemy
+    // A jump, button 1 at its top: the arc. (The jump attack's blows land on
+    // the enemy: the last, as it comes down, keeps its action for 48 frames.
+    // An arc started in the frame that count runs out would lose its action
+    // to it and show the chain's first blow instead of its own animation.)
+    {142, 143, kButton2},
+    {162, 163, kButton1},
+    {260, 340, kRight},  // to the enemy
     {340, 341, kButton1},
     {350, 351, kButton1},  // a blow, the grab
     {360, 361, kButton1},  // the throw

@@ -183,10 +183,21 @@ void plant_play(rom_builder& rom) {
     by_character(rom::special_anim, fig.special, "player special animations");
     by_character(rom::grab_anim, fig.grab, "player grab animations");
     by_character(rom::defeat_anim, fig.defeat, "player defeat animations");
-    // Attack animations by 4 x action + character, hurt animations by
+    // Attack animations by 4 x action + character: the chain's four blows
+    // (actions 0-3), the blow turned about (4), the jump attack (5) and the
+    // air special (6; also what button 1 at the top of a jump starts for a
+    // character whose state there is the jump attack's). A connect from the
+    // turned blow raises the action on past 4, so on the ground the chain
+    // can show any of the seven; actions 7 to 11 read the special, grab and
+    // hurt animations, whose tables follow this one. Hurt animations by
     // 4 x reaction pair + character.
-    for (uint32_t k = 0; k < 16; ++k)
-        rom.put32(rom::attack_anim + 4 * k, fig.attack[k % 4], "player attack animations");
+    for (uint32_t k = 0; k < 28; ++k) {
+        const uint32_t action = k / 4, c = k % 4;
+        const uint32_t script = action == 5   ? fig.jump_attack[c]
+                                : action == 6 ? fig.air_special[c]
+                                              : fig.attack[c];
+        rom.put32(rom::attack_anim + 4 * k, script, "player attack animations");
+    }
     for (uint32_t k = 0; k < 12; ++k)
         rom.put32(rom::hurt_anim + 4 * k, fig.hurt[k % 4], "player hurt animations");
     // Walk steps by held direction bits (down, up, right, left in bits 0-3):

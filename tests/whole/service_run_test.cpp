@@ -5,6 +5,7 @@
 // it back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -403,6 +404,38 @@ TEST(ServiceRun, TheCoinPagesShowTitlesAndCoinCountsOverTheirCredits) {
     }
 }
 
+// The coin settings page's first line prices a credit in the units each
+// chute's line gives a coin, and its table agrees with that price: preset 1,
+// one unit a credit and two units a coin, reads ONE CREDIT 1 UNIT over
+// PER COIN 2 UNITS, and each coin of chute A makes two credits, up to the
+// nine a row shows at most.
+TEST(ServiceRun, TheCoinDetailsPriceAgreesWithItsTable) {
+    const auto& out = walk_run();
+    const uint64_t details = service_walk().coin_details_shown;
+    auto trimmed = [](std::string s) {
+        while (!s.empty() && s.back() == ' ') s.pop_back();
+        if (!s.empty() && s.back() == 'S') s.pop_back();  // the plural mark
+        return s;
+    };
+    ASSERT_EQ(whole_run::shown_text(out, details, 6, 4, 10), "ONE CREDIT");
+    const std::string price = whole_run::shown_text(out, details, 6, 23, 1);
+    const std::string units = whole_run::shown_text(out, details, 11, 32, 1);
+    ASSERT_TRUE(price[0] >= '1' && price[0] <= '9') << "price: " << price;
+    ASSERT_TRUE(units[0] >= '1' && units[0] <= '9') << "units a coin: " << units;
+    ASSERT_EQ(whole_run::shown_text(out, details, 11, 15, 8), "PER COIN");
+    const std::string unit_word = trimmed(whole_run::shown_text(out, details, 11, 34, 5));
+    EXPECT_EQ(unit_word, "UNIT");
+    EXPECT_EQ(trimmed(whole_run::shown_text(out, details, 6, 25, 5)), unit_word)
+        << "the price of a credit is counted in what a coin gives";
+    const int per_credit = price[0] - '0', per_coin = units[0] - '0';
+    for (int coins = 1; coins <= 9; ++coins) {
+        const int credits = std::min(9, coins * per_coin / per_credit);
+        const std::string want = std::string(" ") + char('0' + credits);
+        EXPECT_EQ(whole_run::shown_text(out, details, 13, 3 + 4 * (coins - 1), 2), want)
+            << coins << " coins at " << per_coin << " units a coin and " << per_credit << " a credit";
+    }
+}
+
 // Every page the walk pictured, as a player reads it: no character's ink or
 // shadow reaches its cell's bottom pixel row, so that each text row stands
 // apart from the one below it (the coin settings' digit rows from their
@@ -515,7 +548,7 @@ TEST(ServiceRun, TheBookkeepingsPluralMarksJoinTheirWords) {
 
 // The coin pages: a count and the word it counts read in one ink, the word's
 // plural S (after a count above 1) too: 1 CREDIT to start on the coin and
-// credit page; 1 COIN a credit and 2 UNITS a coin for each chute on the coin
+// credit page; 1 UNIT a credit and 2 UNITS a coin for each chute on the coin
 // settings page.
 TEST(ServiceRun, TheCoinPagesCountsAndTheirWordsReadInOneInk) {
     const auto& out = walk_run();
@@ -526,7 +559,7 @@ TEST(ServiceRun, TheCoinPagesCountsAndTheirWordsReadInOneInk) {
         const char* text;
     };
     const counted words[] = {{walk.coin_options_shown, 6, 25, "1 CREDIT"},
-                             {walk.coin_details_shown, 6, 23, "1 COIN"},
+                             {walk.coin_details_shown, 6, 23, "1 UNIT"},
                              {walk.coin_details_shown, 11, 32, "2 UNITS"},
                              {walk.coin_details_shown, 17, 32, "2 UNITS"}};
     for (const counted& w : words) {

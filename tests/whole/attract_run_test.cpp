@@ -18,6 +18,7 @@
 #include "game/routines.h"
 #include "tests/support/figure_depth.h"
 #include "tests/support/synthetic/figures.h"
+#include "tests/support/synthetic/ranking_layout.h"
 #include "tests/support/whole_run.h"
 #include "tests/whole/reach_runs.h"
 
@@ -37,14 +38,18 @@ constexpr uint32_t kPlayer1ScreenX = var::player_records + ob::screen_x,
                    kPlayer1ScreenY = var::player_records + ob::screen_y;
 // Text-layer cells the synthetic set prints to (row r, column c at
 // hw::text_layer + 128r + 2c): the first title text, the presentation text's two
-// lines, and on the ranking page row 2 (the first block's first entry): the
-// row label, the last digit of the best score and its first initial.
+// lines, and on the ranking page the first block's first entry: the row
+// label, the first digit of the best score (50000, right-aligned in its
+// eight-cell field) and its first initial.
+namespace rl = synthetic::ranking_layout;
 constexpr uint32_t kTitleCell = hw::text_layer + 128 * 8 + 2 * 12;
 constexpr uint32_t kSceneLine1 = hw::text_layer + 128 * 5 + 2 * 8;
 constexpr uint32_t kSceneLine2 = kSceneLine1 + 128;
-constexpr uint32_t kRankLabel = hw::text_layer + 128 * 2 + 2 * 4;
-constexpr uint32_t kRankScoreFirst = hw::text_layer + 128 * 2 + 2 * 13;  // "50000" in cells 13-17
-constexpr uint32_t kRankInitial = hw::text_layer + 128 * 2 + 2 * 22;
+constexpr int kRankRow = rl::kBlockRow[0] + 1;
+constexpr uint32_t kRankCell = hw::text_layer + 128 * kRankRow + 2 * rl::kBlockColumn[0];
+constexpr uint32_t kRankLabel = kRankCell + 2 * rl::kLabelColumn;
+constexpr uint32_t kRankScoreFirst = kRankCell + 2 * (rl::kScoreColumn + 3);
+constexpr uint32_t kRankInitial = kRankCell + 2 * rl::kInitialsColumn;
 // Where the demo's input stream starts, and how many words it holds.
 constexpr uint64_t kDemoStream = 0x13C000;
 constexpr uint64_t kDemoStreamWords = 1400;
@@ -292,12 +297,12 @@ TEST(AttractRun, TextsReachTheTextLayer) {
     EXPECT_EQ(out.value_at(kSceneLine2, presentation + 152), 0u);
     EXPECT_EQ(out.value_at(kSceneLine2, presentation + 153), 'R');
 
-    // Row 2 is revealed at step s = 4, the fifth frame of sub-mode 9.
+    // Row r is revealed at step s = 2r, frame 2r + 1 of sub-mode 9.
     for (uint32_t cell : {kRankLabel, kRankScoreFirst, kRankInitial})
-        EXPECT_EQ(out.value_at(cell, reveal + 4), 0u) << std::hex << cell;
-    EXPECT_EQ(out.value_at(kRankLabel, reveal + 5), 0x0400u | '1');
-    EXPECT_EQ(out.value_at(kRankScoreFirst, reveal + 5), '5');
-    EXPECT_EQ(out.value_at(kRankInitial, reveal + 5), 0x0600u | 'A');
+        EXPECT_EQ(out.value_at(cell, reveal + 2 * kRankRow), 0u) << std::hex << cell;
+    EXPECT_EQ(out.value_at(kRankLabel, reveal + 2 * kRankRow + 1), 0x0400u | '1');
+    EXPECT_EQ(out.value_at(kRankScoreFirst, reveal + 2 * kRankRow + 1), '5');
+    EXPECT_EQ(out.value_at(kRankInitial, reveal + 2 * kRankRow + 1), 0x0600u | 'A');
     EXPECT_EQ(out.value_at(kRankLabel, back), 0u) << "the title clears the text layer";
 }
 
@@ -488,13 +493,92 @@ TEST(AttractRun, TextsShowInThePicture) {
 
     ASSERT_EQ(out.value_at(var::game_mode, kRankingPicture) & 0xFF, 12u) << "the ranking shows";
     const char* names[4] = {"RED", "BLUE", "GREEN", "GOLD"};
-    const int rows[4] = {1, 7, 16, 21};
     for (int c = 0; c < 4; ++c)
-        EXPECT_EQ(whole_run::shown_text(out, kRankingPicture, rows[c], 14, 6),
+        EXPECT_EQ(whole_run::shown_text(out, kRankingPicture, rl::kBlockRow[c],
+                                        rl::kBlockColumn[c] + rl::kTitleColumn, 6),
                   (names[c] + std::string(6, ' ')).substr(0, 6));
-    EXPECT_EQ(whole_run::shown_text(out, kRankingPicture, 2, 4, 21), "1ST      50000    AAA");
+    EXPECT_EQ(whole_run::shown_text(out, kRankingPicture, kRankRow, rl::kBlockColumn[0], 16),
+              "1ST    50000 AAA");
     EXPECT_EQ(whole_run::shown_text(out, kRankingPicture, 14, 12, 12), "INSERT COIN ");
     EXPECT_EQ(whole_run::shown_text(out, kRankingPicture, 26, 14, 9), "CREDIT 0 ");
+}
+
+// The ranking page as a player reads it: each character's block (its name
+// over its 1ST to 4TH entries) and the rows the game prints over the page
+// (the prompt, the credit line) make groups of text rows that stand apart, no
+// group holding rows of two of them but blocks side by side on the same rows;
+// and the empty rows between one group and
+// the next are as many everywhere, within one, so that the blocks stand
+// evenly round the prompt and above the credit line.
+TEST(AttractRun, TheRankingsBlocksStandEvenlyApart) {
+    const auto& out = attract_run();
+    ASSERT_EQ(out.value_at(var::game_mode, kRankingPicture) & 0xFF, 12u) << "the ranking shows";
+    const auto it = out.pictures.find(kRankingPicture);
+    ASSERT_NE(it, out.pictures.end());
+    const auto& p = it->second;
+    const int rows = p.height / 8, columns = p.width / 8;
+    std::vector<std::string> line(static_cast<size_t>(rows));
+    for (int r = 0; r < rows; ++r) line[size_t(r)] = picture_text::text_at(p, r, 0, columns);
+    // What each row shows: a character's block (its index), the prompt, the
+    // credit line, or nothing.
+    constexpr int kNothing = -1, kPrompt = 4, kCredit = 5;
+    std::vector<int> shows(static_cast<size_t>(rows), kNothing);
+    const char* names[4] = {"RED", "BLUE", "GREEN", "GOLD"};
+    const char* labels[4] = {"1ST", "2ND", "3RD", "4TH"};
+    int titles[4] = {};
+    for (int c = 0; c < 4; ++c) {
+        int& title = titles[c];
+        title = -1;
+        for (int r = 0; r < rows && title < 0; ++r)
+            if (line[size_t(r)].find(names[c]) != std::string::npos) title = r;
+        ASSERT_GE(title, 0) << names[c] << " is not on the page";
+        ASSERT_LE(title + 4, rows - 1) << names[c];
+        shows[size_t(title)] = c;
+        for (int i = 0; i < 4; ++i) {
+            const std::string& entry = line[size_t(title + 1 + i)];
+            EXPECT_NE(entry.find(labels[i]), std::string::npos)
+                << names[c] << ": row " << title + 1 + i << " reads " << entry;
+            if (shows[size_t(title + 1 + i)] == kNothing) shows[size_t(title + 1 + i)] = c;
+        }
+    }
+    for (int r = 0; r < rows; ++r) {
+        if (line[size_t(r)].find("INSERT COIN") != std::string::npos) shows[size_t(r)] = kPrompt;
+        if (line[size_t(r)].find("CREDIT 0") != std::string::npos) shows[size_t(r)] = kCredit;
+    }
+    // Groups of text rows, each with the things it shows.
+    struct group {
+        int first, last;
+        std::vector<int> things;
+    };
+    std::vector<group> groups;
+    for (int r = 0; r < rows; ++r) {
+        if (line[size_t(r)].find_first_not_of(' ') == std::string::npos) continue;
+        EXPECT_NE(shows[size_t(r)], kNothing) << "row " << r << " reads " << line[size_t(r)];
+        if (groups.empty() || groups.back().last != r - 1) groups.push_back({r, r, {}});
+        groups.back().last = r;
+        auto& things = groups.back().things;
+        if (std::find(things.begin(), things.end(), shows[size_t(r)]) == things.end())
+            things.push_back(shows[size_t(r)]);
+    }
+    ASSERT_GE(groups.size(), 3u);
+    int fewest = rows, most = 0;
+    for (size_t g = 0; g < groups.size(); ++g) {
+        const auto& t = groups[g].things;
+        const bool prompt_or_credit = std::find(t.begin(), t.end(), kPrompt) != t.end() ||
+                                      std::find(t.begin(), t.end(), kCredit) != t.end();
+        EXPECT_FALSE(prompt_or_credit && t.size() > 1) << "rows " << groups[g].first << "-" << groups[g].last
+                                                       << ": a block touches the prompt or the credit line";
+        for (int c : t)
+            EXPECT_FALSE(c < 4 && t[0] < 4 && titles[c] != titles[t[0]])
+                << "rows " << groups[g].first << "-" << groups[g].last << ": " << names[t[0]] << " touches "
+                << names[c];
+        if (g == 0) continue;
+        const int gap = groups[g].first - groups[g - 1].last - 1;
+        fewest = std::min(fewest, gap);
+        most = std::max(most, gap);
+    }
+    EXPECT_LE(most - fewest, 1) << "the groups of rows stand between " << fewest << " and " << most
+                                << " empty rows apart";
 }
 
 // The attract cycle's sound (the set's FM note and PCM squares) runs on across

@@ -79,6 +79,9 @@ constexpr uint64_t kTitleScenePicture = 560;
 constexpr uint64_t kPresentationPicture = 900;
 constexpr uint64_t kDemoForegroundPicture = 1850;
 constexpr uint64_t kRankingPicture = 2660;
+// The presentation scene's first frames (it starts at frame 665), each
+// pictured.
+constexpr uint64_t kSceneStartFirst = 665, kSceneStartLast = 685;
 // The demo runs within these frames.
 constexpr uint64_t kDemoFiguresFirst = 1150, kDemoFiguresLast = 2600;
 
@@ -118,6 +121,7 @@ whole_run::options attract_options(int slices) {
     // The demo's figures, every tenth frame.
     figure_depth::watch(o, figure_depth::figure_objects());
     for (uint64_t f = kDemoFiguresFirst; f <= kDemoFiguresLast; f += 10) o.pictures.push_back(f);
+    for (uint64_t f = kSceneStartFirst; f <= kSceneStartLast; ++f) o.pictures.push_back(f);
     return o;
 }
 
@@ -501,6 +505,39 @@ TEST(AttractRun, TextsShowInThePicture) {
               "1ST    50000 AAA");
     EXPECT_EQ(whole_run::shown_text(out, kRankingPicture, 14, 12, 12), "INSERT COIN ");
     EXPECT_EQ(whole_run::shown_text(out, kRankingPicture, 26, 14, 9), "CREDIT 0 ");
+}
+
+// The presentation scene's drop-in sprite shows first as it falls: the game
+// lists it once at its starting place as the scene starts, then hides it
+// until the split sprite has gone, and that place lies out of sight. Through
+// the scene's first frames (from the second after its start, when the
+// pictures no longer show the title scene's objects) nothing lies in the
+// sprite's column (its place at x 60, its picture x 53-68), where the landed
+// sprite stands later in the scene.
+TEST(AttractRun, TheDropInSpriteShowsFirstAsItFalls) {
+    const auto& out = attract_run();
+    const uint64_t scene = frame_of(out, mode(21, 0));
+    auto lit_in_column = [&](uint64_t frame) {
+        const auto it = out.pictures.find(frame);
+        if (it == out.pictures.end()) {
+            ADD_FAILURE() << "no picture of frame " << frame;
+            return 0;
+        }
+        const auto& p = it->second;
+        const uint32_t backdrop = p.at(0, 16);
+        int lit = 0;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 48; x < 72; ++x) lit += p.at(x, y) != backdrop;
+        return lit;
+    };
+    int looked = 0;
+    for (uint64_t f = scene + 2; f <= kSceneStartLast; ++f) {
+        ASSERT_EQ(out.value_at(var::game_mode, f) & 0xFF, 21u) << "frame " << f;
+        EXPECT_EQ(lit_in_column(f), 0) << "frame " << f << ": a picture in the drop-in sprite's column";
+        ++looked;
+    }
+    EXPECT_GE(looked, 15);
+    EXPECT_GE(lit_in_column(kPresentationPicture), 100) << "the sprite, landed";
 }
 
 // The ranking page as a player reads it: each character's block (its name

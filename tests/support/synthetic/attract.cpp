@@ -256,6 +256,12 @@ void plant_title(block& data, uint32_t stage0_areas) {
 // one-line text; 4 (shown before the index returns to 0) a drop-in sprite
 // from far above and a three-line text.
 //
+// The game lists a drop-in sprite at its starting place in its first frame,
+// then hides it until the split sprite has gone: every starting place puts
+// its picture out of sight, so that it shows first as it falls (or, in
+// scene 1, as it comes to rest). It hangs from 129 to 144 pixels below its
+// place: above the top edge from y -152 up, below the bottom from y 96 down.
+//
 // The texts stand on rows 5-7, above the particles' row (y 80-92) and the
 // game's own prompt on row 14, which it prints and erases every 32 frames
 // from column 12 up to the first empty cell; the split sprite opens, and the
@@ -296,13 +302,13 @@ void plant_presentation(block& data) {
     };
     const scene scenes[5] = {
         {{entry::sub_081D57, entry::sub_081E2A},
-         -100,
+         -160,
          {"SCENE 1 OF 5: THE CHARACTERS", "RED / BLUE / GREEN / GOLD"}},
-        {{entry::sub_081D57, entry::sub_081E2A}, 40, {"SCENE 2 OF 5: WALKING", "USE THE STICK"}},
+        {{entry::sub_081D57, entry::sub_081E2A}, 96, {"SCENE 2 OF 5: WALKING", "USE THE STICK"}},
         {{entry::sub_081E2A, entry::sub_08A876},
          0,
          {"SCENE 3 OF 5: FIGHTING", "BUTTON 1 ATTACKS", "BUTTON 2 JUMPS"}},
-        {{entry::sub_081D57, entry::sub_081E2A}, -16, {"SCENE 4 OF 5: BEAT THE ENEMIES"}},
+        {{entry::sub_081D57, entry::sub_081E2A}, -152, {"SCENE 4 OF 5: BEAT THE ENEMIES"}},
         {{entry::sub_081D57, entry::sub_081E2A},
          -200,
          {"SCENE 5 OF 5: JOINING", "INSERT A COIN", "THEN PRESS BUTTON 1"}},

@@ -15,6 +15,7 @@
 #include "game/engine/vars.h"
 #include "game/flow/vars.h"
 #include "game/hardware.h"
+#include "game/operator/vars.h"
 #include "game/routines.h"
 #include "tests/support/figure_depth.h"
 #include "tests/support/synthetic/figures.h"
@@ -657,5 +658,48 @@ TEST(AttractRun, CheckpointsMatchTheirTableWithAnyTimeSlicing) {
                                             [&](int slices) { return r.run(attract_options(slices)); }),
               "");
 }
+
+// A coin put in on any screen of the attract cycle makes a credit, and the
+// credit sends the cycle back to the start of the title at once, from the
+// title itself too: for each screen, a short run with one coin put in there.
+// The title then shows its two lines over CREDIT 1.
+struct coin_screen {
+    const char* name;
+    uint64_t coin;                // the frame the coin goes in
+    uint8_t mode, first_submode;  // the screen's mode, its first sub-mode
+};
+constexpr coin_screen kCoinScreens[] = {{"Title", 100, 3, 0},
+                                        {"TitleBackgroundScene", 400, 3, 9},
+                                        {"Presentation", 900, 21, 0},
+                                        {"Demo", 1800, 9, 0},
+                                        {"Ranking", 2500, 12, 0}};
+
+class CoinOnAttractScreen : public ::testing::TestWithParam<coin_screen> {};
+
+TEST_P(CoinOnAttractScreen, SendsTheCycleBackToTheTitle) {
+    const coin_screen& s = GetParam();
+    constexpr uint32_t kCredits = var::credit_records + credit_record::credits;
+    const uint64_t frames = s.coin + 40;
+    whole_run::options o =
+        whole_run::run_options(std::to_string(s.coin) + " press coin1\n", frames, frames, 1, 120);
+    o.watch = {{var::game_mode, 2}, {kCredits, 1}};
+    o.pictures = {s.coin + 30};
+    whole_run::runner r(IRONBELL_PROBE_EXE);
+    const auto out = r.run(o);
+    ASSERT_EQ(out.status, 0) << out.err;
+    const uint64_t before = out.value_at(var::game_mode, s.coin);
+    EXPECT_EQ(before & 0xFF, s.mode) << "the screen the coin goes in on";
+    EXPECT_GE(before >> 8, s.first_submode) << "the screen the coin goes in on";
+    const uint64_t credited = out.first_frame(kCredits, 1);
+    ASSERT_GT(credited, s.coin) << "no credit";
+    EXPECT_LT(credited, s.coin + 10);
+    EXPECT_EQ(out.value_at(var::game_mode, credited), mode(3, 0)) << "the title starts over with the credit";
+    EXPECT_EQ(out.value_at(var::game_mode, frames) & 0xFF, 3u) << "the title goes on";
+    EXPECT_EQ(whole_run::shown_text(out, s.coin + 30, 8, 12, 15), "SYNTHETIC TITLE");
+    EXPECT_EQ(whole_run::shown_text(out, s.coin + 30, 26, 14, 8), "CREDIT 1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CoinOnAttractScreen, ::testing::ValuesIn(kCoinScreens),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

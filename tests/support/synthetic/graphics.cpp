@@ -697,12 +697,12 @@ rows fraction_part(uint8_t code) {
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 3; ++x)
             if (kSmallDigits[digit][3 * y + x] == '#') r[top + y] |= uint8_t(0x80 >> (left + x));
-    // The stroke, one pixel a row and one pixel left every two rows: x 7-6 in
-    // rows 3-6 of the units' cell, x 1-0 in rows 0-3 of the coins'. Row 7
+    // The stroke, one pixel a row and one pixel left every two rows: x 1-0 in
+    // rows 0-3 of the coins' cell, x 7-6 in rows 4-6 of the units'. Row 7
     // stays blank, as under every glyph, so that the fraction stands apart
     // from a text on the row below.
-    for (int y = units ? 3 : 0; y < (units ? 7 : 4); ++y)
-        r[y] |= uint8_t(0x80 >> (units ? 7 - (y - 3) / 2 : 1 - y / 2));
+    for (int y = units ? 4 : 0; y < (units ? 7 : 4); ++y)
+        r[y] |= uint8_t(0x80 >> (units ? 7 - (y - 4) / 2 : 1 - y / 2));
     return r;
 }
 

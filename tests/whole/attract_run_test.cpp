@@ -15,9 +15,11 @@
 #include "game/engine/vars.h"
 #include "game/flow/vars.h"
 #include "game/hardware.h"
+#include "game/operator/vars.h"
 #include "game/routines.h"
 #include "tests/support/figure_depth.h"
 #include "tests/support/synthetic/figures.h"
+#include "tests/support/synthetic/ranking_layout.h"
 #include "tests/support/whole_run.h"
 #include "tests/whole/reach_runs.h"
 
@@ -37,14 +39,18 @@ constexpr uint32_t kPlayer1ScreenX = var::player_records + ob::screen_x,
                    kPlayer1ScreenY = var::player_records + ob::screen_y;
 // Text-layer cells the synthetic set prints to (row r, column c at
 // hw::text_layer + 128r + 2c): the first title text, the presentation text's two
-// lines, and on the ranking page row 2 (the first block's first entry): the
-// row label, the last digit of the best score and its first initial.
+// lines, and on the ranking page the first block's first entry: the row
+// label, the first digit of the best score (50000, right-aligned in its
+// eight-cell field) and its first initial.
+namespace rl = synthetic::ranking_layout;
 constexpr uint32_t kTitleCell = hw::text_layer + 128 * 8 + 2 * 12;
 constexpr uint32_t kSceneLine1 = hw::text_layer + 128 * 5 + 2 * 8;
 constexpr uint32_t kSceneLine2 = kSceneLine1 + 128;
-constexpr uint32_t kRankLabel = hw::text_layer + 128 * 2 + 2 * 4;
-constexpr uint32_t kRankScoreFirst = hw::text_layer + 128 * 2 + 2 * 13;  // "50000" in cells 13-17
-constexpr uint32_t kRankInitial = hw::text_layer + 128 * 2 + 2 * 22;
+constexpr int kRankRow = rl::kBlockRow[0] + 1;
+constexpr uint32_t kRankCell = hw::text_layer + 128 * kRankRow + 2 * rl::kBlockColumn[0];
+constexpr uint32_t kRankLabel = kRankCell + 2 * rl::kLabelColumn;
+constexpr uint32_t kRankScoreFirst = kRankCell + 2 * (rl::kScoreColumn + 3);
+constexpr uint32_t kRankInitial = kRankCell + 2 * rl::kInitialsColumn;
 // Where the demo's input stream starts, and how many words it holds.
 constexpr uint64_t kDemoStream = 0x13C000;
 constexpr uint64_t kDemoStreamWords = 1400;
@@ -74,6 +80,9 @@ constexpr uint64_t kTitleScenePicture = 560;
 constexpr uint64_t kPresentationPicture = 900;
 constexpr uint64_t kDemoForegroundPicture = 1850;
 constexpr uint64_t kRankingPicture = 2660;
+// The presentation scene's first frames (it starts at frame 665), each
+// pictured.
+constexpr uint64_t kSceneStartFirst = 665, kSceneStartLast = 685;
 // The demo runs within these frames.
 constexpr uint64_t kDemoFiguresFirst = 1150, kDemoFiguresLast = 2600;
 
@@ -113,6 +122,7 @@ whole_run::options attract_options(int slices) {
     // The demo's figures, every tenth frame.
     figure_depth::watch(o, figure_depth::figure_objects());
     for (uint64_t f = kDemoFiguresFirst; f <= kDemoFiguresLast; f += 10) o.pictures.push_back(f);
+    for (uint64_t f = kSceneStartFirst; f <= kSceneStartLast; ++f) o.pictures.push_back(f);
     return o;
 }
 
@@ -329,12 +339,12 @@ TEST(AttractRun, TextsReachTheTextLayer) {
     EXPECT_EQ(out.value_at(kSceneLine2, presentation + 152), 0u);
     EXPECT_EQ(out.value_at(kSceneLine2, presentation + 153), 'R');
 
-    // Row 2 is revealed at step s = 4, the fifth frame of sub-mode 9.
+    // Row r is revealed at step s = 2r, frame 2r + 1 of sub-mode 9.
     for (uint32_t cell : {kRankLabel, kRankScoreFirst, kRankInitial})
-        EXPECT_EQ(out.value_at(cell, reveal + 4), 0u) << std::hex << cell;
-    EXPECT_EQ(out.value_at(kRankLabel, reveal + 5), 0x0400u | '1');
-    EXPECT_EQ(out.value_at(kRankScoreFirst, reveal + 5), '5');
-    EXPECT_EQ(out.value_at(kRankInitial, reveal + 5), 0x0600u | 'A');
+        EXPECT_EQ(out.value_at(cell, reveal + 2 * kRankRow), 0u) << std::hex << cell;
+    EXPECT_EQ(out.value_at(kRankLabel, reveal + 2 * kRankRow + 1), 0x0400u | '1');
+    EXPECT_EQ(out.value_at(kRankScoreFirst, reveal + 2 * kRankRow + 1), '5');
+    EXPECT_EQ(out.value_at(kRankInitial, reveal + 2 * kRankRow + 1), 0x0600u | 'A');
     EXPECT_EQ(out.value_at(kRankLabel, back), 0u) << "the title clears the text layer";
 }
 
@@ -525,13 +535,125 @@ TEST(AttractRun, TextsShowInThePicture) {
 
     ASSERT_EQ(out.value_at(var::game_mode, kRankingPicture) & 0xFF, 12u) << "the ranking shows";
     const char* names[4] = {"RED", "BLUE", "GREEN", "GOLD"};
-    const int rows[4] = {1, 7, 16, 21};
     for (int c = 0; c < 4; ++c)
-        EXPECT_EQ(whole_run::shown_text(out, kRankingPicture, rows[c], 14, 6),
+        EXPECT_EQ(whole_run::shown_text(out, kRankingPicture, rl::kBlockRow[c],
+                                        rl::kBlockColumn[c] + rl::kTitleColumn, 6),
                   (names[c] + std::string(6, ' ')).substr(0, 6));
-    EXPECT_EQ(whole_run::shown_text(out, kRankingPicture, 2, 4, 21), "1ST      50000    AAA");
+    EXPECT_EQ(whole_run::shown_text(out, kRankingPicture, kRankRow, rl::kBlockColumn[0], 16),
+              "1ST    50000 AAA");
     EXPECT_EQ(whole_run::shown_text(out, kRankingPicture, 14, 12, 12), "INSERT COIN ");
     EXPECT_EQ(whole_run::shown_text(out, kRankingPicture, 26, 14, 9), "CREDIT 0 ");
+}
+
+// The presentation scene's drop-in sprite shows first as it falls: the game
+// lists it once at its starting place as the scene starts, then hides it
+// until the split sprite has gone, and that place lies out of sight. Through
+// the scene's first frames (from the second after its start, when the
+// pictures no longer show the title scene's objects) nothing lies in the
+// sprite's column (its place at x 60, its picture x 53-68), where the landed
+// sprite stands later in the scene.
+TEST(AttractRun, TheDropInSpriteShowsFirstAsItFalls) {
+    const auto& out = attract_run();
+    const uint64_t scene = frame_of(out, mode(21, 0));
+    auto lit_in_column = [&](uint64_t frame) {
+        const auto it = out.pictures.find(frame);
+        if (it == out.pictures.end()) {
+            ADD_FAILURE() << "no picture of frame " << frame;
+            return 0;
+        }
+        const auto& p = it->second;
+        const uint32_t backdrop = p.at(0, 16);
+        int lit = 0;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 48; x < 72; ++x) lit += p.at(x, y) != backdrop;
+        return lit;
+    };
+    int looked = 0;
+    for (uint64_t f = scene + 2; f <= kSceneStartLast; ++f) {
+        ASSERT_EQ(out.value_at(var::game_mode, f) & 0xFF, 21u) << "frame " << f;
+        EXPECT_EQ(lit_in_column(f), 0) << "frame " << f << ": a picture in the drop-in sprite's column";
+        ++looked;
+    }
+    EXPECT_GE(looked, 15);
+    EXPECT_GE(lit_in_column(kPresentationPicture), 100) << "the sprite, landed";
+}
+
+// The ranking page as a player reads it: each character's block (its name
+// over its 1ST to 4TH entries) and the rows the game prints over the page
+// (the prompt, the credit line) make groups of text rows that stand apart, no
+// group holding rows of two of them but blocks side by side on the same rows;
+// and the empty rows between one group and
+// the next are as many everywhere, within one, so that the blocks stand
+// evenly round the prompt and above the credit line.
+TEST(AttractRun, TheRankingsBlocksStandEvenlyApart) {
+    const auto& out = attract_run();
+    ASSERT_EQ(out.value_at(var::game_mode, kRankingPicture) & 0xFF, 12u) << "the ranking shows";
+    const auto it = out.pictures.find(kRankingPicture);
+    ASSERT_NE(it, out.pictures.end());
+    const auto& p = it->second;
+    const int rows = p.height / 8, columns = p.width / 8;
+    std::vector<std::string> line(static_cast<size_t>(rows));
+    for (int r = 0; r < rows; ++r) line[size_t(r)] = picture_text::text_at(p, r, 0, columns);
+    // What each row shows: a character's block (its index), the prompt, the
+    // credit line, or nothing.
+    constexpr int kNothing = -1, kPrompt = 4, kCredit = 5;
+    std::vector<int> shows(static_cast<size_t>(rows), kNothing);
+    const char* names[4] = {"RED", "BLUE", "GREEN", "GOLD"};
+    const char* labels[4] = {"1ST", "2ND", "3RD", "4TH"};
+    int titles[4] = {};
+    for (int c = 0; c < 4; ++c) {
+        int& title = titles[c];
+        title = -1;
+        for (int r = 0; r < rows && title < 0; ++r)
+            if (line[size_t(r)].find(names[c]) != std::string::npos) title = r;
+        ASSERT_GE(title, 0) << names[c] << " is not on the page";
+        ASSERT_LE(title + 4, rows - 1) << names[c];
+        shows[size_t(title)] = c;
+        for (int i = 0; i < 4; ++i) {
+            const std::string& entry = line[size_t(title + 1 + i)];
+            EXPECT_NE(entry.find(labels[i]), std::string::npos)
+                << names[c] << ": row " << title + 1 + i << " reads " << entry;
+            if (shows[size_t(title + 1 + i)] == kNothing) shows[size_t(title + 1 + i)] = c;
+        }
+    }
+    for (int r = 0; r < rows; ++r) {
+        if (line[size_t(r)].find("INSERT COIN") != std::string::npos) shows[size_t(r)] = kPrompt;
+        if (line[size_t(r)].find("CREDIT 0") != std::string::npos) shows[size_t(r)] = kCredit;
+    }
+    // Groups of text rows, each with the things it shows.
+    struct group {
+        int first, last;
+        std::vector<int> things;
+    };
+    std::vector<group> groups;
+    for (int r = 0; r < rows; ++r) {
+        if (line[size_t(r)].find_first_not_of(' ') == std::string::npos) continue;
+        EXPECT_NE(shows[size_t(r)], kNothing) << "row " << r << " reads " << line[size_t(r)];
+        if (groups.empty() || groups.back().last != r - 1) groups.push_back({r, r, {}});
+        groups.back().last = r;
+        auto& things = groups.back().things;
+        if (std::find(things.begin(), things.end(), shows[size_t(r)]) == things.end())
+            things.push_back(shows[size_t(r)]);
+    }
+    ASSERT_GE(groups.size(), 3u);
+    int fewest = rows, most = 0;
+    for (size_t g = 0; g < groups.size(); ++g) {
+        const auto& t = groups[g].things;
+        const bool prompt_or_credit = std::find(t.begin(), t.end(), kPrompt) != t.end() ||
+                                      std::find(t.begin(), t.end(), kCredit) != t.end();
+        EXPECT_FALSE(prompt_or_credit && t.size() > 1) << "rows " << groups[g].first << "-" << groups[g].last
+                                                       << ": a block touches the prompt or the credit line";
+        for (int c : t)
+            EXPECT_FALSE(c < 4 && t[0] < 4 && titles[c] != titles[t[0]])
+                << "rows " << groups[g].first << "-" << groups[g].last << ": " << names[t[0]] << " touches "
+                << names[c];
+        if (g == 0) continue;
+        const int gap = groups[g].first - groups[g - 1].last - 1;
+        fewest = std::min(fewest, gap);
+        most = std::max(most, gap);
+    }
+    EXPECT_LE(most - fewest, 1) << "the groups of rows stand between " << fewest << " and " << most
+                                << " empty rows apart";
 }
 
 // The attract cycle's sound (the set's FM note and PCM squares) runs on across
@@ -573,5 +695,48 @@ TEST(AttractRun, CheckpointsMatchTheirTableWithAnyTimeSlicing) {
                                             [&](int slices) { return r.run(attract_options(slices)); }),
               "");
 }
+
+// A coin put in on any screen of the attract cycle makes a credit, and the
+// credit sends the cycle back to the start of the title at once, from the
+// title itself too: for each screen, a short run with one coin put in there.
+// The title then shows its two lines over CREDIT 1.
+struct coin_screen {
+    const char* name;
+    uint64_t coin;                // the frame the coin goes in
+    uint8_t mode, first_submode;  // the screen's mode, its first sub-mode
+};
+constexpr coin_screen kCoinScreens[] = {{"Title", 100, 3, 0},
+                                        {"TitleBackgroundScene", 400, 3, 9},
+                                        {"Presentation", 900, 21, 0},
+                                        {"Demo", 1800, 9, 0},
+                                        {"Ranking", 2500, 12, 0}};
+
+class CoinOnAttractScreen : public ::testing::TestWithParam<coin_screen> {};
+
+TEST_P(CoinOnAttractScreen, SendsTheCycleBackToTheTitle) {
+    const coin_screen& s = GetParam();
+    constexpr uint32_t kCredits = var::credit_records + credit_record::credits;
+    const uint64_t frames = s.coin + 40;
+    whole_run::options o =
+        whole_run::run_options(std::to_string(s.coin) + " press coin1\n", frames, frames, 1, 120);
+    o.watch = {{var::game_mode, 2}, {kCredits, 1}};
+    o.pictures = {s.coin + 30};
+    whole_run::runner r(IRONBELL_PROBE_EXE);
+    const auto out = r.run(o);
+    ASSERT_EQ(out.status, 0) << out.err;
+    const uint64_t before = out.value_at(var::game_mode, s.coin);
+    EXPECT_EQ(before & 0xFF, s.mode) << "the screen the coin goes in on";
+    EXPECT_GE(before >> 8, s.first_submode) << "the screen the coin goes in on";
+    const uint64_t credited = out.first_frame(kCredits, 1);
+    ASSERT_GT(credited, s.coin) << "no credit";
+    EXPECT_LT(credited, s.coin + 10);
+    EXPECT_EQ(out.value_at(var::game_mode, credited), mode(3, 0)) << "the title starts over with the credit";
+    EXPECT_EQ(out.value_at(var::game_mode, frames) & 0xFF, 3u) << "the title goes on";
+    EXPECT_EQ(whole_run::shown_text(out, s.coin + 30, 8, 12, 15), "SYNTHETIC TITLE");
+    EXPECT_EQ(whole_run::shown_text(out, s.coin + 30, 26, 14, 8), "CREDIT 1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CoinOnAttractScreen, ::testing::ValuesIn(kCoinScreens),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

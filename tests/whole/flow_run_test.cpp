@@ -294,7 +294,7 @@ TEST(FlowRun, TheHiddenSequenceShowsTheRevision) {
 
 // Scenes 1 to 4 come one after another, each started by the poke in the
 // scene before: the index goes 2, 3, 4, 0; scene 1's drop-in sprite starts
-// below the top and stops at 0 at once; scene 1 prints two lines (the first
+// below the top (out of sight below the bottom) and stops at 0 at once; scene 1 prints two lines (the first
 // with its attribute 3), scene 2 three (attribute 4), scene 3 one line
 // (attribute 5), scene 4 three lines (attribute 6), 151, 153 and 155 frames
 // after their set-up; scene 4's drop-in sprite falls from 200 pixels up.
@@ -325,7 +325,7 @@ TEST(FlowRun, PresentationScenesOneToFourShowTheirOwnTexts) {
     EXPECT_EQ(out.value_at(kSceneLine + 256, start[2] - 1), 0u) << "scene 1 has two lines";
     EXPECT_EQ(out.value_at(kSceneLine + 128, start[4] - 1), 0u) << "scene 3 has one line";
 
-    // Drop-in sprites: scene 1's at y 40, then 0 when it first falls;
+    // Drop-in sprites: scene 1's at y 96, then 0 when it first falls;
     // scene 4's from -200 in steps of 8 to 0.
     auto drop_ys = [&](int k) {
         std::vector<int> ys;
@@ -335,7 +335,7 @@ TEST(FlowRun, PresentationScenesOneToFourShowTheirOwnTexts) {
                 if (out.value_at(o + ob::routine, c.frame) == entry::sub_081D57) ys.push_back(y_of(c.value));
         return ys;
     };
-    EXPECT_EQ(drop_ys(1), (std::vector<int>{40, 0}));
+    EXPECT_EQ(drop_ys(1), (std::vector<int>{96, 0}));
     std::vector<int> falling;
     for (int y = -200; y <= 0; y += 8) falling.push_back(y);
     EXPECT_EQ(drop_ys(4), falling);

@@ -29,6 +29,7 @@
 #include "tests/support/play_script.h"
 #include "tests/support/synthetic/figures.h"
 #include "tests/support/synthetic/font.h"
+#include "tests/support/synthetic/ranking_layout.h"
 #include "tests/support/whole_run.h"
 #include "tests/whole/reach_runs.h"
 
@@ -53,9 +54,10 @@ constexpr uint32_t kHeadingCell = hw::text_layer + 0x620;  // row 12, column 16
 constexpr uint32_t kBigTens = var::continue_area;          // two cells each
 constexpr uint32_t kBigUnits = var::continue_area + 4;
 constexpr uint32_t kGameOverCell = hw::text_layer + 0x61E;  // row 12, column 15
-// The ranking page in video RAM: character 0's block (from row 1), entry 3's
-// initials.
-constexpr uint32_t kPageInitials3 = hw::video_ram + 0x400 + 128 * (1 + 4) + 2 * 22;
+// The ranking page in video RAM: character 0's block, entry 3's initials.
+namespace rl = synthetic::ranking_layout;
+constexpr uint32_t kPageInitials3 =
+    hw::video_ram + 0x400 + 128 * (rl::kBlockRow[0] + 4) + 2 * (rl::kBlockColumn[0] + rl::kInitialsColumn);
 // The mixer word of the layer that the stage event raises in front of the
 // figures from camera X 1024 (priority in bits 3-0).
 constexpr uint32_t kForegroundLayer = var::mixer_shadow + mixer_reg::nbg3_priority;

@@ -258,7 +258,7 @@ whole_run::options walk_options(int slices) {
     whole_run::options o = whole_run::run_options(pages_walk().script, kFrames, 200, slices, 240);
     o.watch = watches();
     const pages_walk walk;
-    o.pictures = {walk.start_credits, walk.per_player, walk.shared_again};
+    o.pictures = {walk.start_credits, walk.per_player, walk.shared_again, walk.coin_edited};
     return o;
 }
 
@@ -524,6 +524,36 @@ TEST(ServicePagesRun, TheChuteLinesReadTheSameWhenTheChutesAreSharedAgain) {
             EXPECT_NE(picture_text::ink_at(p[1], l.row, l.column + k, l.text[k]), first)
                 << l.text << ": " << l.text[k] << " greyed";
         }
+    }
+}
+
+// The coin settings page at two units a credit: its coins-to-credits rows
+// (rows 13 and 19) show fractions of a credit beside the counts, and no cell
+// of those rows, digit or fraction, reaches its bottom pixel row, so that
+// each row reads apart from its CREDITS FOR line below. (The picture is of the
+// flipped screen, read turned back.)
+TEST(ServicePagesRun, TheCoinTablesFractionsStandApartFromTheLineBelow) {
+    const auto& out = walk_run();
+    const pages_walk w;
+    ASSERT_EQ(out.value_at(hw::layer_control, w.coin_edited), 0x0200u);
+    const auto it = out.pictures.find(w.coin_edited);
+    ASSERT_NE(it, out.pictures.end());
+    const picture_text::picture p = picture_text::turned(it->second);
+    EXPECT_EQ(picture_text::text_at(p, 14, 2, 24), "CREDITS FOR 1 TO 9 COINS");
+    for (int row : {13, 19}) {
+        int shown = 0;
+        std::string touching;
+        const uint32_t backdrop = p.at(0, 8 * row);  // column 0 stays empty
+        for (int column = 3; column < 39; ++column) {
+            int lit = 0, bottom = 0;
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x)
+                    (y < 7 ? lit : bottom) += p.at(8 * column + x, 8 * row + y) != backdrop;
+            shown += lit > 0;
+            if (bottom) touching += " " + std::to_string(column);
+        }
+        EXPECT_EQ(touching, "") << "row " << row << ": cells reaching their bottom pixel row";
+        EXPECT_GE(shown, 9 + 3) << "row " << row << ": the counts and some fractions";
     }
 }
 

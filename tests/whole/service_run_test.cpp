@@ -5,6 +5,7 @@
 // it back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -39,6 +40,7 @@ struct service_walk : play_script::presses {
     uint64_t bookkeeping_shown = 0;   // bookkeeping page 1 on screen
     uint64_t self_tested = 0;         // the self test's page after its run
     uint64_t cursor_on_inputs = 0;    // the main menu, its cursor on line 2
+    uint64_t sound_shown = 0;         // the sound test's page
     uint64_t coin_options_shown = 0;  // coin and credit page, preset 1 chosen
     uint64_t coin_details_shown = 0;  // its coin settings page, as it opens
     uint64_t input_held = 0;          // input test, button 1 of player 1 held
@@ -46,6 +48,9 @@ struct service_walk : play_script::presses {
     uint64_t colour_framed = 0;       // colour test, page 1: the frame
     uint64_t colour_grid = 0;         // colour test, page 2: the grid
     uint64_t auto_bookkeeping = 0;    // bookkeeping page 1 again, after the self test
+    uint64_t play_lengths_shown = 0;  // ... its page 2
+    uint64_t reset_shown = 0;         // the bookkeeping reset, its cursor on YES
+    uint64_t cleared_shown = 0;       // ... answered: its message page
     uint64_t left = 0;                // the exit line chosen
 
     service_walk() {
@@ -60,6 +65,7 @@ struct service_walk : play_script::presses {
         cursor_on_inputs = f - 5;
         press("service");
         press("test");
+        sound_shown = f - 5;
         press("service");
         press("test");
         press("service", 3);
@@ -116,9 +122,14 @@ struct service_walk : play_script::presses {
         colour_grid = f + 25;
         press("test", 6);
         auto_bookkeeping = f - 2;
-        press("test", 2);
+        press("test");
+        play_lengths_shown = f - 2;
+        press("test");
         press("service");
-        press("test", 2);
+        reset_shown = f - 2;
+        press("test");
+        cleared_shown = f - 2;
+        press("test");
         // Exit (line 9), saving.
         left = f;
         press("test");
@@ -188,7 +199,12 @@ whole_run::options walk_options(int slices) {
                   walk.input_held,
                   walk.input_released,
                   walk.colour_framed,
-                  walk.colour_grid};
+                  walk.colour_grid,
+                  walk.sound_shown,
+                  walk.self_tested,
+                  walk.play_lengths_shown,
+                  walk.reset_shown,
+                  walk.cleared_shown};
     return o;
 }
 
@@ -388,6 +404,73 @@ TEST(ServiceRun, TheCoinPagesShowTitlesAndCoinCountsOverTheirCredits) {
     }
 }
 
+// The coin settings page's first line prices a credit in the units each
+// chute's line gives a coin, and its table agrees with that price: preset 1,
+// one unit a credit and two units a coin, reads ONE CREDIT 1 UNIT over
+// PER COIN 2 UNITS, and each coin of chute A makes two credits, up to the
+// nine a row shows at most.
+TEST(ServiceRun, TheCoinDetailsPriceAgreesWithItsTable) {
+    const auto& out = walk_run();
+    const uint64_t details = service_walk().coin_details_shown;
+    auto trimmed = [](std::string s) {
+        while (!s.empty() && s.back() == ' ') s.pop_back();
+        if (!s.empty() && s.back() == 'S') s.pop_back();  // the plural mark
+        return s;
+    };
+    ASSERT_EQ(whole_run::shown_text(out, details, 6, 4, 10), "ONE CREDIT");
+    const std::string price = whole_run::shown_text(out, details, 6, 23, 1);
+    const std::string units = whole_run::shown_text(out, details, 11, 32, 1);
+    ASSERT_TRUE(price[0] >= '1' && price[0] <= '9') << "price: " << price;
+    ASSERT_TRUE(units[0] >= '1' && units[0] <= '9') << "units a coin: " << units;
+    ASSERT_EQ(whole_run::shown_text(out, details, 11, 15, 8), "PER COIN");
+    const std::string unit_word = trimmed(whole_run::shown_text(out, details, 11, 34, 5));
+    EXPECT_EQ(unit_word, "UNIT");
+    EXPECT_EQ(trimmed(whole_run::shown_text(out, details, 6, 25, 5)), unit_word)
+        << "the price of a credit is counted in what a coin gives";
+    const int per_credit = price[0] - '0', per_coin = units[0] - '0';
+    for (int coins = 1; coins <= 9; ++coins) {
+        const int credits = std::min(9, coins * per_coin / per_credit);
+        const std::string want = std::string(" ") + char('0' + credits);
+        EXPECT_EQ(whole_run::shown_text(out, details, 13, 3 + 4 * (coins - 1), 2), want)
+            << coins << " coins at " << per_coin << " units a coin and " << per_credit << " a credit";
+    }
+}
+
+// Every page the walk pictured, as a player reads it: no character's ink or
+// shadow reaches its cell's bottom pixel row, so that each text row stands
+// apart from the one below it (the coin settings' digit rows from their
+// CREDITS FOR line, the two key lines at the foot of every page, the
+// bookkeeping's and the input test's lists).
+TEST(ServiceRun, EveryPagesTextRowsStandApart) {
+    const auto& out = walk_run();
+    ASSERT_EQ(out.pictures.size(), walk_options(1).pictures.size());
+    for (const auto& [frame, p] : out.pictures) {
+        int characters = 0, touching = 0;
+        std::string first;
+        for (int row = 0; 8 * row + 8 <= p.height; ++row)
+            for (int column = 0; 8 * column + 8 <= p.width; ++column) {
+                const std::string c = picture_text::text_at(p, row, column, 1);
+                if (c == " ") continue;
+                ++characters;
+                // The glyphs leave the cell's first column blank: the backdrop.
+                const uint32_t backdrop = p.at(8 * column, 8 * row);
+                for (int x = 0; x < 8; ++x)
+                    if (p.at(8 * column + x, 8 * row + 7) != backdrop) {
+                        if (touching++ == 0)
+                            first =
+                                c + " at row " + std::to_string(row) + ", column " + std::to_string(column);
+                        break;
+                    }
+            }
+        EXPECT_GE(characters, 10) << "frame " << frame << " shows hardly any text";
+        EXPECT_EQ(touching, 0) << "frame " << frame << ": " << touching
+                               << " characters reach their cell's bottom row, the first " << first;
+    }
+    // The key lines, on adjacent rows, read apart on every page that has them.
+    EXPECT_EQ(whole_run::shown_text(out, kMenuPicture, 26, 4, 25), "SERVICE SWITCH: NEXT LINE");
+    EXPECT_EQ(whole_run::shown_text(out, kMenuPicture, 27, 4, 19), "TEST SWITCH: SELECT");
+}
+
 // The picture the walk wrote of `frame`.
 const picture_text::picture& picture_of(const whole_run::outcome& out, uint64_t frame) {
     static const picture_text::picture none;
@@ -465,7 +548,7 @@ TEST(ServiceRun, TheBookkeepingsPluralMarksJoinTheirWords) {
 
 // The coin pages: a count and the word it counts read in one ink, the word's
 // plural S (after a count above 1) too: 1 CREDIT to start on the coin and
-// credit page; 1 COIN a credit and 2 UNITS a coin for each chute on the coin
+// credit page; 1 UNIT a credit and 2 UNITS a coin for each chute on the coin
 // settings page.
 TEST(ServiceRun, TheCoinPagesCountsAndTheirWordsReadInOneInk) {
     const auto& out = walk_run();
@@ -476,7 +559,7 @@ TEST(ServiceRun, TheCoinPagesCountsAndTheirWordsReadInOneInk) {
         const char* text;
     };
     const counted words[] = {{walk.coin_options_shown, 6, 25, "1 CREDIT"},
-                             {walk.coin_details_shown, 6, 23, "1 COIN"},
+                             {walk.coin_details_shown, 6, 23, "1 UNIT"},
                              {walk.coin_details_shown, 11, 32, "2 UNITS"},
                              {walk.coin_details_shown, 17, 32, "2 UNITS"}};
     for (const counted& w : words) {

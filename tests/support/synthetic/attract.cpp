@@ -20,6 +20,7 @@
 #include "game/routines.h"
 #include "tests/support/synthetic/data_block.h"
 #include "tests/support/synthetic/figures.h"
+#include "tests/support/synthetic/ranking_layout.h"
 #include "tests/support/synthetic/stage_graphics.h"
 #include "tests/support/synthetic_rom.h"
 
@@ -255,6 +256,12 @@ void plant_title(block& data, uint32_t stage0_areas) {
 // one-line text; 4 (shown before the index returns to 0) a drop-in sprite
 // from far above and a three-line text.
 //
+// The game lists a drop-in sprite at its starting place in its first frame,
+// then hides it until the split sprite has gone: every starting place puts
+// its picture out of sight, so that it shows first as it falls (or, in
+// scene 1, as it comes to rest). It hangs from 129 to 144 pixels below its
+// place: above the top edge from y -152 up, below the bottom from y 96 down.
+//
 // The texts stand on rows 5-7, above the particles' row (y 80-92) and the
 // game's own prompt on row 14, which it prints and erases every 32 frames
 // from column 12 up to the first empty cell; the split sprite opens, and the
@@ -295,13 +302,13 @@ void plant_presentation(block& data) {
     };
     const scene scenes[5] = {
         {{entry::sub_081D57, entry::sub_081E2A},
-         -100,
+         -160,
          {"SCENE 1 OF 5: THE CHARACTERS", "RED / BLUE / GREEN / GOLD"}},
-        {{entry::sub_081D57, entry::sub_081E2A}, 40, {"SCENE 2 OF 5: WALKING", "USE THE STICK"}},
+        {{entry::sub_081D57, entry::sub_081E2A}, 96, {"SCENE 2 OF 5: WALKING", "USE THE STICK"}},
         {{entry::sub_081E2A, entry::sub_08A876},
          0,
          {"SCENE 3 OF 5: FIGHTING", "BUTTON 1 ATTACKS", "BUTTON 2 JUMPS"}},
-        {{entry::sub_081D57, entry::sub_081E2A}, -16, {"SCENE 4 OF 5: BEAT THE ENEMIES"}},
+        {{entry::sub_081D57, entry::sub_081E2A}, -152, {"SCENE 4 OF 5: BEAT THE ENEMIES"}},
         {{entry::sub_081D57, entry::sub_081E2A},
          -200,
          {"SCENE 5 OF 5: JOINING", "INSERT A COIN", "THEN PRESS BUTTON 1"}},
@@ -488,15 +495,14 @@ void plant_demo(block& data, const demo_slots* demo) {
 }
 
 // Score-ranking screen: palette, reveal mask, the four sprites, the default
-// tables and the page layout. A block of five rows per character (its name,
-// then its four best entries): two from row 1, two from row 16 down to
-// row 25, clear of the rows the game prints on over the page on the attract
-// screens: its prompt on row 14 (printed and erased every 32 frames, from
-// column 12 up to the first empty cell), the requirement line under it when
-// a start costs two credits, and the credit line on row 26.
-constexpr uint32_t kRankingBlockRows[4] = {1, 7, 16, 21};
-
+// tables and the page layout (ranking_layout.h): a block of five rows per
+// character (its name, then its four best entries), in two pairs side by
+// side, evenly spaced round the rows the game prints on over the page on the
+// attract screens: its prompt on row 14 (printed and erased every 32 frames,
+// from column 12 up to the first empty cell), the requirement line under it
+// when a start costs two credits, and the credit line on row 26.
 void plant_ranking(block& data) {
+    namespace layout = ranking_layout;
     rom_builder& rom = data.rom();
     // (Its palette block, shared with character select, is the player
     // colour group's: figures.cpp.)
@@ -504,18 +510,23 @@ void plant_ranking(block& data) {
     // between them (the prompt's and the credit line's among them) keep what
     // the game prints there.
     uint32_t mask = 0;
-    for (uint32_t row : kRankingBlockRows) mask |= 0x1Fu << row;
+    for (int row : layout::kBlockRow) mask |= ((1u << layout::kBlockRows) - 1) << row;
     rom.put32(rom::reveal_mask, mask, "ranking reveal mask");
-    // Four sprites, one beside each block at the right edge: frame k of the
-    // script for sprite k.
+    // Four sprites, one beside each block, right of it and level with its
+    // middle: frame k of the script for sprite k, whose 16-pixel picture is
+    // drawn from 6 pixels left of and above its place, 4k pixels further
+    // right. The left pair's stand in the three empty columns between the
+    // blocks, the right pair's at the screen's right edge.
     std::vector<uint32_t> frames;
     for (int16_t k = 0; k < 4; ++k)
         frames.push_back(put_frame(data, {static_cast<int16_t>(4 * k)}, "ranking sprite frame"));
     put_open_script(rom, rom::ranking_script, 0, frames, "ranking sprite script");
     for (uint16_t k = 0; k < 4; ++k) {
-        rom.put16(rom::ranking_places + 4u * k, 288, "ranking sprite places");
-        rom.put16(rom::ranking_places + 4u * k + 2, static_cast<uint16_t>(8 * kRankingBlockRows[k] + 20),
+        const int left = layout::kBlockColumn[k] == layout::kBlockColumn[0] ? 148 : 304;
+        const int top = 8 * layout::kBlockRow[k] + (8 * layout::kBlockRows - 16) / 2;
+        rom.put16(rom::ranking_places + 4u * k, static_cast<uint16_t>(left + 6 - 4 * k),
                   "ranking sprite places");
+        rom.put16(rom::ranking_places + 4u * k + 2, static_cast<uint16_t>(top + 6), "ranking sprite places");
     }
     // Default table: four entries, best first.
     const uint32_t scores[4] = {50000, 20000, 8000, 4000};
@@ -525,14 +536,14 @@ void plant_ranking(block& data) {
         rom.put_bytes(rom::default_ranking + 8 * i + 4, {reinterpret_cast<const uint8_t*>(initials[i]), 4},
                       "default ranking table: initials");
     }
-    // Page layout: character c's block starts at its row; the title on its
-    // first row from column 14, then per entry i a row holding label, score
-    // and initials. The titles are the characters' names as play shows them
-    // in the panel.
+    // Page layout: character c's block starts at its cell; the title on its
+    // first row, then per entry i a row holding label, score and initials.
+    // The titles are the characters' names as play shows them in the panel.
     for (uint32_t c = 0; c < 4; ++c)
-        rom.put16(rom::ranking_blocks + 2 * c, static_cast<uint16_t>(128 * kRankingBlockRows[c]),
+        rom.put16(rom::ranking_blocks + 2 * c,
+                  static_cast<uint16_t>(128 * layout::kBlockRow[c] + 2 * layout::kBlockColumn[c]),
                   "ranking blocks");
-    rom.put16(rom::ranking_title_offset, 2 * 14, "ranking title offset");
+    rom.put16(rom::ranking_title_offset, 2 * layout::kTitleColumn, "ranking title offset");
     rom.put8(rom::ranking_title_attribute, 0x02, "ranking title attribute");
     const char* titles[4] = {"RED", "BLUE", "GREEN", "GOLD"};
     for (uint32_t c = 0; c < 4; ++c)
@@ -541,12 +552,14 @@ void plant_ranking(block& data) {
     const char* labels[4] = {"1ST", "2ND", "3RD", "4TH"};
     for (uint32_t i = 0; i < 4; ++i) {
         const uint32_t label = data.take(2 + 4);
-        rom.put16(label, static_cast<uint16_t>(128 * (i + 1) + 2 * 4), "ranking row label: offset");
+        rom.put16(label, static_cast<uint16_t>(128 * (i + 1) + 2 * layout::kLabelColumn),
+                  "ranking row label: offset");
         rom.put_text(label + 2, labels[i], "ranking row label: text");
         rom.put32(rom::ranking_labels + 4 * i, label, "ranking row labels");
-        rom.put16(rom::ranking_score_fields + 2 * i, static_cast<uint16_t>(128 * (i + 1) + 2 * 10),
-                  "ranking score fields");
-        rom.put16(rom::ranking_initials_fields + 2 * i, static_cast<uint16_t>(128 * (i + 1) + 2 * 22),
+        rom.put16(rom::ranking_score_fields + 2 * i,
+                  static_cast<uint16_t>(128 * (i + 1) + 2 * layout::kScoreColumn), "ranking score fields");
+        rom.put16(rom::ranking_initials_fields + 2 * i,
+                  static_cast<uint16_t>(128 * (i + 1) + 2 * layout::kInitialsColumn),
                   "ranking initials fields");
     }
     rom.put8(rom::ranking_initials_attribute, 0x06, "ranking initials attribute");

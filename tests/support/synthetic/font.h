@@ -12,7 +12,9 @@ namespace synthetic::font {
 // The text layer's 384 character patterns that start-up copies from
 // rom::text_patterns: 32 bytes each, 4 bits a pixel, eight rows of four bytes.
 constexpr int kCharacters = 384;
-// Pens of a glyph: its ink, and the shadow one pixel right and down.
+// Pens of a glyph: its ink, and the shadow one pixel to its right. A
+// glyph's ink keeps off the cell's bottom row, so that rows of text stand
+// apart (the shapes that join their neighbours aside).
 constexpr uint8_t kInk = 1;
 constexpr uint8_t kShadow = 2;
 

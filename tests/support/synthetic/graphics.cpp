@@ -22,7 +22,8 @@ namespace font {
 namespace {
 
 // Seven rows of five pixels each ('#' ink), placed in columns 1-5 and rows
-// 0-6 of the 8 x 8 cell so that the shadow fits at the right and below.
+// 0-6 of the 8 x 8 cell: the shadow fits at the right, and row 7 stays blank,
+// so that a text stands apart from the text on the row below it.
 struct drawn {
     char code;
     const char* pixels;  // 35 characters, row by row
@@ -691,14 +692,16 @@ constexpr const char* kSmallDigits[10] = {
 rows fraction_part(uint8_t code) {
     const bool units = code < kFractionCoins;
     const int digit = units ? code - (kFractionUnits - 1) : code - (kFractionCoins - 2);
-    const int left = units ? 1 : 4, top = units ? 0 : 3;
+    const int left = units ? 1 : 4, top = units ? 0 : 2;
     rows r{};
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 3; ++x)
             if (kSmallDigits[digit][3 * y + x] == '#') r[top + y] |= uint8_t(0x80 >> (left + x));
-    // The stroke, one pixel a row and one pixel left every two rows: x 7-6 in
-    // the bottom half of the units' cell, x 1-0 in the top half of the coins'.
-    for (int y = units ? 4 : 0; y < (units ? 8 : 4); ++y)
+    // The stroke, one pixel a row and one pixel left every two rows: x 1-0 in
+    // rows 0-3 of the coins' cell, x 7-6 in rows 4-6 of the units'. Row 7
+    // stays blank, as under every glyph, so that the fraction stands apart
+    // from a text on the row below.
+    for (int y = units ? 4 : 0; y < (units ? 7 : 4); ++y)
         r[y] |= uint8_t(0x80 >> (units ? 7 - (y - 4) / 2 : 1 - y / 2));
     return r;
 }
@@ -750,7 +753,7 @@ uint8_t pen(int n, int x, int y) {
     const rows r = character(n);
     auto ink = [&](int px, int py) { return px >= 0 && py >= 0 && (r[py] & (0x80 >> px)) != 0; };
     if (ink(x, y)) return kInk;
-    if (ink(x - 1, y - 1)) return kShadow;
+    if (ink(x - 1, y)) return kShadow;
     return 0;
 }
 

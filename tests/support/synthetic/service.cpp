@@ -458,14 +458,16 @@ void plant_coin_settings(rom_builder& rom) {
     // 1 to 9 over those digits, the table, and what the table says under it.
     // With one chute per player the page greys chute B's runs from row 16,
     // column 3; row 17, columns 2 and 15; row 18, column 4; row 20, column 2.
-    // The words after the coins per credit and after each chute's units in
-    // attribute 0x04, the one the page prints the counts and their plural
-    // marks in, so that COINS and UNITS read in one ink.
+    // The first line is the price of a credit in coin units (the record's
+    // coins-per-credit field counts units: the table divides a coin's units
+    // by it), so its word is UNIT, as after each chute's units a coin. Those
+    // words in attribute 0x04, the one the page prints the counts and their
+    // plural marks in, so that each reads in one ink with its count.
     const std::string coin_counts = "1   2   3   4   5   6   7   8   9";
     text_list coin;
     coin.at(1, 14).colour(0x00).text("COIN DETAILS");
     coin.at(kCoinRows[0], 4).text("ONE CREDIT");
-    coin.at(6, 24).colour(0x04).text(" COIN");
+    coin.at(6, 24).colour(0x04).text(" UNIT");
     coin.at(kCoinRows[1], 4).colour(0x00).text("BONUS");
     coin.at(kCoinRows[2], 4).text("CHUTE A");
     coin.at(11, 15).text("PER COIN");

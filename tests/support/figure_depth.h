@@ -136,27 +136,37 @@ struct figure_rules {
 // energy and last attacker, the hit sparks' fields and the cameras' rows.
 void watch_figures(whole_run::options& o);
 
-// The figures of a run of the synthetic set as a player sees them: empty
-// when they hold, otherwise a paragraph for each kind of fault, each fault
-// a line naming the frame, the objects and what was wrong.
-// - In every picture, each figure the game lists and does not hide (a
-//   player's or an enemy's) shows a frame of the set, and at least
-//   `shown_percent` per cent of its solid pixels that no other object's
-//   outline covers show its own colours: no figure vanishes.
-// - Beside each figure (a box of its width either side, half its height
-//   above and below), no more than a fifth of its pixels (or
-//   `least_pixels`) show its colours outside every object's outline: each
-//   figure is drawn once, where its object stands. Colours the scenery
-//   shows far from every object are left out.
-// - In every frame, each figure on the ground (height 0; a beaten enemy
-//   flung away is not), its feet on the screen, has its feet on the floor.
-// - Every blow that lands (an enemy's energy falls; a player's falls as it
-//   turns untouchable) lands where the striker's figure (the struck
-//   object's last attacker, or else the nearest figure of the other side)
-//   comes within `reach` pixels of the struck figure, both as listed in
-//   the frame of the blow.
-// - Every burst, as it first shows, lies on (within 2 pixels of) a figure
-//   struck in that frame or the two before.
+// The figures of a run of the synthetic set as a player sees them, in the
+// frames `rules.judged`: empty when they hold, otherwise a paragraph for
+// each kind of fault, each fault a line naming the frame (or the stretch
+// of frames), the objects and what was wrong. A figure is a player's, or
+// that of an alive object of the 128-byte pool, showing a one-part frame
+// of a figure colour group; a beaten enemy flung away (intangible) stands
+// on no ground.
+// - Shown: in every frame, each figure the game lists and does not hide
+//   shows a picture of the set; in every picture, at least `shown_percent`
+//   per cent of its solid pixels that no other object's outline covers
+//   show its own colours (a pixel that shows a column of one colour from
+//   row 80 to row 200, a raised foreground's pillar, counts as covered).
+// - Once: in every frame, no object that is not alive shows a figure's
+//   picture unless exactly over a figure showing the same; in every
+//   picture, beside each figure (a box of its width either side, half its
+//   height above and below) no more than a fifth of its pixels (or
+//   `least_pixels`) show its colours outside every figure's and every other
+//   picture's outline (colours the scenery shows far from every object are
+//   left out).
+// - Feet on the floor: in every frame, each figure on the ground (height 0)
+//   whose ground point is on the screen stands between the floor's top
+//   edge and its bottom.
+// - Blows: every blow that lands (an alive object's energy falls; a
+//   player's falls as it turns untouchable) lands where the striker's
+//   figure, or an object it owns (a missile, that frame or the one before),
+//   comes within `reach` pixels of the struck figure, both as listed in the
+//   frame of the blow. The striker is the struck object's last attacker, or
+//   else the nearest figure of the other side.
+// - Bursts: every burst (a picture of the burst colour group), as it first
+//   shows, lies within 2 pixels of a figure struck in that frame or the two
+//   before.
 // The pictures show the objects as listed two frames before. With
 // `must_strike`, some blow must land and some burst show.
 std::string figures_hold(const whole_run::outcome& out, const figure_rules& rules = {});

@@ -402,7 +402,8 @@ TEST(DemoSlotsRun, TheLowerOfTwoFiguresIsInFront) {
     for (const demo_setting* d : {&kTwo, &kFour}) {
         const auto& out = demo_run(*d);
         ASSERT_GE(out.pictures.size(), 200u) << d->name;
-        EXPECT_EQ(figure_depth::lower_in_front(out, 90, true), "") << d->name;
+        // The slots' figures (one colour group, the players') meet too.
+        EXPECT_EQ(figure_depth::lower_in_front(out, 90, true, true), "") << d->name;
     }
 }
 

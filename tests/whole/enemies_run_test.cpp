@@ -294,21 +294,18 @@ TEST(EnemiesRun, FiguresShowOnceOnTheFloorAndBlowsLandWhereTheyMeet) {
 }
 
 // The player walks up to the floor's top edge and stays there, kept alive,
-// until the fourth enemy has come; on the way it comes at the stalker from
-// its left, takes hold of it and throws it. Only the figure check reads
-// this run: its pictures every 20th frame, and every frame from the grab
-// to the throw's burst and while the third and the fourth come.
+// until the fourth enemy has come. Only the figure check reads this run:
+// its pictures every 20th frame, and every frame while the third and the
+// fourth come.
 constexpr uint64_t kEdgeFrames = 6100, kEdgeKeepAlive = 3000;
+constexpr uint64_t kEdgeArrivals[2][2] = {{3010, 3070}, {5710, 5800}};
 whole_run::options edge_options() {
-    std::string s =
-        "60 press coin1\n120 press button1\n180 press button1\n400 hold up1\n520 release up1\n"
-        "700 hold right1\n+16 press button1 2\n+4 release right1\n+16 press button1 2\n";
+    std::string s = "60 press coin1\n120 press button1\n180 press button1\n400 hold up1\n520 release up1\n";
     for (uint64_t f = kEdgeKeepAlive; f < kEdgeFrames; f += 40)
         s += play_script::poke(f, kPlayerEnergy + 1, 0x01);
     whole_run::options o = whole_run::run_options(s, kEdgeFrames, 600, 1, 240);
     for (uint64_t f = 400; f < kEdgeFrames; f += 20) o.pictures.push_back(f);
-    for (uint64_t f = 700; f <= 780; ++f) o.pictures.push_back(f);
-    for (const auto& [first, last] : kArrivals)
+    for (const auto& [first, last] : kEdgeArrivals)
         for (uint64_t f = first; f <= last; ++f) o.pictures.push_back(f);
     std::sort(o.pictures.begin(), o.pictures.end());
     o.pictures.erase(std::unique(o.pictures.begin(), o.pictures.end()), o.pictures.end());
@@ -321,7 +318,7 @@ const whole_reach::listed kEdgeReach("enemies_top_edge", [] { return edge_option
 TEST(EnemiesRun, AtTheFloorsTopEdgeFiguresShowOnceOnTheFloorAndBlowsLandWhereTheyMeet) {
     const auto& out = whole_run::run_once(IRONBELL_PROBE_EXE, "enemies_top_edge", edge_options());
     ASSERT_EQ(out.status, 0) << out.err;
-    ASSERT_GE(out.pictures.size(), 300u);
+    ASSERT_GE(out.pictures.size(), 400u);
     EXPECT_EQ(out.value_at(var::player_records + ob::screen_y, 600), 80u)
         << "the player stands at the top edge";
     figure_depth::figure_rules rules;

@@ -30,6 +30,10 @@ constexpr uint64_t kShownAfter = 2;
 
 int s16(uint64_t v) { return int16_t(uint16_t(v)); }
 
+bool in_pool128(uint32_t a) {
+    return a >= whole_run::kPool128.base && a < whole_run::kPool128.object(whole_run::kPool128.count);
+}
+
 // The run's watched values by address, each address's changes in frame
 // order: the value at a frame found by a binary search, where the run's own
 // lookup walks every change.
@@ -37,7 +41,8 @@ class fields {
 public:
     explicit fields(const whole_run::outcome& out) {
         for (const auto& c : out.changes) by_address_[c.address].push_back({c.frame, c.value});
-        for (const auto& [stack, p] : {std::pair{var::free_stack_128, whole_run::kPool128},
+        for (const auto& [stack, p] : {std::pair{var::free_stack_256, whole_run::kPool256},
+                                       std::pair{var::free_stack_128, whole_run::kPool128},
                                        std::pair{var::free_stack_64, whole_run::kPool64}})
             follow_free_stack(out, stack, p);
     }
@@ -125,6 +130,7 @@ struct placed {
     uint32_t object;
     int x0, y0, feet, x;
     bool mirror, ground;
+    bool flung;  // an enemy made intangible: beaten and flung away, or struck this frame
     outline o;
     uint32_t colours[16];
     uint8_t pen(int x, int y) const {
@@ -169,7 +175,7 @@ enum class shows {
 // frame + kShownAfter shows it so). `p` is filled for a figure and for
 // another picture.
 shows place_at(const fields& f, const synthetic::rom_builder& rom, const std::vector<uint16_t>& palette,
-               uint32_t a, uint64_t frame, placed& p) {
+               uint32_t a, uint64_t frame, placed& p, bool unseen_too = false) {
     const uint64_t flags = f.at(a + ob::flags, frame);
     // Players and enemies are alive while they play; an object the pools
     // took back keeps the listed bit of its last frame. A beaten enemy, flung
@@ -178,13 +184,15 @@ shows place_at(const fields& f, const synthetic::rom_builder& rom, const std::ve
     // after a blow, still on its feet.)
     const bool player = a >= var::player_records && a < var::player_records + 4 * player_record::size;
     // A pool's object is in use while off its pool's free stack. A figure of
-    // the 128-byte pool that is intangible is a beaten enemy flung away.
-    const bool pooled64 = a >= whole_run::kPool64.base;
+    // the 128-byte pool that is intangible is a beaten enemy flung away (or
+    // one struck this very frame): it stands on no ground, but shows.
+    // The 256- and 64-byte objects show no figures of their own.
+    const bool pooled64 = !player && !in_pool128(a);
     const bool alive = (flags >> object_flag::alive) & 1;
     if (player ? !alive : !f.in_use(a, frame)) return shows::nothing;
-    if (!((flags >> object_flag::listed) & 1) || ((flags >> object_flag::hidden) & 1) ||
-        (!player && !pooled64 && alive && ((flags >> object_flag::intangible) & 1)))
+    if (!unseen_too && (!((flags >> object_flag::listed) & 1) || ((flags >> object_flag::hidden) & 1)))
         return shows::nothing;
+    p.flung = !player && !pooled64 && alive && ((flags >> object_flag::intangible) & 1);
     // Modes 3 and 4 draw the fixed part sets, not the frame.
     if (const uint64_t mode = f.at(a + ob::anim_mode, frame); mode == 3 || mode == 4) return shows::nothing;
     p.object = a;
@@ -218,7 +226,7 @@ shows place_at(const fields& f, const synthetic::rom_builder& rom, const std::ve
     bool solid = false;
     for (uint8_t pen : p.o.px) solid = solid || pen;
     if (!solid) return shows::no_figure;
-    if (!figure_group(p.o.colour)) return shows::other;
+    if (!figure_group(p.o.colour) || pooled64) return shows::other;
     return player || (!pooled64 && alive) ? shows::figure : shows::copy;
 }
 
@@ -226,7 +234,8 @@ shows place_at(const fields& f, const synthetic::rom_builder& rom, const std::ve
 bool place(const fields& f, const synthetic::rom_builder& rom, const std::vector<uint16_t>& palette,
            uint32_t a, uint64_t shown_frame, placed& p) {
     if (shown_frame <= kShownAfter) return false;
-    return place_at(f, rom, palette, a, shown_frame - kShownAfter, p) == shows::figure && p.ground;
+    return place_at(f, rom, palette, a, shown_frame - kShownAfter, p) == shows::figure && p.ground &&
+           !p.flung;
 }
 
 }  // namespace
@@ -289,7 +298,8 @@ void watch(whole_run::options& o, const std::vector<uint32_t>& objects) {
         for (uint32_t k = 0; k < 4; ++k) add(a + kCopiedPart + 4 * k, 4);
     }
     // The pools' free stacks: which objects are in use.
-    for (const auto& [stack, count] : {std::pair{var::free_stack_128, whole_run::kPool128.count},
+    for (const auto& [stack, count] : {std::pair{var::free_stack_256, whole_run::kPool256.count},
+                                       std::pair{var::free_stack_128, whole_run::kPool128.count},
                                        std::pair{var::free_stack_64, whole_run::kPool64.count}})
         for (uint32_t k = 0; k <= count; ++k) add(stack + 2 * k, 2);
 }
@@ -408,9 +418,11 @@ std::string lower_in_front(const whole_run::outcome& out, int own_percent, bool 
 
 namespace {
 
-// The 64-byte objects: the hit sparks.
+// The 64-byte objects (the hit sparks) and the 256-byte ones (what an enemy
+// throws, among them).
 std::vector<uint32_t> effect_objects() {
     std::vector<uint32_t> v;
+    for (uint32_t i = 0; i < whole_run::kPool256.count; ++i) v.push_back(whole_run::kPool256.object(i));
     for (uint32_t i = 0; i < whole_run::kPool64.count; ++i) v.push_back(whole_run::kPool64.object(i));
     return v;
 }
@@ -421,8 +433,7 @@ bool is_player(uint32_t a) {
 
 // A figure the game lists: a player's, or an alive object's.
 bool lists_a_figure(const fields& f, uint32_t a, uint64_t frame) {
-    return is_player(a) ||
-           (a < whole_run::kPool64.base && ((f.at(a + ob::flags, frame) >> object_flag::alive) & 1));
+    return is_player(a) || (in_pool128(a) && ((f.at(a + ob::flags, frame) >> object_flag::alive) & 1));
 }
 
 std::string name(uint32_t a) {
@@ -708,7 +719,7 @@ std::string figures_hold(const whole_run::outcome& out, const figure_rules& rule
                 std::string what;
                 placed p{};
                 if (rules.judges(frame) && place_at(f, rom, palette, a, frame, p) == shows::figure &&
-                    p.ground && p.x >= 0 && p.x < rules.screen_width && p.feet >= 0) {
+                    p.ground && !p.flung && p.x >= 0 && p.x < rules.screen_width && p.feet >= 0) {
                     const uint32_t camera = uint32_t(f.at(var::camera_pointer, frame));
                     const int top = rules.floor_top - (s16(f.at(camera + camera_record::y, frame)) >> 2);
                     if (p.feet < top || p.feet >= rules.floor_bottom)
@@ -751,7 +762,7 @@ std::string figures_hold(const whole_run::outcome& out, const figure_rules& rule
         placed striker{};
         std::string who = name(by);
         bool known = by != b.struck && std::find(all.begin(), all.end(), by) != all.end() &&
-                     place_at(f, rom, palette, by, b.frame, striker) == shows::figure;
+                     place_at(f, rom, palette, by, b.frame, striker, true) == shows::figure;
         if (!known) {
             // The striker named no figure: the nearest figure of the other side.
             int best = 1 << 30;
@@ -789,10 +800,12 @@ std::string figures_hold(const whole_run::outcome& out, const figure_rules& rule
             const int apart =
                 std::max(0, std::max(striker.x0, struck.x0) -
                                 std::min(striker.x0 + striker.o.width, struck.x0 + struck.o.width));
+            const int solid_gap = gap(striker, struck, 24);
             afar.add("frame " + std::to_string(b.frame) + ": " + who + " at " + at_place(striker) +
-                     " struck " + name(b.struck) + " at " + at_place(struck) +
-                     ": no pixel of the two within " + std::to_string(rules.reach) + " px (their boxes " +
-                     std::to_string(apart) + " px apart)");
+                     " struck " + name(b.struck) + " at " + at_place(struck) + ": their nearest pixels " +
+                     (solid_gap > 24 ? std::string("more than 24") : std::to_string(solid_gap)) +
+                     " px apart (their boxes " + std::to_string(apart) + " px), more than " +
+                     std::to_string(rules.reach));
         }
     }
 

@@ -128,7 +128,9 @@ struct figure_rules {
     // its top edge down to the picture's bottom (floor_top -1: no floor
     // judged); the screen's width in which feet are judged.
     int floor_top = 72, floor_bottom = 224, screen_width = 320;
-    int reach = 4;             // pixels between a striker's figure and the struck one's
+    // Pixels between a striker's figure and the struck one's: a fist may
+    // stop a few pixels short of the body it strikes.
+    int reach = 8;
     bool must_strike = false;  // the run means blows to land and bursts to show
 };
 

@@ -113,6 +113,9 @@ whole_run::options attract_options(int slices) {
     // The demo's figures, every tenth frame.
     figure_depth::watch_figures(o);
     for (uint64_t f = kDemoFiguresFirst; f <= kDemoFiguresLast; f += 10) o.pictures.push_back(f);
+    // Every picture while the first blows land on the skeleton (1235, 1247).
+    for (uint64_t f = 1231; f <= 1251; ++f)
+        if (f % 10) o.pictures.push_back(f);
     return o;
 }
 

@@ -16,6 +16,7 @@
 // wrote, whatever frames it chose.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/synthetic_rom.h"
@@ -135,7 +136,9 @@ struct figure_rules {
 };
 
 // Adds to `o` what figures_hold reads: the figures' fields (watch), their
-// energy and last attacker, the hit sparks' fields and the cameras' rows.
+// energy, last attacker, owner and state, the same fields of the 256- and
+// 64-byte objects (what an enemy throws, the hit sparks), the three pools'
+// free stacks (which objects are in use) and the cameras' rows.
 void watch_figures(whole_run::options& o);
 
 // The figures of a run of the synthetic set as a player sees them, in the

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <map>
+#include <unordered_map>
 
 #include "game/engine/object.h"
 #include "game/engine/tables.h"
@@ -26,6 +30,93 @@ constexpr uint64_t kShownAfter = 2;
 
 int s16(uint64_t v) { return int16_t(uint16_t(v)); }
 
+bool in_pool128(uint32_t a) {
+    return a >= whole_run::kPool128.base && a < whole_run::kPool128.object(whole_run::kPool128.count);
+}
+
+// The run's watched values by address, each address's changes in frame
+// order: the value at a frame found by a binary search, where the run's own
+// lookup walks every change.
+class fields {
+public:
+    explicit fields(const whole_run::outcome& out) {
+        for (const auto& c : out.changes) by_address_[c.address].push_back({c.frame, c.value});
+        for (const auto& [stack, p] : {std::pair{var::free_stack_256, whole_run::kPool256},
+                                       std::pair{var::free_stack_128, whole_run::kPool128},
+                                       std::pair{var::free_stack_64, whole_run::kPool64}})
+            follow_free_stack(out, stack, p);
+    }
+    // Whether the pool object `a` was in use at the end of `frame`: not on
+    // its pool's free stack (true when the run did not watch the stack).
+    bool in_use(uint32_t a, uint64_t frame) const {
+        const auto it = free_.find(a);
+        if (it == free_.end()) return true;
+        const auto& v = it->second;
+        auto after =
+            std::upper_bound(v.begin(), v.end(), frame,
+                             [](uint64_t f, const std::pair<uint64_t, bool>& c) { return f < c.first; });
+        return after == v.begin() || !std::prev(after)->second;
+    }
+    uint64_t at(uint32_t address, uint64_t frame) const {
+        const auto it = by_address_.find(address);
+        if (it == by_address_.end()) return 0;
+        const auto& v = it->second;
+        auto after =
+            std::upper_bound(v.begin(), v.end(), frame,
+                             [](uint64_t f, const std::pair<uint64_t, uint64_t>& c) { return f < c.first; });
+        return after == v.begin() ? 0 : std::prev(after)->second;
+    }
+    // The frame definition at `frame` decoded, once for the whole check.
+    bool decoded(const synthetic::rom_builder& rom, uint32_t frame, outline& out) const {
+        auto it = decoded_.find(frame);
+        if (it == decoded_.end()) {
+            outline o;
+            const bool ok = decode_frame(rom, frame, o);
+            it = decoded_.emplace(frame, std::make_pair(ok, std::move(o))).first;
+        }
+        out = it->second.second;
+        return it->second.first;
+    }
+    const std::vector<std::pair<uint64_t, uint64_t>>& of(uint32_t address) const {
+        static const std::vector<std::pair<uint64_t, uint64_t>> none;
+        const auto it = by_address_.find(address);
+        return it == by_address_.end() ? none : it->second;
+    }
+
+private:
+    // The free stack at `stack` (a count, then an entry per object: the low
+    // halves of the free objects' addresses, the first `count` of them
+    // free), frame by frame: each object's changes between free and in use.
+    void follow_free_stack(const whole_run::outcome& out, uint32_t stack, const whole_run::pool& p) {
+        const uint32_t end = stack + 2 * (p.count + 1);
+        std::vector<uint16_t> words(p.count + 1, 0);
+        std::vector<int8_t> was(p.count, -1);
+        bool seen = false;
+        auto settle = [&](uint64_t frame) {
+            std::vector<int8_t> now(p.count, 0);
+            for (uint32_t k = 1; k <= words[0] && k <= p.count; ++k) {
+                const uint32_t a = kHigh | words[k];
+                if (a >= p.base && a < p.base + p.size * p.count && (a - p.base) % p.size == 0)
+                    now[(a - p.base) / p.size] = 1;
+            }
+            for (uint32_t i = 0; i < p.count; ++i)
+                if (now[i] != was[i]) free_[p.object(i)].push_back({frame, now[i] != 0}), was[i] = now[i];
+        };
+        uint64_t frame = 0;
+        for (const auto& c : out.changes) {
+            if (c.address < stack || c.address >= end) continue;
+            if (seen && c.frame != frame) settle(frame);
+            seen = true;
+            frame = c.frame;
+            words[(c.address - stack) / 2] = uint16_t(c.value);
+        }
+        if (seen) settle(frame);
+    }
+    std::unordered_map<uint32_t, std::vector<std::pair<uint64_t, bool>>> free_;
+    std::unordered_map<uint32_t, std::vector<std::pair<uint64_t, uint64_t>>> by_address_;
+    mutable std::unordered_map<uint32_t, std::pair<bool, outline>> decoded_;
+};
+
 // Where a part's anchor code puts the first pixel of `size` pixels drawn at
 // `pos` (0 and 3 centre, 1 the last pixel at pos, 2 the first).
 int first_pixel(int code, int pos, int size) {
@@ -37,8 +128,9 @@ int first_pixel(int code, int pos, int size) {
 // A figure placed on the screen for one picture.
 struct placed {
     uint32_t object;
-    int x0, y0, feet;
-    bool mirror;
+    int x0, y0, feet, x;
+    bool mirror, ground;
+    bool flung;  // an enemy made intangible: beaten and flung away, or struck this frame
     outline o;
     uint32_t colours[16];
     uint8_t pen(int x, int y) const {
@@ -70,55 +162,80 @@ std::vector<uint16_t> stage_palette(const synthetic::rom_builder& rom) {
     return colours;
 }
 
-// The figure of `a` as the picture of `shown_frame` shows it: false when the
-// object is not alive, not listed or hidden, is off the ground, or shows no
-// figure.
-bool place(const whole_run::outcome& out, const synthetic::rom_builder& rom,
-           const std::vector<uint16_t>& palette, uint32_t a, uint64_t shown_frame, placed& p) {
-    if (shown_frame <= kShownAfter) return false;
-    const uint64_t frame = shown_frame - kShownAfter;
-    const uint64_t flags = out.value_at(a + ob::flags, frame);
+// What an object shows at the end of a frame.
+enum class shows {
+    nothing,    // not alive, not listed, hidden, or a beaten enemy flung away
+    no_figure,  // listed, but its frame is no picture of the set
+    figure,     // a figure of one of the figure colour groups: a player's, or an alive object's
+    copy,       // a figure's picture shown by an object that is not alive: no figure of its own
+    other,      // a picture of another colour group (a burst)
+};
+
+// The object `a` as the game listed it at the end of `frame` (the picture of
+// frame + kShownAfter shows it so). `p` is filled for a figure and for
+// another picture.
+shows place_at(const fields& f, const synthetic::rom_builder& rom, const std::vector<uint16_t>& palette,
+               uint32_t a, uint64_t frame, placed& p, bool unseen_too = false) {
+    const uint64_t flags = f.at(a + ob::flags, frame);
     // Players and enemies are alive while they play; an object the pools
     // took back keeps the listed bit of its last frame. A beaten enemy, flung
     // up and falling away off the screen, is intangible: it stands on no
     // ground. (A player's bit of that place marks it untouchable, blinking
     // after a blow, still on its feet.)
     const bool player = a >= var::player_records && a < var::player_records + 4 * player_record::size;
-    if (!((flags >> object_flag::alive) & 1) || !((flags >> object_flag::listed) & 1) ||
-        ((flags >> object_flag::hidden) & 1) || (!player && ((flags >> object_flag::intangible) & 1)))
-        return false;
-    if (s16(out.value_at(a + ob::height, frame)) != 0) return false;  // in the air: no feet on the ground
+    // A pool's object is in use while off its pool's free stack. A figure of
+    // the 128-byte pool that is intangible is a beaten enemy flung away (or
+    // one struck this very frame): it stands on no ground, but shows.
+    // The 256- and 64-byte objects show no figures of their own.
+    const bool pooled64 = !player && !in_pool128(a);
+    const bool alive = (flags >> object_flag::alive) & 1;
+    if (player ? !alive : !f.in_use(a, frame)) return shows::nothing;
+    if (!unseen_too && (!((flags >> object_flag::listed) & 1) || ((flags >> object_flag::hidden) & 1)))
+        return shows::nothing;
+    p.flung = !player && !pooled64 && alive && ((flags >> object_flag::intangible) & 1);
     // Modes 3 and 4 draw the fixed part sets, not the frame.
-    if (const uint64_t mode = out.value_at(a + ob::anim_mode, frame); mode == 3 || mode == 4) return false;
+    if (const uint64_t mode = f.at(a + ob::anim_mode, frame); mode == 3 || mode == 4) return shows::nothing;
     p.object = a;
-    const uint32_t f = uint32_t(out.value_at(a + ob::frame, frame));
-    if (f < 0x200000) {
-        if (!decode_frame(rom, f, p.o)) return false;
-    } else if (f == a + kCopiedCount && out.value_at(a + kCopiedCount, frame) == 1) {
+    const uint32_t fr = uint32_t(f.at(a + ob::frame, frame));
+    if (fr < 0x200000) {
+        if (!f.decoded(rom, fr, p.o)) return shows::no_figure;
+    } else if (fr == a + kCopiedCount && f.at(a + kCopiedCount, frame) == 1) {
         uint16_t w[8];
         for (uint32_t k = 0; k < 4; ++k) {
-            const uint64_t v = out.value_at(a + kCopiedPart + 4 * k, frame);
+            const uint64_t v = f.at(a + kCopiedPart + 4 * k, frame);
             w[2 * k] = uint16_t(v), w[2 * k + 1] = uint16_t(v >> 16);
         }
-        if (!decode_part(rom, w, p.o)) return false;
+        if (!decode_part(rom, w, p.o)) return shows::no_figure;
     } else {
-        return false;
+        return shows::no_figure;
     }
-    if (!figure_group(p.o.colour)) return false;
     const bool mirror_x = (flags >> object_flag::mirror_x) & 1,
                mirror_y = (flags >> object_flag::mirror_y) & 1;
-    if (mirror_y) return false;  // no figure of the set stands on its head
-    const int sx = s16(out.value_at(a + ob::screen_x, frame)),
-              sy = s16(out.value_at(a + ob::screen_y, frame));
+    if (mirror_y) return shows::nothing;  // no figure of the set stands on its head
+    const int sx = s16(f.at(a + ob::screen_x, frame)), sy = s16(f.at(a + ob::screen_y, frame));
     // Mirrored, the part's offset turns about the screen place and the
     // picture is read right to left.
     p.mirror = mirror_x != p.o.flipped;
     p.x0 = sx + (mirror_x ? first_pixel(p.o.anchor_x, -p.o.offset_x, p.o.width) : p.o.left);
     p.y0 = sy + p.o.bottom - (p.o.height - 1);
     p.feet = sy;
+    p.ground = s16(f.at(a + ob::height, frame)) == 0;
+    p.x = sx;
     for (uint32_t pen = 0; pen < 16; ++pen)
         p.colours[pen] = picture_text::colour_of(palette[((p.o.colour & 0xFFF0) + pen) & 0x7FF]);
-    return true;
+    bool solid = false;
+    for (uint8_t pen : p.o.px) solid = solid || pen;
+    if (!solid) return shows::no_figure;
+    if (!figure_group(p.o.colour) || pooled64) return shows::other;
+    return player || (!pooled64 && alive) ? shows::figure : shows::copy;
+}
+
+// The figure of `a` on the ground as the picture of `shown_frame` shows it.
+bool place(const fields& f, const synthetic::rom_builder& rom, const std::vector<uint16_t>& palette,
+           uint32_t a, uint64_t shown_frame, placed& p) {
+    if (shown_frame <= kShownAfter) return false;
+    return place_at(f, rom, palette, a, shown_frame - kShownAfter, p) == shows::figure && p.ground &&
+           !p.flung;
 }
 
 }  // namespace
@@ -180,6 +297,11 @@ void watch(whole_run::options& o, const std::vector<uint32_t>& objects) {
         add(a + kCopiedCount, 1);
         for (uint32_t k = 0; k < 4; ++k) add(a + kCopiedPart + 4 * k, 4);
     }
+    // The pools' free stacks: which objects are in use.
+    for (const auto& [stack, count] : {std::pair{var::free_stack_256, whole_run::kPool256.count},
+                                       std::pair{var::free_stack_128, whole_run::kPool128.count},
+                                       std::pair{var::free_stack_64, whole_run::kPool64.count}})
+        for (uint32_t k = 0; k <= count; ++k) add(stack + 2 * k, 2);
 }
 
 std::vector<uint32_t> figure_objects() {
@@ -192,7 +314,8 @@ std::vector<uint32_t> figure_objects() {
 std::string result::describe() const {
     std::string s = std::to_string(own) + " of " + std::to_string(solid) +
                     " solid pixels of figures showing their own colour; " + std::to_string(overlaps) +
-                    " overlaps of figures on the ground, " + std::to_string(pixels) +
+                    " overlaps of figures on the ground (" + std::to_string(alike) +
+                    " of one colour group), " + std::to_string(pixels) +
                     " of their common pixels showing one of the two; " + std::to_string(faults.size()) +
                     " with the lower figure behind";
     for (size_t i = 0; i < faults.size() && i < 12; ++i) {
@@ -211,15 +334,30 @@ std::string result::describe() const {
 result check(const whole_run::outcome& out, const synthetic::rom_builder& rom,
              const std::vector<uint32_t>& objects, uint64_t from, uint64_t to) {
     const std::vector<uint16_t> palette = stage_palette(rom);
+    const fields f(out);
     result r;
     for (const auto& [frame, picture] : out.pictures) {
         if (frame < from || frame > to) continue;
         std::vector<placed> figures;
         for (uint32_t a : objects) {
             placed p{};
-            if (place(out, rom, palette, a, frame, p)) figures.push_back(std::move(p));
+            if (place(f, rom, palette, a, frame, p)) figures.push_back(std::move(p));
         }
-        for (const placed& p : figures) count_showing(picture, p, r.solid, r.own);
+        // A figure's pixels where another figure's are solid too show one
+        // of the two: the pairs below judge those.
+        for (const placed& p : figures) {
+            int solid = 0, own = 0;
+            for (int y = std::max(p.y0, 0); y < std::min(p.y0 + p.o.height, picture.height); ++y)
+                for (int x = std::max(p.x0, 0); x < std::min(p.x0 + p.o.width, picture.width); ++x)
+                    if (const uint8_t pen = p.pen(x, y)) {
+                        if (std::any_of(figures.begin(), figures.end(),
+                                        [&](const placed& q) { return &q != &p && q.pen(x, y); }))
+                            continue;
+                        ++solid;
+                        own += picture.at(x, y) == p.colours[pen];
+                    }
+            r.solid += solid, r.own += own;
+        }
         for (size_t i = 0; i < figures.size(); ++i)
             for (size_t j = i + 1; j < figures.size(); ++j) {
                 const placed* lower = &figures[i];
@@ -237,14 +375,16 @@ result check(const whole_run::outcome& out, const synthetic::rom_builder& rom,
                     for (int x = x0; x < x1; ++x) {
                         const uint8_t pl = lower->pen(x, y), ph = higher->pen(x, y);
                         if (!pl || !ph) continue;
-                        ++common;
                         const uint32_t c = picture.at(x, y), cl = lower->colours[pl],
                                        ch = higher->colours[ph];
+                        if (cl == ch) continue;  // the picture cannot say whose pixel shows
+                        ++common;
                         if (c == cl || c == ch) ++shown;
-                        if (c == ch && ch != cl) ++hidden;
+                        if (c == ch) ++hidden;
                     }
                 if (!common) continue;
                 ++r.overlaps;
+                if ((lower->o.colour & 0xFFF0) == (higher->o.colour & 0xFFF0)) ++r.alike;
                 r.pixels += shown;
                 if (hidden >= 3)
                     r.faults.push_back(
@@ -259,19 +399,497 @@ seen showing(const whole_run::outcome& out, const synthetic::rom_builder& rom, u
     seen s;
     const auto it = out.pictures.find(frame);
     placed p{};
-    if (it == out.pictures.end() || !place(out, rom, stage_palette(rom), object, frame, p)) return s;
+    if (it == out.pictures.end() || !place(fields(out), rom, stage_palette(rom), object, frame, p)) return s;
     count_showing(it->second, p, s.solid, s.own);
     return s;
 }
 
-std::string lower_in_front(const whole_run::outcome& out, int own_percent, bool must_meet) {
+std::string lower_in_front(const whole_run::outcome& out, int own_percent, bool must_meet,
+                           bool must_meet_alike) {
     const result r = check(out, synthetic::synthetic_set(), figure_objects());
     std::string failed;
     if (int64_t(r.own) * 100 < int64_t(r.solid) * own_percent)
         failed += "the figures do not stand where the check looks; ";
     if (must_meet && r.overlaps == 0) failed += "no figures met; ";
+    if (must_meet_alike && r.alike == 0) failed += "no two figures of one colour group met; ";
     if (!r.faults.empty()) failed += "a lower figure stood behind; ";
     return failed.empty() ? failed : failed + r.describe();
+}
+
+namespace {
+
+// The 64-byte objects (the hit sparks) and the 256-byte ones (what an enemy
+// throws, among them).
+std::vector<uint32_t> effect_objects() {
+    std::vector<uint32_t> v;
+    for (uint32_t i = 0; i < whole_run::kPool256.count; ++i) v.push_back(whole_run::kPool256.object(i));
+    for (uint32_t i = 0; i < whole_run::kPool64.count; ++i) v.push_back(whole_run::kPool64.object(i));
+    return v;
+}
+
+bool is_player(uint32_t a) {
+    return a >= var::player_records && a < var::player_records + 4 * player_record::size;
+}
+
+// A figure the game lists: a player's, or an alive object's.
+bool lists_a_figure(const fields& f, uint32_t a, uint64_t frame) {
+    return is_player(a) || (in_pool128(a) && ((f.at(a + ob::flags, frame) >> object_flag::alive) & 1));
+}
+
+std::string name(uint32_t a) {
+    char t[48];
+    if (is_player(a))
+        std::snprintf(t, sizeof t, "player %u",
+                      unsigned((a - var::player_records) / player_record::size + 1));
+    else
+        std::snprintf(t, sizeof t, "object %06X", a);
+    return t;
+}
+
+std::string at_place(const placed& p) {
+    return "(" + std::to_string(p.x) + ", " + std::to_string(p.feet) + ")";
+}
+
+// The fewest pixels between a solid pixel of `a` and one of `b`, counting
+// the larger of the two steps (0: they share a pixel); `limit` + 1 when none
+// lies within `limit`.
+int gap(const placed& a, const placed& b, int limit) {
+    int best = limit + 1;
+    for (int r = 0; r < a.o.height; ++r)
+        for (int c = 0; c < a.o.width; ++c) {
+            const int x = a.x0 + c, y = a.y0 + r;
+            if (!a.pen(x, y)) continue;
+            for (int y2 = y - limit; y2 <= y + limit; ++y2)
+                for (int x2 = x - limit; x2 <= x + limit; ++x2)
+                    if (b.pen(x2, y2)) best = std::min(best, std::max(std::abs(x2 - x), std::abs(y2 - y)));
+            if (best == 0) return 0;
+        }
+    return best;
+}
+
+// Frames in which any field the check reads of `a` changed, ascending.
+std::vector<uint64_t> moments(const fields& f, uint32_t a) {
+    std::vector<uint64_t> v;
+    for (uint32_t field :
+         {ob::flags, ob::screen_x, ob::screen_y, ob::height, ob::frame, uint32_t(ob::anim_mode), kCopiedCount,
+          kCopiedPart, kCopiedPart + 4, kCopiedPart + 8, kCopiedPart + 12})
+        for (const auto& c : f.of(a + field)) v.push_back(c.first);
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+    return v;
+}
+
+// Faults of one kind, each a line, at most `kShown` of them written out.
+struct faults {
+    int count = 0;
+    std::string lines;
+    void add(const std::string& line) {
+        constexpr int kShown = 24;
+        if (++count <= kShown) lines += "\n    " + line;
+    }
+};
+
+// A figure's stretch of frames with one fault, written once: the first
+// frame and the last, how many frames had it (a fault every other frame
+// makes one stretch), and what was wrong at its start and at its end.
+struct stretch {
+    uint64_t first = 0, last = 0, frames = 0;
+    std::string what, last_what;
+    // Carries the stretch on with the frames from `frame` to `until` and
+    // their fault `now` (empty: none), closing it into `out` once the fault
+    // has been gone for more than two frames.
+    void step(faults& out, uint64_t frame, uint64_t until, const std::string& now) {
+        if (!what.empty() && frame > last + 3) close(out);
+        if (now.empty()) return;
+        if (what.empty()) first = frame, what = now, frames = 0;
+        last = until, last_what = now, frames += until - frame + 1;
+    }
+    void close(faults& out) {
+        if (what.empty()) return;
+        std::string line = "frames " + std::to_string(first) + "-" + std::to_string(last);
+        if (frames != last - first + 1) line += " (" + std::to_string(frames) + " of them)";
+        line += ": " + what;
+        if (last_what != what) line += "; at the end " + last_what;
+        out.add(line);
+        what.clear();
+    }
+};
+
+}  // namespace
+
+void watch_figures(whole_run::options& o) {
+    watch(o, figure_objects());
+    auto add = [&o](uint32_t address, int bytes) {
+        if (std::none_of(o.watch.begin(), o.watch.end(), [&](const auto& w) { return w.first == address; }))
+            o.watch.push_back({address, bytes});
+    };
+    for (uint32_t a : figure_objects()) {
+        add(a + ob::energy, 2);
+        add(a + ob::last_attacker, 2);
+        add(a + ob::owner, 2);
+        add(a + ob::state, 1);
+    }
+    for (uint32_t a : effect_objects()) {
+        add(a + ob::flags, 2);
+        add(a + ob::screen_x, 2);
+        add(a + ob::screen_y, 2);
+        add(a + ob::height, 2);
+        add(a + ob::frame, 4);
+        add(a + ob::anim_mode, 1);
+        add(a + ob::owner, 2);
+    }
+    add(var::camera_pointer, 4);
+    for (uint32_t c = 0; c < 4; ++c) add(var::camera_records + c * camera_record::size + camera_record::y, 2);
+}
+
+std::string figures_hold(const whole_run::outcome& out, const figure_rules& rules) {
+    const synthetic::rom_builder& rom = synthetic::synthetic_set();
+    const std::vector<uint16_t> palette = stage_palette(rom);
+    const fields f(out);
+    std::vector<uint32_t> all = figure_objects();
+    const std::vector<uint32_t> effects = effect_objects();
+    all.insert(all.end(), effects.begin(), effects.end());
+    faults unseen, doubled, off_floor, afar, astray;
+    int figures_seen = 0, blows = 0, bursts = 0;
+
+    // Every picture: each figure listed and not hidden shows, most of it in
+    // its own colours, and nowhere beside it do its colours show again.
+    for (const auto& [frame, picture] : out.pictures) {
+        if (frame <= kShownAfter || !rules.judges(frame - kShownAfter)) continue;
+        const uint64_t listed = frame - kShownAfter;
+        std::vector<placed> shown;
+        std::vector<placed> figures;
+        for (uint32_t a : all) {
+            placed p{};
+            const shows what = place_at(f, rom, palette, a, listed, p);
+            if (what == shows::figure) figures.push_back(p);
+            if (what == shows::figure || what == shows::other) shown.push_back(std::move(p));
+        }
+        auto covered_by_other = [&](int x, int y, uint32_t self) {
+            for (const placed& q : shown)
+                if (q.object != self && q.pen(x, y)) return true;
+            return false;
+        };
+        // The colours the scenery shows: those of pixels far from every
+        // object listed.
+        std::vector<uint8_t> near(size_t(picture.width * picture.height), 0);
+        for (const placed& q : shown)
+            for (int y = std::max(q.y0 - 64, 0); y < std::min(q.y0 + q.o.height + 64, picture.height); ++y)
+                for (int x = std::max(q.x0 - 64, 0); x < std::min(q.x0 + q.o.width + 64, picture.width); ++x)
+                    near[size_t(y * picture.width + x)] = 1;
+        std::vector<uint32_t> scenery;
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x)
+                if (!near[size_t(y * picture.width + x)]) scenery.push_back(picture.at(x, y));
+        std::sort(scenery.begin(), scenery.end());
+        scenery.erase(std::unique(scenery.begin(), scenery.end()), scenery.end());
+
+        // Scenery in front of the figures: a column of one colour from row 80
+        // to row 200, as a pillar of a raised foreground stands the screen's
+        // height; a figure's pixel that shows it is covered, not missing.
+        std::vector<uint8_t> pillar(size_t(picture.width), 0);
+        std::vector<uint32_t> pillar_colour(size_t(picture.width), 0);
+        for (int x = 0; x < picture.width && picture.height > 200; ++x) {
+            // One colour in nine rows of ten: text may cross a pillar.
+            std::map<uint32_t, int> n;
+            for (int y = 80; y <= 200; ++y) ++n[picture.at(x, y)];
+            const auto most = std::max_element(
+                n.begin(), n.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+            pillar[size_t(x)] = most->second * 10 >= 121 * 9;
+            pillar_colour[size_t(x)] = most->first;
+        }
+        for (const placed& p : figures) {
+            int solid = 0, own = 0, all_solid = 0;
+            for (int y = std::max(p.y0, 0); y < std::min(p.y0 + p.o.height, picture.height); ++y)
+                for (int x = std::max(p.x0, 0); x < std::min(p.x0 + p.o.width, picture.width); ++x)
+                    if (const uint8_t pen = p.pen(x, y)) {
+                        ++all_solid;
+                        if (covered_by_other(x, y, p.object)) continue;
+                        if (pillar[size_t(x)] && picture.at(x, y) == pillar_colour[size_t(x)] &&
+                            picture.at(x, y) != p.colours[pen])
+                            continue;
+                        ++solid;
+                        own += picture.at(x, y) == p.colours[pen];
+                    }
+            if (all_solid == 0) continue;  // off the picture
+            ++figures_seen;
+            if (solid >= rules.least_pixels && own * 100 < solid * rules.shown_percent) {
+                char t[200];
+                std::snprintf(t, sizeof t,
+                              "frame %llu: %s at %s, frame %06X: %d of its %d pixels in the picture show its "
+                              "colours",
+                              static_cast<unsigned long long>(frame), name(p.object).c_str(),
+                              at_place(p).c_str(), unsigned(f.at(p.object + ob::frame, listed)), own, solid);
+                unseen.add(t);
+            }
+            // Drawn once: the figure's own colours (those the scenery does not
+            // show) beside it, where no object's outline lies.
+            std::vector<uint32_t> colours;
+            for (uint8_t pen = 1; pen < 16; ++pen)
+                if (!std::binary_search(scenery.begin(), scenery.end(), p.colours[pen]))
+                    colours.push_back(p.colours[pen]);
+            int strays = 0;
+            const int w = p.o.width, h = p.o.height;
+            for (int y = std::max(p.y0 - h / 2, 0); y < std::min(p.y0 + h + h / 2, picture.height); ++y)
+                for (int x = std::max(p.x0 - w, 0); x < std::min(p.x0 + 2 * w, picture.width); ++x) {
+                    const uint32_t c = picture.at(x, y);
+                    if (std::find(colours.begin(), colours.end(), c) == colours.end()) continue;
+                    bool inside = false;
+                    for (const placed& q : shown) inside = inside || q.pen(x, y);
+                    strays += !inside;
+                }
+            if (strays > std::max(rules.least_pixels, all_solid / 5)) {
+                char t[200];
+                std::snprintf(t, sizeof t,
+                              "frame %llu: %s at %s: %d pixels of its colours beside it, outside every "
+                              "figure (it has %d)",
+                              static_cast<unsigned long long>(frame), name(p.object).c_str(),
+                              at_place(p).c_str(), strays, all_solid);
+                doubled.add(t);
+            }
+        }
+    }
+
+    // Every frame: no object but the figure's own shows a figure's picture
+    // where no figure stands with it (an object that is not alive showing a
+    // figure exactly over one that is adds nothing a person sees).
+    for (uint32_t a : all) {
+        if (is_player(a)) continue;
+        const std::vector<uint64_t> when = moments(f, a);
+        stretch s;
+        for (size_t i = 0; i < when.size(); ++i) {
+            const uint64_t frame = when[i], next = i + 1 < when.size() ? when[i + 1] : frame + 1;
+            std::string what;
+            placed p{};
+            if (rules.judges(frame) && place_at(f, rom, palette, a, frame, p) == shows::copy &&
+                p.x0 + p.o.width > 0 && p.x0 < rules.screen_width && p.y0 + p.o.height > 0 &&
+                p.y0 < rules.floor_bottom) {
+                bool over_a_figure = false;
+                for (uint32_t b : figure_objects()) {
+                    placed q{};
+                    if (b != a && place_at(f, rom, palette, b, frame, q) == shows::figure && q.x0 == p.x0 &&
+                        q.y0 == p.y0 && q.o.px == p.o.px && q.mirror == p.mirror && q.o.colour == p.o.colour)
+                        over_a_figure = true;
+                }
+                if (!over_a_figure) {
+                    char t[200];
+                    std::snprintf(
+                        t, sizeof t,
+                        "%s, not alive, shows a figure's picture (colour group %03X) at %s where no "
+                        "figure stands: a figure drawn again",
+                        name(a).c_str(), unsigned(p.o.colour & 0xFFF0), at_place(p).c_str());
+                    what = t;
+                }
+            }
+            s.step(doubled, frame, next - 1, what);
+        }
+        s.close(doubled);
+    }
+
+    // Every frame: each figure the game lists and does not hide shows a
+    // picture of the set.
+    for (uint32_t a : figure_objects()) {
+        const std::vector<uint64_t> when = moments(f, a);
+        stretch s;
+        for (size_t i = 0; i < when.size(); ++i) {
+            const uint64_t frame = when[i], next = i + 1 < when.size() ? when[i + 1] : frame + 1;
+            std::string what;
+            placed p{};
+            if (rules.judges(frame) && place_at(f, rom, palette, a, frame, p) == shows::no_figure &&
+                lists_a_figure(f, a, frame)) {
+                char t[160];
+                std::snprintf(t, sizeof t, "%s, listed at (%d, %d), shows frame %06X: no picture of the set",
+                              name(a).c_str(), s16(f.at(a + ob::screen_x, frame)),
+                              s16(f.at(a + ob::screen_y, frame)), unsigned(f.at(a + ob::frame, frame)));
+                what = t;
+            }
+            s.step(unseen, frame, next - 1, what);
+        }
+        s.close(unseen);
+    }
+
+    // Every frame: each figure on the ground, its feet on the screen, has
+    // them on the floor.
+    if (rules.floor_top >= 0)
+        for (uint32_t a : figure_objects()) {
+            const std::vector<uint64_t> when = moments(f, a);
+            stretch s;
+            for (size_t i = 0; i < when.size(); ++i) {
+                const uint64_t frame = when[i], next = i + 1 < when.size() ? when[i + 1] : frame + 1;
+                std::string what;
+                placed p{};
+                if (rules.judges(frame) && place_at(f, rom, palette, a, frame, p) == shows::figure &&
+                    p.ground && !p.flung && p.x >= 0 && p.x < rules.screen_width && p.feet >= 0) {
+                    const uint32_t camera = uint32_t(f.at(var::camera_pointer, frame));
+                    const int top = rules.floor_top - (s16(f.at(camera + camera_record::y, frame)) >> 2);
+                    if (p.feet < top || p.feet >= rules.floor_bottom)
+                        what = name(a) + " stands with its feet at " + at_place(p) +
+                               ", off the floor (rows " + std::to_string(top) + "-" +
+                               std::to_string(rules.floor_bottom - 1) + ")";
+                }
+                s.step(off_floor, frame, next - 1, what);
+            }
+            s.close(off_floor);
+        }
+
+    // Every blow that landed: the striker's figure meets the struck one.
+    struct blow {
+        uint64_t frame;
+        uint32_t struck;
+    };
+    std::vector<blow> landed;
+    for (uint32_t a : figure_objects()) {
+        const auto& energy = f.of(a + ob::energy);
+        for (size_t i = 1; i < energy.size(); ++i) {
+            const uint64_t frame = energy[i].first;
+            if (!rules.judges(frame)) continue;
+            if (s16(energy[i].second) >= s16(energy[i - 1].second)) continue;
+            // A player loses energy to time and pays it for a throw too; a
+            // blow makes it untouchable at once.
+            if (is_player(a)) {
+                bool struck = false;
+                for (uint64_t k = frame; k <= frame + 2; ++k)
+                    struck = struck || ((f.at(a + ob::flags, k) >> object_flag::intangible) & 1);
+                if (!struck || ((f.at(a + ob::flags, frame - 1) >> object_flag::intangible) & 1)) continue;
+            }
+            landed.push_back({frame, a});
+        }
+    }
+    for (const blow& b : landed) {
+        placed struck{};
+        if (place_at(f, rom, palette, b.struck, b.frame, struck) != shows::figure) continue;
+        const uint32_t by = kHigh | uint32_t(f.at(b.struck + ob::last_attacker, b.frame));
+        placed striker{};
+        std::string who = name(by);
+        bool known = by != b.struck && std::find(all.begin(), all.end(), by) != all.end() &&
+                     place_at(f, rom, palette, by, b.frame, striker, true) == shows::figure;
+        if (!known) {
+            // The striker named no figure: the nearest figure of the other side.
+            int best = 1 << 30;
+            for (uint32_t a : figure_objects()) {
+                placed q{};
+                if (a == b.struck || is_player(a) == is_player(b.struck) ||
+                    place_at(f, rom, palette, a, b.frame, q) != shows::figure)
+                    continue;
+                const int d = std::abs(q.x - struck.x) + std::abs(q.feet - struck.feet);
+                if (d < best) best = d, striker = q, known = true, who = name(a) + " (the nearest)";
+            }
+        }
+        ++blows;
+        if (!known) {
+            astray.add("frame " + std::to_string(b.frame) + ": a blow on " + name(b.struck) + " at " +
+                       at_place(struck) + " by no figure");
+            continue;
+        }
+        // What the striker threw strikes for it: an object it owns, where it
+        // stood in the frame of the blow or the one before (a missile may
+        // be gone by the end of the frame it strikes in).
+        int d = gap(striker, struck, rules.reach);
+        for (uint32_t a : all)
+            for (uint64_t k : {b.frame, b.frame - 1}) {
+                placed q{};
+                if (d <= rules.reach || a == striker.object || a == b.struck ||
+                    (kHigh | uint32_t(f.at(a + ob::owner, k))) != striker.object)
+                    continue;
+                const shows what = place_at(f, rom, palette, a, k, q);
+                if (what != shows::nothing && what != shows::no_figure &&
+                    (q.o.colour & 0xFFF0) != kBurstGroup)
+                    d = std::min(d, gap(q, struck, rules.reach));
+            }
+        if (d > rules.reach) {
+            const int apart =
+                std::max(0, std::max(striker.x0, struck.x0) -
+                                std::min(striker.x0 + striker.o.width, struck.x0 + struck.o.width));
+            const int solid_gap = gap(striker, struck, 24);
+            afar.add("frame " + std::to_string(b.frame) + ": " + who + " at " + at_place(striker) +
+                     " struck " + name(b.struck) + " at " + at_place(struck) + ": their nearest pixels " +
+                     (solid_gap > 24 ? std::string("more than 24") : std::to_string(solid_gap)) +
+                     " px apart (their boxes " + std::to_string(apart) + " px), more than " +
+                     std::to_string(rules.reach));
+        }
+    }
+
+    // Every burst, as it first shows, lies on a figure struck in that frame
+    // or the two before.
+    for (uint32_t a : all) {
+        const std::vector<uint64_t> when = moments(f, a);
+        bool was = false;
+        for (uint64_t frame : when) {
+            placed p{};
+            const bool burst = place_at(f, rom, palette, a, frame, p) == shows::other &&
+                               (p.o.colour & 0xFFF0) == kBurstGroup;
+            if (burst && !was && rules.judges(frame)) {
+                std::vector<uint32_t> struck;
+                for (const blow& b : landed)
+                    if (b.frame + 2 >= frame && b.frame <= frame) struck.push_back(b.struck);
+                if (!struck.empty()) {
+                    ++bursts;
+                    int best = rules.reach + 1;
+                    std::string where;
+                    for (uint32_t t : struck) {
+                        placed q{};
+                        if (place_at(f, rom, palette, t, frame, q) != shows::figure) {
+                            char u[96];
+                            std::snprintf(u, sizeof u, " %s, which shows no figure (frame %06X)",
+                                          name(t).c_str(), unsigned(f.at(t + ob::frame, frame)));
+                            where += u;
+                            continue;
+                        }
+                        best = std::min(best, gap(p, q, 2));
+                        where += " " + name(t) + " at " + at_place(q);
+                    }
+                    if (best > 2)
+                        astray.add("frame " + std::to_string(frame) + ": the burst " + name(a) + " at " +
+                                   at_place(p) + " lies on none of the figures struck:" + where);
+                }
+            }
+            was = burst;
+        }
+    }
+
+    std::string failed;
+    auto say = [&failed](const faults& x, const char* what) {
+        if (x.count) failed += std::to_string(x.count) + " " + what + ":" + x.lines + "\n";
+    };
+    say(unseen, "figures listed and not shown");
+    say(doubled, "figures drawn more than once");
+    say(off_floor, "stretches of a figure on the ground off the floor");
+    say(afar, "blows landed from afar");
+    say(astray, "bursts off the figure struck");
+    if (figures_seen == 0) failed += "no figure was seen in any picture\n";
+    if (rules.must_strike && blows == 0) failed += "no blow landed\n";
+    if (rules.must_strike && bursts == 0) failed += "no burst showed\n";
+    return failed;
+}
+
+std::string listed(const whole_run::outcome& out, uint64_t frame) {
+    const synthetic::rom_builder& rom = synthetic::synthetic_set();
+    const std::vector<uint16_t> palette = stage_palette(rom);
+    const fields f(out);
+    std::vector<uint32_t> all = figure_objects();
+    const std::vector<uint32_t> effects = effect_objects();
+    all.insert(all.end(), effects.begin(), effects.end());
+    std::string s;
+    for (uint32_t a : all) {
+        placed p{};
+        const shows what = place_at(f, rom, palette, a, frame, p);
+        if (what == shows::nothing) continue;
+        char t[200];
+        std::snprintf(t, sizeof t, "%s%s at (%d, %d) height %d, flags %04X, frame %06X: %s",
+                      s.empty() ? "" : "\n", name(a).c_str(), s16(f.at(a + ob::screen_x, frame)),
+                      s16(f.at(a + ob::screen_y, frame)), s16(f.at(a + ob::height, frame)),
+                      unsigned(f.at(a + ob::flags, frame)), unsigned(f.at(a + ob::frame, frame)),
+                      what == shows::no_figure ? "no picture of the set"
+                      : what == shows::figure  ? "a figure"
+                                               : "another picture");
+        s += t;
+        if (what != shows::no_figure) {
+            std::snprintf(t, sizeof t, ", colour group %03X, %dx%d from (%d, %d)",
+                          unsigned(p.o.colour & 0xFFF0), p.o.width, p.o.height, p.x0, p.y0);
+            s += t;
+        }
+    }
+    return s;
 }
 
 }  // namespace figure_depth

@@ -1,13 +1,22 @@
 #pragma once
-// Which figure a player sees in front where two figures of the synthetic set
-// overlap. Each figure's outline is worked out from what the run watched of
-// its object (screen place, facing, the frame it shows) and from the set's
-// own frame definitions and pictures; the picture the run wrote then says,
-// pixel by pixel where both outlines are solid, whose colour shows. Figures
-// are told apart by their colour groups: the players' group and the
-// enemies', each pen with its own colour.
+// The figures of a run of the synthetic set as a player sees them: which
+// figure shows in front where two overlap (lower_in_front), and whether
+// every figure shows, once, on the floor, and every blow lands where the
+// figures meet (figures_hold). These are the rules the whole runs hold
+// their figures to; the code guide and the README point here.
+//
+// Each figure's outline is worked out from what the run watched of its
+// object (screen place, facing, the frame it shows, its height) and from
+// the set's own frame definitions and pictures; the pictures the run wrote
+// then say, pixel by pixel, what shows. Figures are told apart by their
+// pens: at a pixel where two outlines are solid and the two figures' pens
+// there have different colours, the picture's colour says whose pixel
+// shows, so that two figures of one colour group (two skeletons) are told
+// apart wherever their pens differ. The checks read every picture the run
+// wrote, whatever frames it chose.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/synthetic_rom.h"
@@ -55,11 +64,12 @@ struct fault {
     int hidden;  // pixels of the lower figure covered by the higher one
 };
 struct result {
-    // Solid pixels of the figures on the ground, over all pictures, and how
-    // many show their figure's own colour: most, when the outlines are where
-    // the picture has them.
+    // Solid pixels of the figures on the ground that no other figure's
+    // outline covers, over all pictures, and how many show their figure's
+    // own colour: most, when the outlines are where the picture has them.
     int solid = 0, own = 0;
-    int overlaps = 0;  // pairs of figures with solid pixels in common, over all pictures
+    int overlaps = 0;  // pairs of figures with solid pixels of differing colours in common, over all pictures
+    int alike = 0;     // those of them of one colour group
     int pixels = 0;    // pixels of those where either figure's colour shows
     std::vector<fault> faults;
     std::string describe() const;
@@ -68,18 +78,25 @@ struct result {
 // Every picture of `out` from `from` to `to` (each shows the objects as
 // the run watched them two frames before): wherever two figures on the
 // ground (height 0) overlap and the feet of one stand lower on the screen,
-// the lower one must be in front; a fault is a pair where 3 or more of the
-// lower figure's solid pixels show the higher figure's colour instead. The
-// stage palette of `rom` gives each pen its colour.
+// the lower one must be in front. Pairs whose feet stand on the same row
+// are not judged. A fault is a pair where 3 or more pixels of the lower
+// figure show the higher figure's colour (where the two pens' colours
+// differ) instead of its own. The stage palette of `rom` gives each pen its
+// colour.
 result check(const whole_run::outcome& out, const synthetic::rom_builder& rom,
              const std::vector<uint32_t>& objects, uint64_t from = 0, uint64_t to = UINT64_MAX);
 
-// The check over every picture of a run of the synthetic set, as one
-// verdict: empty when at least `own_percent` per cent of the figures' solid
-// pixels show their own colour (their outlines lie where the pictures have
-// them), some figures met when `must_meet`, and no lower figure stood
-// behind a higher one; otherwise what failed, with the check's account.
-std::string lower_in_front(const whole_run::outcome& out, int own_percent, bool must_meet);
+// The depth check over every picture of a run as one verdict: empty when
+//  - at least `own_percent` per cent of the solid pixels of the figures on
+//    the ground that no other figure covers show their own colour (their
+//    outlines lie where the pictures have them),
+//  - with `must_meet`, some figures met: at least one pair overlapped with
+//    pixels where their colours differ (and, with `must_meet_alike`, one
+//    such pair of one colour group: two skeletons),
+//  - no lower figure stood behind a higher one (as `check` says);
+// otherwise what failed, with the check's account.
+std::string lower_in_front(const whole_run::outcome& out, int own_percent, bool must_meet,
+                           bool must_meet_alike = false);
 
 // How much of the figure of `object` shows in the picture of `frame`: its
 // solid pixels on the picture and how many of them show its own colour
@@ -89,5 +106,79 @@ struct seen {
 };
 seen showing(const whole_run::outcome& out, const synthetic::rom_builder& rom, uint32_t object,
              uint64_t frame);
+
+// The colour group of the hit spark's burst.
+constexpr uint16_t kBurstGroup = 0x0120;
+
+// What the figure check asks of a run's figures (see figures_hold).
+struct figure_rules {
+    // The stretches of frames judged (both ends included): those of play
+    // and of the demo, not a title drawn over figures still listed.
+    std::vector<std::pair<uint64_t, uint64_t>> judged = {{0, UINT64_MAX}};
+    bool judges(uint64_t frame) const {
+        for (const auto& [from, to] : judged)
+            if (frame >= from && frame <= to) return true;
+        return false;
+    }
+    // A figure is seen when at least `shown_percent` per cent of its solid
+    // pixels in the picture, where no other object's outline lies, show its
+    // own colours; a figure with fewer than `least_pixels` such pixels is
+    // not judged, and that many of its colours beside it are forgiven.
+    int shown_percent = 50, least_pixels = 24;
+    // The floor, in screen rows with the playfield camera at its top: from
+    // its top edge down to the picture's bottom (floor_top -1: no floor
+    // judged); the screen's width in which feet are judged.
+    int floor_top = 72, floor_bottom = 224, screen_width = 320;
+    // Pixels between a striker's figure and the struck one's: a fist may
+    // stop a few pixels short of the body it strikes.
+    int reach = 8;
+    bool must_strike = false;  // the run means blows to land and bursts to show
+};
+
+// Adds to `o` what figures_hold reads: the figures' fields (watch), their
+// energy, last attacker, owner and state, the same fields of the 256- and
+// 64-byte objects (what an enemy throws, the hit sparks), the three pools'
+// free stacks (which objects are in use) and the cameras' rows.
+void watch_figures(whole_run::options& o);
+
+// The figures of a run of the synthetic set as a player sees them, in the
+// frames `rules.judged`: empty when they hold, otherwise a paragraph for
+// each kind of fault, each fault a line naming the frame (or the stretch
+// of frames), the objects and what was wrong. A figure is a player's, or
+// that of an alive object of the 128-byte pool, showing a one-part frame
+// of a figure colour group; a beaten enemy flung away (intangible) stands
+// on no ground.
+// - Shown: in every frame, each figure the game lists and does not hide
+//   shows a picture of the set; in every picture, at least `shown_percent`
+//   per cent of its solid pixels that no other object's outline covers
+//   show its own colours (a pixel that shows a column of one colour from
+//   row 80 to row 200, a raised foreground's pillar, counts as covered).
+// - Once: in every frame, no object that is not alive shows a figure's
+//   picture unless exactly over a figure showing the same; in every
+//   picture, beside each figure (a box of its width either side, half its
+//   height above and below) no more than a fifth of its pixels (or
+//   `least_pixels`) show its colours outside every figure's and every other
+//   picture's outline (colours the scenery shows far from every object are
+//   left out).
+// - Feet on the floor: in every frame, each figure on the ground (height 0)
+//   whose ground point is on the screen stands between the floor's top
+//   edge and its bottom.
+// - Blows: every blow that lands (an alive object's energy falls; a
+//   player's falls as it turns untouchable) lands where the striker's
+//   figure, or an object it owns (a missile, that frame or the one before),
+//   comes within `reach` pixels of the struck figure, both as listed in the
+//   frame of the blow. The striker is the struck object's last attacker, or
+//   else the nearest figure of the other side.
+// - Bursts: every burst (a picture of the burst colour group), as it first
+//   shows, lies within 2 pixels of a figure struck in that frame or the two
+//   before.
+// The pictures show the objects as listed two frames before. With
+// `must_strike`, some blow must land and some burst show.
+std::string figures_hold(const whole_run::outcome& out, const figure_rules& rules = {});
+
+// Every object the figure check reads that the game listed at the end of
+// `frame`, a line each: where, its flags and frame, and what it shows (for a
+// person chasing a fault the check names).
+std::string listed(const whole_run::outcome& out, uint64_t frame);
 
 }  // namespace figure_depth

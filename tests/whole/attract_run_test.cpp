@@ -120,9 +120,12 @@ whole_run::options attract_options(int slices) {
     o.pictures = {kTitlePicture, kTitleScenePicture, kPresentationPicture, kDemoForegroundPicture,
                   kRankingPicture};
     // The demo's figures, every tenth frame.
-    figure_depth::watch(o, figure_depth::figure_objects());
+    figure_depth::watch_figures(o);
     for (uint64_t f = kDemoFiguresFirst; f <= kDemoFiguresLast; f += 10) o.pictures.push_back(f);
     for (uint64_t f = kSceneStartFirst; f <= kSceneStartLast; ++f) o.pictures.push_back(f);
+    // Every picture while the first blows land on the skeleton (1235, 1247).
+    for (uint64_t f = 1231; f <= 1251; ++f)
+        if (f % 10) o.pictures.push_back(f);
     return o;
 }
 
@@ -405,6 +408,18 @@ TEST(AttractRun, TheLowerOfTwoFiguresIsInFront) {
     ASSERT_LT(kDemoFiguresFirst, demo + 20);
     ASSERT_GE(out.pictures.size(), 100u);
     EXPECT_EQ(figure_depth::lower_in_front(out, 80, true), "");
+}
+
+// Every figure of the demo shows, once, on the floor; every blow lands
+// where the two figures meet and its burst shows on the figure struck
+// (figure_depth::figures_hold).
+TEST(AttractRun, FiguresShowOnceOnTheFloorAndBlowsLandWhereTheyMeet) {
+    const auto& out = attract_run();
+    ASSERT_GE(out.pictures.size(), 100u);
+    figure_depth::figure_rules rules;
+    rules.judged = {{frame_of(out, mode(9, 0)), frame_of(out, mode(12, 0))}};  // the demo
+    rules.must_strike = true;
+    EXPECT_EQ(figure_depth::figures_hold(out, rules), "");
 }
 
 // The title's background scene plays every title object: the logo shows on

@@ -173,7 +173,7 @@ whole_run::options demo_options(const demo_setting& d, int slices) {
                             {ob::target_slot, 1}});
     // The figures through the demo, every fifth frame: the slots stand
     // together, in front of and behind one another and the enemies.
-    figure_depth::watch(o, figure_depth::figure_objects());
+    figure_depth::watch_figures(o);
     for (uint64_t f = kDemoStart; f < kDemoEnd; f += 5) o.pictures.push_back(f);
     return o;
 }
@@ -402,7 +402,22 @@ TEST(DemoSlotsRun, TheLowerOfTwoFiguresIsInFront) {
     for (const demo_setting* d : {&kTwo, &kFour}) {
         const auto& out = demo_run(*d);
         ASSERT_GE(out.pictures.size(), 200u) << d->name;
-        EXPECT_EQ(figure_depth::lower_in_front(out, 90, true), "") << d->name;
+        // The slots' figures (one colour group, the players') meet too.
+        EXPECT_EQ(figure_depth::lower_in_front(out, 90, true, true), "") << d->name;
+    }
+}
+
+// Every figure of the demos shows, once, on the floor; every blow lands
+// where the two figures meet and its burst shows on the figure struck
+// (figure_depth::figures_hold).
+TEST(DemoSlotsRun, FiguresShowOnceOnTheFloorAndBlowsLandWhereTheyMeet) {
+    for (const demo_setting* d : {&kTwo, &kFour}) {
+        const auto& out = demo_run(*d);
+        ASSERT_GE(out.pictures.size(), 200u) << d->name;
+        figure_depth::figure_rules rules;
+        rules.judged = {{kDemoStart, kDemoEnd}};
+        rules.must_strike = true;
+        EXPECT_EQ(figure_depth::figures_hold(out, rules), "") << d->name;
     }
 }
 

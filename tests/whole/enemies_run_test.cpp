@@ -37,6 +37,8 @@ constexpr uint32_t kPlayerX = var::player_records + ob::world_x;
 using whole_run::kPool128;
 
 constexpr uint64_t kFrames = 5580;
+// Character select (in its own colours) is over: the stage and its figures.
+constexpr uint64_t kPlayFrom = 840;
 constexpr int kPunches = 42;
 // Pictures around the stalker's defeat (the last punch lands at frame 1448):
 // every other frame from its last hits until it has fallen away.
@@ -52,6 +54,9 @@ constexpr uint64_t kWalkUp = 1620;
 constexpr uint64_t kKeepAlive = 3500, kWatchersPicture = 5560;
 constexpr uint64_t kArrivals[] = {3540, 5340};
 constexpr uint64_t kArrivalPictures = 60;
+// Every other picture while the third swings at the player: the two
+// figures meet.
+constexpr uint64_t kSwingsFirst = 3640, kSwingsLast = 3730;
 constexpr uint32_t kPlayerEnergy = var::player_records + ob::energy;
 constexpr uint32_t kPlayerScreenX = var::player_records + ob::screen_x,
                    kPlayerScreenY = var::player_records + ob::screen_y;
@@ -91,10 +96,11 @@ whole_run::options enemies_options(int slices) {
     for (const uint64_t from : kArrivals)
         for (uint64_t f = from; f < from + kArrivalPictures; ++f) o.pictures.push_back(f);
     for (uint64_t f = kFirstBlowPicture; f <= kLastBlowPicture; ++f) o.pictures.push_back(f);
+    for (uint64_t f = kSwingsFirst; f <= kSwingsLast; f += 2) o.pictures.push_back(f);
     // The figures, every tenth frame of play besides: the pacer walks past
     // the player and the stalker stands beside it.
     for (uint64_t f = 500; f < kFirstDefeatPicture; f += 10) o.pictures.push_back(f);
-    figure_depth::watch(o, figure_depth::figure_objects());
+    figure_depth::watch_figures(o);
     return o;
 }
 
@@ -414,46 +420,98 @@ TEST(EnemiesRun, TheThirdsBlowsLandWhereItsBoneMeetsThePlayer) {
 }
 
 // Wherever two figures overlap in the run, the one whose feet stand lower
-// on the screen is in front.
+// on the screen is in front; the third meets the player as it swings.
 TEST(EnemiesRun, TheLowerOfTwoFiguresIsInFront) {
     const auto& out = enemies_run();
     ASSERT_GE(out.pictures.size(), 90u);
-    EXPECT_EQ(figure_depth::lower_in_front(out, 90, false), "");
+    EXPECT_EQ(figure_depth::lower_in_front(out, 90, true), "");
 }
 
-// The player walks down from the start line onto the pacer's path and
-// stands there while the pacer walks by, twice: the scene in which a person
-// saw the violet imp, its feet 6 pixels lower than the player's, drawn
-// behind the player.
+// Every figure of the run shows, once, on the floor; every blow lands
+// where the two figures meet and its burst shows on the figure struck
+// (figure_depth::figures_hold).
+TEST(EnemiesRun, FiguresShowOnceOnTheFloorAndBlowsLandWhereTheyMeet) {
+    const auto& out = enemies_run();
+    ASSERT_GE(out.pictures.size(), 90u);
+    figure_depth::figure_rules rules;
+    rules.judged = {{kPlayFrom, kFrames}};
+    rules.must_strike = true;
+    EXPECT_EQ(figure_depth::figures_hold(out, rules), "");
+}
+
+// The player walks up to the floor's top edge and stays there, kept alive,
+// until the fourth enemy has come. Only the figure check reads this run:
+// its pictures every 20th frame, and every frame while the third and the
+// fourth come.
+constexpr uint64_t kEdgeFrames = 6100, kEdgeKeepAlive = 3000;
+constexpr uint64_t kEdgeArrivals[2][2] = {{3010, 3070}, {5710, 5800}};
+whole_run::options edge_options() {
+    std::string s = "60 press coin1\n120 press button1\n180 press button1\n400 hold up1\n520 release up1\n";
+    for (uint64_t f = kEdgeKeepAlive; f < kEdgeFrames; f += 40)
+        s += play_script::poke(f, kPlayerEnergy + 1, 0x01);
+    whole_run::options o = whole_run::run_options(s, kEdgeFrames, 600, 1, 240);
+    for (uint64_t f = 400; f < kEdgeFrames; f += 20) o.pictures.push_back(f);
+    for (const auto& [first, last] : kEdgeArrivals)
+        for (uint64_t f = first; f <= last; ++f) o.pictures.push_back(f);
+    std::sort(o.pictures.begin(), o.pictures.end());
+    o.pictures.erase(std::unique(o.pictures.begin(), o.pictures.end()), o.pictures.end());
+    figure_depth::watch_figures(o);
+    return o;
+}
+
+const whole_reach::listed kEdgeReach("enemies_top_edge", [] { return edge_options(); });
+
+TEST(EnemiesRun, AtTheFloorsTopEdgeFiguresShowOnceOnTheFloorAndBlowsLandWhereTheyMeet) {
+    const auto& out = whole_run::run_once(IRONBELL_PROBE_EXE, "enemies_top_edge", edge_options());
+    ASSERT_EQ(out.status, 0) << out.err;
+    ASSERT_GE(out.pictures.size(), 400u);
+    EXPECT_EQ(out.value_at(var::player_records + ob::screen_y, 600), 80u)
+        << "the player stands at the top edge";
+    figure_depth::figure_rules rules;
+    rules.judged = {{300, kEdgeFrames}};  // from the player's appearance
+    rules.must_strike = true;
+    EXPECT_EQ(figure_depth::figures_hold(out, rules), "");
+}
+
+// The player walks up from the start line to stand 6 pixels below the
+// pacer's path, at the far edge of the floor, and stays there while the
+// pacer walks by behind it, twice: the imp's feet higher, the player's
+// figure shows whole in front of it wherever the two meet.
 constexpr uint64_t kSceneFrames = 940;
 whole_run::options scene_options() {
     whole_run::options o =
-        whole_run::run_options("60 press coin1\n+30 press button1 2\n+60 press button1\n400 press down1 12\n",
+        whole_run::run_options("60 press coin1\n+30 press button1 2\n+60 press button1\n400 press up1 32\n",
                                kSceneFrames, 300, 1, 120);
     for (uint64_t f = 500; f <= 530; ++f) o.pictures.push_back(f);
     for (uint64_t f = 900; f <= 935; ++f) o.pictures.push_back(f);
-    figure_depth::watch(o, figure_depth::figure_objects());
+    figure_depth::watch_figures(o);
     o.watch_pool(kPool128, {{ob::state, 2}, {ob::energy, 2}});
     return o;
 }
 
-const whole_reach::listed kSceneReach("enemies_walk_down", [] { return scene_options(); });
+const whole_reach::listed kSceneReach("enemies_walk_up", [] { return scene_options(); });
 
-TEST(EnemiesRun, TheImpShowsWholeWhereThePlayerWalksDown) {
-    const auto& out = whole_run::run_once(IRONBELL_PROBE_EXE, "enemies_walk_down", scene_options());
+TEST(EnemiesRun, ThePlayerShowsWholeInFrontOfTheImpWalkingBehind) {
+    const auto& out = whole_run::run_once(IRONBELL_PROBE_EXE, "enemies_walk_up", scene_options());
     ASSERT_EQ(out.status, 0) << out.err;
     ASSERT_EQ(out.pictures.size(), 67u);
     const found pacer = enemy(out, 0, 24);
     ASSERT_NE(pacer.object, 0u);
     const auto& rom = synthetic::synthetic_set();
+    int met = 0;
     for (const auto& [frame, p] : out.pictures) {
+        const int imp_feet = int16_t(out.value_at(pacer.object + ob::screen_y, frame - 2)),
+                  player_feet = int16_t(out.value_at(var::player_records + ob::screen_y, frame - 2));
+        ASSERT_EQ(player_feet, imp_feet + 6) << "frame " << frame;
         const auto imp = figure_depth::showing(out, rom, pacer.object, frame);
         EXPECT_GE(imp.solid, 300) << "the imp stands on the ground in frame " << frame;
-        EXPECT_EQ(imp.own, imp.solid) << "every pixel of the imp shows in frame " << frame;
+        met += imp.own < imp.solid;
         const auto player = figure_depth::showing(out, rom, var::player_records, frame);
         EXPECT_GE(player.solid, 400) << "frame " << frame;
+        EXPECT_EQ(player.own, player.solid) << "every pixel of the player shows in frame " << frame;
     }
-    EXPECT_EQ(figure_depth::lower_in_front(out, 90, false), "");
+    EXPECT_GE(met, 20) << "pictures in which the player hides some of the imp";
+    EXPECT_EQ(figure_depth::lower_in_front(out, 90, true), "");
 }
 
 // Checkpoints of the run recorded once with one time slice; the runs with 7

@@ -182,7 +182,7 @@ whole_run::options moves_options(int slices) {
                   kThrowPicture,     kWalkingUpPicture};
     // The second demo's figures and those of the play after it, every tenth
     // frame.
-    figure_depth::watch(o, figure_depth::figure_objects());
+    figure_depth::watch_figures(o);
     for (uint64_t f = kSecondDemoStart; f < kFrames; f += 10) o.pictures.push_back(f);
     for (const auto& span : kAirAttackPictures)
         for (uint64_t f = span[0]; f <= span[1]; ++f) o.pictures.push_back(f);
@@ -684,6 +684,28 @@ TEST(MovesRun, TheLowerOfTwoFiguresIsInFront) {
     const auto& out = moves_run();
     ASSERT_GE(out.pictures.size(), 200u);
     EXPECT_EQ(figure_depth::lower_in_front(out, 80, true), "");
+}
+
+// Every figure of the second demo and the play after it shows, once, on
+// the floor; every blow lands where the two figures meet and its burst
+// shows on the figure struck (figure_depth::figures_hold).
+TEST(MovesRun, FiguresShowOnceOnTheFloorAndBlowsLandWhereTheyMeet) {
+    const auto& out = moves_run();
+    ASSERT_GE(out.pictures.size(), 200u);
+    // Let go above the playfield by the second planted hold, the player
+    // stands there, on no floor, until it re-enters from the top of the
+    // screen (LetGoAboveTheScreenThePlayerReEnters).
+    const uint64_t free = first(out, kState, 45, first(out, kState, 43, first(out, kState, 41, kSecondHold)));
+    const uint64_t standing = first(out, kState, 2, first(out, kState, 47, free));
+    ASSERT_GT(free, 0u);
+    ASSERT_GT(standing, free);
+    figure_depth::figure_rules rules;
+    // The second demo but for that, and the play once character select
+    // (shown in its own colours) is over: not the title drawn over the
+    // demo's figures still listed.
+    rules.judged = {{kSecondDemoStart, free - 1}, {standing, kCoin}, {kChoose + 80, kFrames}};
+    rules.must_strike = true;
+    EXPECT_EQ(figure_depth::figures_hold(out, rules), "");
 }
 
 // Checkpoints of the run recorded once with one time slice; the runs with 7

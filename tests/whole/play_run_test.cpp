@@ -116,7 +116,7 @@ whole_run::options play_options(int slices) {
                             {ob::attack_pattern, 1}});
     // The figures through the play, every tenth frame until the player
     // stands, then while the watcher's enemy swings at it.
-    figure_depth::watch(o, figure_depth::figure_objects());
+    figure_depth::watch_figures(o);
     for (uint64_t f = 400; f < 4200; f += 10) o.pictures.push_back(f);
     // Around each blow on the stalker: the pictures in which the blow lands.
     for (uint64_t press = 480; press < 940; press += 16)
@@ -504,6 +504,20 @@ TEST(PlayRun, TheLowerOfTwoFiguresIsInFront) {
     const auto& out = play_run();
     ASSERT_GE(out.pictures.size(), 380u);
     EXPECT_EQ(figure_depth::lower_in_front(out, 80, true), "");
+}
+
+// Every figure of the play shows, once, on the floor; every blow lands
+// where the two figures meet and its burst shows on the figure struck
+// (figure_depth::figures_hold).
+TEST(PlayRun, FiguresShowOnceOnTheFloorAndBlowsLandWhereTheyMeet) {
+    const auto& out = play_run();
+    ASSERT_GE(out.pictures.size(), 380u);
+    figure_depth::figure_rules rules;
+    // From the player's appearance to the area change (not character
+    // select, shown in its own colours).
+    rules.judged = {{400, play_script::kAreaRequest}};
+    rules.must_strike = true;
+    EXPECT_EQ(figure_depth::figures_hold(out, rules), "");
 }
 
 // Character select as a person sees it: five portraits, each framed in its

@@ -29,8 +29,8 @@ checker::checker() {
 finding checker::next(const frame& f) {
     finding out;
     const std::size_t pixels = std::size_t(f.width) * std::size_t(f.height);
-    tops_.assign(pixels, kNothing);
-    shown_.assign(pixels, 0);
+    tops_.resize(pixels);
+    shown_.resize(pixels);
     // The drawn layers, front first.
     std::array<uint8_t, kLayers> order{};
     int drawn = 0;
@@ -44,21 +44,30 @@ finding checker::next(const frame& f) {
     // nothing: only its judged pixels are counted, and the kept frame stays.
     const bool same = have_before_ && unchanged(f);
     std::vector<judged> seen;
-    for (int y = 0; y < f.height; ++y)
+    const uint8_t* cover = f.cover.empty() ? nullptr : f.cover.data();
+    for (int y = 0; y < f.height; ++y) {
+        // The drawn layers' rows, front first.
+        std::array<const uint16_t*, kLayers> rows{};
+        for (int n = 0; n < drawn; ++n) {
+            const layer_frame& l = f.layers[order[size_t(n)]];
+            rows[size_t(n)] = l.values + std::size_t(y) * std::size_t(l.pitch);
+        }
+        const std::size_t row_start = std::size_t(y) * std::size_t(f.width);
         for (int x = 0; x < f.width; ++x) {
-            const std::size_t i = std::size_t(y) * std::size_t(f.width) + std::size_t(x);
+            const std::size_t i = row_start + std::size_t(x);
             uint8_t top = kNothing, key = 0;
-            for (int n = 0; n < drawn; ++n) {
-                const layer_frame& l = f.layers[order[size_t(n)]];
-                if (const uint16_t v = l.at(x, y)) {
+            uint16_t v = 0;
+            for (int n = 0; n < drawn; ++n)
+                if ((v = rows[size_t(n)][x])) {
                     top = order[size_t(n)];
-                    key = l.key;
-                    shown_[i] = v;
+                    key = f.layers[top].key;
                     break;
                 }
+            if (cover && cover[i] > key) top = kCover;
+            if (!same) {
+                tops_[i] = top;
+                shown_[i] = v;
             }
-            if (!f.cover.empty() && f.cover[i] > key) top = kCover;
-            tops_[i] = top;
             if (!have_before_ || top >= kLayers || !drawn_[top]) continue;
             if (same) {
                 ++out.compared[top];
@@ -70,7 +79,6 @@ finding checker::next(const frame& f) {
             const uint32_t at = r.map_y << 10 | r.map_x(x);
             if (stamp_[k][at] != before_) continue;  // it came in
             ++out.compared[k];
-            const uint16_t v = l.at(x, y);
             const uint8_t was_top = top_at_[k][at];
             if (value_[k][at] != v) {
                 const uint32_t tile = (at >> 14) * 64 + (at >> 4 & 63);
@@ -85,6 +93,7 @@ finding checker::next(const frame& f) {
                 if (j.drawn && j.key < l.key) seen.push_back({x, y, k, RAISED});
             }
         }
+    }
 
     if (same) return out;
     int compared = 0, rewritten = 0;

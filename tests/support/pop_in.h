@@ -36,9 +36,15 @@
 //
 // A cut is a whole new screen: at least half of the pixels the tile layers
 // show on top that are compared are rewritten. A blank or black frame
-// between two scenes needs no rule: nothing of the frame before is on the
-// screen, so everything after it comes in. A cut's rewrites are counted in
-// `cut_pixels`, none is found.
+// between two scenes (the display off, or no tile layer drawn) needs no
+// rule: nothing of the frame before is on the screen, so everything after
+// it comes in. A cut's rewrites are counted in `cut_pixels`, none is found.
+//
+// A layer's pixels outside its clip window are drawn see-through, so a
+// window opened over scenery in view would be found as off the scroll (no
+// run does so). A frame that draws just what the frame before drew, where
+// it drew it, is judged whole without looking at the map points: it can
+// hold none of the above (its sprites may move; the kept frame stays).
 #include <array>
 #include <cstdint>
 #include <vector>

@@ -615,8 +615,13 @@ TEST(PlantedPopInRun, AFieldJoltedOffItsScrollShownWithTheLastScrollOrRaisedIsFo
     whole_run::options o = whole_run::run_options(play_script::text(), 1760, 600, 1, 120);
     o.pop_ins = true;
     o.env["IRONBELL_PROBE_FAULT"] = "jolt:1690:0,stale:1705:0,raise:1740:0";
+    o.watch = {{kCameraX, 2}, {kForegroundLayer, 2}};
     const whole_run::outcome out = r.run(o);
     ASSERT_EQ(out.status, 0) << out.err;
+    // What the faults need: the walk scrolls the field in 1705, and the
+    // pillars stand in front of it in 1740.
+    ASSERT_NE(out.value_at(kCameraX, 1705), out.value_at(kCameraX, 1704)) << "the camera moves";
+    ASSERT_EQ(out.value_at(kForegroundLayer, 1740) & 15, 8u) << "the foreground is raised";
     const std::string report = whole_run::scenery_pop_ins(out);
     ASSERT_EQ(out.stretches.size(), 1u) << report;
     EXPECT_GT(out.stretches[0].compared[0], 0u) << "the field is judged";

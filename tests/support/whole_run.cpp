@@ -148,7 +148,12 @@ options run_options(std::string script, uint64_t frames, uint64_t every, int sli
     o.every = every;
     o.slices = slices;
     o.seconds = seconds;
-    if (slices == 1) o.motion = {{1, frames ? frames : UINT64_MAX}};
+    return o;
+}
+
+options table_run_options(std::string script, uint64_t frames, uint64_t every, int slices, int seconds) {
+    options o = run_options(std::move(script), frames, every, slices, seconds);
+    o.pop_ins = slices == 1;
     return o;
 }
 
@@ -211,10 +216,8 @@ outcome runner::run(const options& o) {
     std::string pictures;
     for (uint64_t frame : o.pictures) pictures += (pictures.empty() ? "" : ",") + std::to_string(frame);
     env["IRONBELL_PROBE_PICTURES"] = pictures;
-    std::string motion;
-    for (const auto& [from, to] : o.motion)
-        motion += (motion.empty() ? "" : ",") + std::to_string(from) + "-" + std::to_string(to);
-    env["IRONBELL_PROBE_MOTION"] = motion;
+    if (o.pop_ins && pop_ins_)
+        env["IRONBELL_PROBE_MOTION"] = "1-" + std::to_string(o.frames ? o.frames : UINT64_MAX);
     for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
         if (const char* v = std::getenv(keep)) env[keep] = v;
     if (o.sound) {
@@ -272,6 +275,7 @@ outcome runner::run(const options& o) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     outcome r;
+    if (o.pop_ins && pop_ins_) r.motion = {{1, o.frames ? o.frames : UINT64_MAX}};
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     r.processor_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
@@ -294,8 +298,14 @@ outcome runner::run(const options& o) {
             r.changes.push_back(c);
         } else if (kind == "M") {
             pop_in p{};
-            line >> p.frame >> p.count >> p.x0 >> p.y0 >> p.x1 >> p.y1;
+            line >> p.frame >> p.count >> p.x0 >> p.y0 >> p.x1 >> p.y1 >> p.off_scroll >> p.raised >>
+                p.rewritten >> p.layers;
             r.pop_ins.push_back(p);
+        } else if (kind == "S") {
+            motion_stretch m;
+            line >> m.from >> m.to >> m.pairs >> m.moved >> m.cuts;
+            for (auto& c : m.compared) line >> c;
+            r.stretches.push_back(m);
         } else if (kind == "E") {
             for (uint32_t address; line >> std::hex >> address;) r.entered.push_back(address);
         }
@@ -509,10 +519,27 @@ std::string slicing_mismatches(const std::string& expected_table, const outcome&
 
 std::string scenery_pop_ins(const outcome& out) {
     std::string report;
+    if (out.motion.empty()) report += "the run asked for no pop-in check\n";
+    for (const auto& [from, to] : out.motion) {
+        const auto s = std::find_if(out.stretches.begin(), out.stretches.end(),
+                                    [from = from](const motion_stretch& m) { return m.from == from; });
+        const std::string name = "the pop-in stretch from frame " + std::to_string(from);
+        if (s == out.stretches.end()) {
+            report += name + " never ended\n";
+            continue;
+        }
+        if (s->to != to && out.status == 0)
+            report += name + " ended at frame " + std::to_string(s->to) + "\n";
+        if (s->pairs != s->to - s->from)
+            report += name + " compared " + std::to_string(s->pairs) + " frames of " +
+                      std::to_string(s->to - s->from) + " with the one before\n";
+    }
     for (const auto& p : out.pop_ins)
         report += "scenery popped in in frame " + std::to_string(p.frame) + ": " + std::to_string(p.count) +
                   " pixels from (" + std::to_string(p.x0) + ", " + std::to_string(p.y0) + ") to (" +
-                  std::to_string(p.x1) + ", " + std::to_string(p.y1) + ")\n";
+                  std::to_string(p.x1) + ", " + std::to_string(p.y1) + "), " + std::to_string(p.off_scroll) +
+                  " off the scroll, " + std::to_string(p.raised) + " raised, " + std::to_string(p.rewritten) +
+                  " rewritten, layers " + std::to_string(p.layers) + "\n";
     return report;
 }
 

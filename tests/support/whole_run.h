@@ -56,10 +56,9 @@ struct options {
     int seconds = 300;                            // stopped after this much processor time
     std::vector<uint64_t> pictures;               // frames whose picture the probe writes
     bool sound = false;  // the run dumps its sound: the output blocks and each frame's mix
-    // Stretches of frames (both ends included) in which the probe compares
-    // each picture with the one before for scenery that pops in
-    // (tests/support/screen_motion.h).
-    std::vector<std::pair<uint64_t, uint64_t>> motion;
+    // The probe runs the pop-in check (tests/support/pop_in.h) on every
+    // frame from the first to the last.
+    bool pop_ins = false;
     // Watches each of `fields` (offset, bytes) in every object of `p`, object
     // by object.
     void watch_pool(const pool& p, std::initializer_list<std::pair<uint32_t, int>> fields);
@@ -67,16 +66,29 @@ struct options {
 
 // What every run sets: the control script, the frames it lasts, the
 // checkpoint interval, the time slices and the processor time it may take;
-// the caller adds what it watches. A run of one slice also looks at the
-// motion of its scenery from its first frame to its last (the pictures are
-// the same in every slicing, which the checkpoint tables hold them to).
+// the caller adds what it watches.
 options run_options(std::string script, uint64_t frames, uint64_t every, int slices, int seconds);
+// The same for a run held to a checkpoint table (`slicing_mismatches`): with
+// one slice it also runs the pop-in check (`options::pop_ins`), which
+// `slicing_mismatches` reads (the pictures are the same in every slicing,
+// which the table holds them to).
+options table_run_options(std::string script, uint64_t frames, uint64_t every, int slices, int seconds);
 
-// Scenery that popped in: `count` pixels of the picture of `frame`, in the
-// box from (x0, y0) to (x1, y1), that no tile layer's scroll explains.
+// A frame in which the pop-in check found pixels (the probe's `M` line):
+// `count` of them in the box from (x0, y0) to (x1, y1), by kind, and the
+// tile layers they belong to (bit k: NBGk).
 struct pop_in {
     uint64_t frame;
     int count, x0, y0, x1, y1;
+    int off_scroll, raised, rewritten;
+    unsigned layers;
+};
+// What the pop-in check did over a stretch (the probe's `S` line): the
+// frames it compared with the one before, those in which a tile layer
+// scrolled, the cuts, and the pixels of each tile layer it judged.
+struct motion_stretch {
+    uint64_t from = 0, to = 0, pairs = 0, moved = 0, cuts = 0;
+    std::array<uint64_t, 4> compared{};
 };
 struct outcome {
     int status = -1;               // exit status, or 128 + the signal
@@ -94,6 +106,8 @@ struct outcome {
     std::vector<int16_t> sound;
     std::vector<std::vector<int16_t>> mixes;
     std::vector<pop_in> pop_ins;
+    std::vector<motion_stretch> stretches;                    // as they ended
+    std::vector<std::pair<uint64_t, uint64_t>> motion;        // the stretches asked for
     std::vector<uint64_t> frames_of(uint32_t address) const;  // frames a value changed
     std::vector<uint64_t> values_of(uint32_t address) const;  // the values it took, in order
     // The value a watched address held at the end of `frame` (its last change
@@ -131,8 +145,12 @@ public:
     outcome run(const options& o);
     const std::filesystem::path& folder() const { return dir_.path(); }
     std::filesystem::path eeprom_file() const;
+    // The runs made from here on leave the pop-in check out, whatever their
+    // options say: for runs that only what they enter is read from.
+    void without_pop_ins() { pop_ins_ = false; }
 
 private:
+    bool pop_ins_ = true;
     std::string exe_;
     romset_fixture::temp_dir dir_;
     int count_ = 0;
@@ -163,15 +181,20 @@ std::string format_checkpoints(const std::vector<checkpoint>& cps);
 // Empty when equal; otherwise the first frame that differs and what differs
 // there: the picture, the sound, or the first 4 KB page of work RAM.
 std::string first_difference(const std::vector<checkpoint>& expected, const std::vector<checkpoint>& actual);
-// What a run saw of scenery popping in: empty when none did; otherwise a
-// line for each frame it did in, with the pixels' count and box.
+// What a run saw of the pop-in check: empty when it ran over every stretch
+// asked for, each to its end (or to the run's last frame when the run ended
+// inside it), compared every frame after a stretch's first with the one
+// before, and found nothing; otherwise what it lacked and a line for each
+// frame it found pixels in. (The pixels it judged are the stretch's; a run
+// that shows no tile layer, as the service pages, judges none.)
 std::string scenery_pop_ins(const outcome& out);
-// Compares `first` (a run with one time slice) and the same run made with 7
-// and 1,000 slices (`run_with(slices)`) with the expected table. Empty when
-// every run ended with status 0 and matched, and no scenery popped in in
-// `first`; otherwise, for each run that did not match, its slicing, the
-// first difference and the table it saw, and the frames the scenery popped
-// in.
+// Compares `first` (a run with one time slice, from `table_run_options`) and
+// the same run made with 7 and 1,000 slices (`run_with(slices)`) with the
+// expected table. Empty when every run ended with status 0 and matched, and
+// `first` checked its whole length for pop-ins and found none
+// (`scenery_pop_ins`); otherwise, for each run that did not match, its
+// slicing, the first difference and the table it saw, and what the pop-in
+// check said.
 std::string slicing_mismatches(const std::string& expected_table, const outcome& first,
                                const std::function<outcome(int slices)>& run_with);
 

@@ -89,7 +89,7 @@ constexpr uint64_t kDemoFiguresFirst = 1150, kDemoFiguresLast = 2600;
 uint16_t mode(uint8_t m, uint8_t sub) { return static_cast<uint16_t>(sub << 8 | m); }
 
 whole_run::options attract_options(int slices) {
-    whole_run::options o = whole_run::run_options("", kFrames, 300, slices, 240);
+    whole_run::options o = whole_run::table_run_options("", kFrames, 300, slices, 240);
     o.watch = {{var::game_mode, 2},
                {var::ingame_state, 1},
                {var::game_flags, 4},

@@ -76,7 +76,7 @@ std::string script(const layout& l) {
 }
 
 whole_run::options chute_options(const layout& l, int slices) {
-    whole_run::options o = whole_run::run_options(script(l), kFrames, 100, slices, 120);
+    whole_run::options o = whole_run::table_run_options(script(l), kFrames, 100, slices, 120);
     o.eeprom = whole_run::settings_eeprom([&l](uint8_t* r) {
         r[br::player_count] = l.player_count;
         r[br::chute_per_player] = 1;
@@ -178,7 +178,7 @@ const line_setting kFourChutesFree = {"credit-line-free-play", "",
 )"};
 
 whole_run::options line_options(const line_setting& l, int slices) {
-    whole_run::options o = whole_run::run_options(l.script, kLinePicture, kLinePicture, slices, 60);
+    whole_run::options o = whole_run::table_run_options(l.script, kLinePicture, kLinePicture, slices, 60);
     o.eeprom = whole_run::settings_eeprom(l.change);
     o.watch = {{var::coin_mode, 1}, {var::credit_records, 2}};
     o.pictures = {kLinePicture};

@@ -52,7 +52,7 @@ constexpr uint8_t kGrowingKind = 12;
 constexpr uint64_t kStageTwoPoke = crowd_script::kStageTwoPoke;
 
 whole_run::options crowd_options(int slices) {
-    whole_run::options o = whole_run::run_options(crowd_script::text(), kFrames, 300, slices, 240);
+    whole_run::options o = whole_run::table_run_options(crowd_script::text(), kFrames, 300, slices, 240);
     o.watch = {{var::ingame_state, 1}, {var::stage, 1},     {var::area, 1},       {var::live_enemy_count, 1},
                {kPlayerScore, 4},      {kGameFlagsHigh, 1}, {kSystemFlagsHigh, 1}};
     for (uint32_t c = 0; c < 16; ++c) o.watch.push_back({var::tally_records + 2 * c, 2});

@@ -144,7 +144,7 @@ std::vector<uint32_t> panel_cells(int slots) {
 }
 
 whole_run::options demo_options(const demo_setting& d, int slices) {
-    whole_run::options o = whole_run::run_options("", kFrames, 400, slices, 400);
+    whole_run::options o = whole_run::table_run_options("", kFrames, 400, slices, 400);
     o.eeprom =
         whole_run::settings_eeprom([&d](uint8_t* r) { r[backup_record::player_count] = d.player_count; });
     o.watch = {

@@ -81,7 +81,7 @@ std::string script() {
 }
 
 whole_run::options enemies_options(int slices) {
-    whole_run::options o = whole_run::run_options(script(), kFrames, 300, slices, 240);
+    whole_run::options o = whole_run::table_run_options(script(), kFrames, 300, slices, 240);
     o.watch = {{var::live_enemy_count, 1},  {kPlayerScore, 4},  {kPlayerX, 2},
                {var::tally_records + 2, 2}, {kPlayerEnergy, 2}, {kPlayerScreenX, 2},
                {kPlayerScreenY, 2}};

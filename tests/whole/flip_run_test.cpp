@@ -103,7 +103,7 @@ struct flip_script : play_script::presses {
 
 whole_run::options play_options(const std::vector<uint8_t>& eeprom, int slices) {
     const flip_script s;
-    whole_run::options o = whole_run::run_options(s.script, s.f + 10, 200, slices, 120);
+    whole_run::options o = whole_run::table_run_options(s.script, s.f + 10, 200, slices, 120);
     o.eeprom = eeprom;
     o.pictures = s.pictures;
     o.watch = {{hw::layer_control, 2}, {var::game_mode, 2}, {kCameraX, 2}};

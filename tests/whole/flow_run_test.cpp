@@ -132,7 +132,7 @@ std::string script() {
 }
 
 whole_run::options flow_options(int slices) {
-    whole_run::options o = whole_run::run_options(script(), kFrames, 300, slices, 300);
+    whole_run::options o = whole_run::table_run_options(script(), kFrames, 300, slices, 300);
     o.watch = {{var::game_mode, 2},
                {kCredits, 1},
                {var::flow_countdown, 2},

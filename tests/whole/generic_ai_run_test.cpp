@@ -127,7 +127,7 @@ std::string slicing(const generic_run& run, const char* expected) {
 }
 
 whole_run::options generic_ai_options(int slices) {
-    whole_run::options o = whole_run::run_options(script(), kFrames, 300, slices, 240);
+    whole_run::options o = whole_run::table_run_options(script(), kFrames, 300, slices, 240);
     o.watch = {
         {var::stage, 1}, {var::live_enemy_count, 1}, {kPlayerX, 2}, {kPlayerEnergy, 2}, {kPlayerScore, 4}};
     for (uint32_t category = 0; category < 6; ++category)
@@ -512,7 +512,7 @@ struct piece_kind {
 constexpr piece_kind kType5{"type 5", 5, 2500, 3000}, kType6{"type 6", 6, 2800, 3500};
 
 whole_run::options pieces_options(int slices) {
-    whole_run::options o = whole_run::run_options(
+    whole_run::options o = whole_run::table_run_options(
         into_stage3() + play_script::at(700, "hold right1") + play_script::at(1045, "release right1") +
             punches(1055, 1800) + play_script::at(1800, "press right1 30") + punches(1840, kPiecesFrames),
         kPiecesFrames, 300, slices, 240);
@@ -700,7 +700,7 @@ std::string archer_script() {
 }
 
 whole_run::options archer_options(int slices) {
-    whole_run::options o = whole_run::run_options(archer_script(), kArcherFrames, 300, slices, 240);
+    whole_run::options o = whole_run::table_run_options(archer_script(), kArcherFrames, 300, slices, 240);
     o.watch = {{var::live_enemy_count, 1}, {kPlayerX, 2},     {kPlayerY, 2},
                {kPlayerEnergy, 2},         {kPlayerScore, 4}, {kCameraX, 2}};
     for (uint32_t c = 0; c < 8; ++c) o.watch.push_back({var::boss_bar_name + 2 * c, 2});

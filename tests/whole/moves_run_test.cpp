@@ -152,7 +152,7 @@ std::string script() {
 }
 
 whole_run::options moves_options(int slices) {
-    whole_run::options o = whole_run::run_options(script(), kFrames, 400, slices, 480);
+    whole_run::options o = whole_run::table_run_options(script(), kFrames, 400, slices, 480);
     o.watch = {{var::game_mode, 2},
                {var::demo_input_pointer, 4},
                {kCameraX, 2},

@@ -50,7 +50,7 @@ std::string script() {
 }
 
 whole_run::options throw_options(int slices) {
-    whole_run::options o = whole_run::run_options(script(), kFrames, 300, slices, 240);
+    whole_run::options o = whole_run::table_run_options(script(), kFrames, 300, slices, 240);
     o.watch = {{kPlayerX, 2}, {kPlayerY, 2}, {kPlayerEnergy, 2}, {var::free_stack_64, 2}};
     o.watch_pool(kPool128,
                  {{ob::flags, 2}, {ob::state, 2}, {ob::world_x, 2}, {ob::world_y, 2}, {ob::energy, 2}});

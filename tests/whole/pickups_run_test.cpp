@@ -67,7 +67,7 @@ std::string script() {
 }
 
 whole_run::options pickups_options(int slices) {
-    whole_run::options o = whole_run::run_options(script(), kFrames, 300, slices, 240);
+    whole_run::options o = whole_run::table_run_options(script(), kFrames, 300, slices, 240);
     o.watch = {{var::ingame_state, 1},     {var::stage, 1},   {var::area, 1},
                {var::live_enemy_count, 1}, {kPlayerX, 2},     {kPlayerY, 2},
                {kPlayerEnergy, 2},         {kPlayerScore, 4}, {var::camera_pointer, 4}};
@@ -585,6 +585,11 @@ TEST(PickupsCameraEnemyRun, EndsWhereTheEnemysSetUpMakesItsObjects) {
         for (const auto& c : whole_run::parse_checkpoints(kWalkOnExpected)) expected.push_back(c);
         EXPECT_EQ(whole_run::first_difference(expected, out.checkpoints), "")
             << whole_run::format_checkpoints(out.checkpoints);
+        // The pictures are the same in every slicing: one checks them to the
+        // run's last frame.
+        if (slices == 1) {
+            EXPECT_EQ(whole_run::scenery_pop_ins(out), "");
+        }
     }
 }
 

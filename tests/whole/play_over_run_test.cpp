@@ -64,7 +64,7 @@ std::string script() {
 }
 
 whole_run::options play_over_options(int slices) {
-    whole_run::options o = whole_run::run_options(script(), kFrames, 300, slices, 120);
+    whole_run::options o = whole_run::table_run_options(script(), kFrames, 300, slices, 120);
     o.watch = {{var::game_mode, 2},  {var::ingame_state, 1}, {var::stage, 2},
                {var::game_flags, 4}, {var::system_flags, 4}, {kRoutine, 4},
                {kTimer, 2},          {kMessageCell, 2},      {hw::sound_command, 1}};
@@ -179,7 +179,7 @@ constexpr uint16_t kUpperLayersOff = 0x3000;
 // No script: the attract cycle runs to its first demo with the four-slot
 // setting, whose rows have the demos play stage 3 area 2 with no player.
 whole_run::options demo_options(int slices) {
-    whole_run::options o = whole_run::run_options("", kDemoFrames, 500, slices, 180);
+    whole_run::options o = whole_run::table_run_options("", kDemoFrames, 500, slices, 180);
     o.eeprom = four_slot_eeprom();
     o.watch = {{var::game_mode, 2},    {var::ingame_state, 1}, {var::stage, 2},        {var::game_flags, 4},
                {var::system_flags, 4}, {var::nbg0_zoom, 2},    {var::layer_control, 2}};

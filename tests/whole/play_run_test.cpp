@@ -90,7 +90,7 @@ constexpr uint32_t kShownSecond = var::player_records + 76;
 
 whole_run::options play_options(int slices) {
     whole_run::options o =
-        whole_run::run_options(play_script::text(), play_script::kFrames, 600, slices, 600);
+        whole_run::table_run_options(play_script::text(), play_script::kFrames, 600, slices, 600);
     o.watch = {{var::game_mode, 2}, {var::ingame_state, 1},
                {var::stage, 2},     {kCredits, 1},
                {kRoutine, 4},       {kEnergy, 2},
@@ -693,6 +693,55 @@ TEST(PlayRun, CheckpointsMatchTheirTableWithAnyTimeSlicing) {
     EXPECT_EQ(whole_run::slicing_mismatches(kExpected, play_run(),
                                             [&](int slices) { return r.run(play_options(slices)); }),
               "");
+}
+
+// ---- faults planted in the pictures: the pop-in check sees them ----
+
+// The play script to frame 1760 with the pop-in check on and three faults
+// the probe plants in its draw (the registers set around the renderer's
+// draw and put back after it): the field (NBG0) drawn 5 pixels off its
+// scroll in frame 1690 and with the frame before's scroll in 1705, while
+// the walk scrolls it, and raised over the pillars (NBG3) in 1740. Each is
+// found in its frame and in the next (the picture as it should be, against
+// the planted one), of its layer and kind, and nothing else is.
+TEST(PlantedPopInRun, AFieldJoltedOffItsScrollShownWithTheLastScrollOrRaisedIsFound) {
+    whole_run::runner r(IRONBELL_PROBE_EXE);
+    whole_run::options o = whole_run::run_options(play_script::text(), 1760, 600, 1, 120);
+    o.pop_ins = true;
+    o.env["IRONBELL_PROBE_FAULT"] = "jolt:1690:0,stale:1705:0,raise:1740:0";
+    o.watch = {{kCameraX, 2}, {kForegroundLayer, 2}};
+    const whole_run::outcome out = r.run(o);
+    ASSERT_EQ(out.status, 0) << out.err;
+    // What the faults need: the walk scrolls the field in 1705, and the
+    // pillars stand in front of it in 1740.
+    ASSERT_NE(out.value_at(kCameraX, 1705), out.value_at(kCameraX, 1704)) << "the camera moves";
+    ASSERT_EQ(out.value_at(kForegroundLayer, 1740) & 15, 8u) << "the foreground is raised";
+    const std::string report = whole_run::scenery_pop_ins(out);
+    ASSERT_EQ(out.stretches.size(), 1u) << report;
+    EXPECT_GT(out.stretches[0].compared[0], 0u) << "the field is judged";
+    EXPECT_GT(out.stretches[0].compared[3], 0u) << "the pillars are judged";
+    enum kind { off_scroll, raised };
+    const struct {
+        uint64_t frame;
+        kind what;
+        unsigned layers;
+    } expected[] = {
+        {1690, off_scroll, 1u}, {1691, off_scroll, 1u}, {1705, off_scroll, 1u},
+        {1706, off_scroll, 1u}, {1740, raised, 1u},     {1741, raised, 8u},
+    };
+    ASSERT_EQ(out.pop_ins.size(), std::size(expected)) << report;
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const auto& e = expected[i];
+        const auto& p = out.pop_ins[i];
+        SCOPED_TRACE(e.frame);
+        EXPECT_EQ(p.frame, e.frame) << report;
+        EXPECT_EQ(p.layers, e.layers) << report;
+        // A jolt of the field moves a fifth or more of the screen; a raise
+        // hides the pillars (and shows them again in the next frame).
+        EXPECT_GT(e.what == off_scroll ? p.off_scroll : p.raised, e.what == off_scroll ? 320 * 224 / 5 : 2000)
+            << report;
+        EXPECT_EQ(p.count, e.what == off_scroll ? p.off_scroll : p.raised) << report;
+    }
 }
 
 }  // namespace

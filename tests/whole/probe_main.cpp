@@ -19,10 +19,12 @@
 //                          frames (32 bits), then the frames (signed 16-bit,
 //                          left first), host byte order
 //   IRONBELL_PROBE_MOTION  stretches of game frames, as FROM-TO pairs (both
-//                          included) comma separated, in which each picture
-//                          is compared with the one before: pixels of a tile
-//                          layer that its scroll does not explain (see
-//                          tests/support/screen_motion.h) are reported
+//                          included) comma separated, in which the pop-in
+//                          check (tests/support/pop_in.h, where its rule is
+//                          written) compares each frame's tile layers with
+//                          the frame before's
+//   IRONBELL_PROBE_FAULT   faults planted in the pictures of a stretch, for
+//                          tests of the check itself (see `parse_faults`)
 //
 // Frames are not paced to 60 a second: they run as fast as they come.
 //
@@ -34,22 +36,35 @@
 //                                        4 KB page of work RAM
 //   W FRAME ADDRESS VALUE                a watched value, at the first frame and
 //                                        whenever it changes
-//   M FRAME COUNT X0 Y0 X1 Y1            in a motion stretch: COUNT pixels of
-//                                        the picture, in the box from (X0, Y0)
-//                                        to (X1, Y1), that no tile layer's
-//                                        scroll explains (decimal)
-//   S FROM TO PAIRS MOVED                a motion stretch ended: PAIRS frames
-//                                        compared with the one before, in
-//                                        MOVED of which a tile layer scrolled
-//                                        (decimal)
+//   M FRAME COUNT X0 Y0 X1 Y1 OFF RAISED NEW LAYERS
+//                                        in a motion stretch, a frame in which
+//                                        the pop-in check found pixels: COUNT
+//                                        of them, in the box from (X0, Y0) to
+//                                        (X1, Y1) of the picture as drawn;
+//                                        OFF of them drawn off their layer's
+//                                        scroll, RAISED of a layer raised, NEW
+//                                        of a map rewritten in view; LAYERS a
+//                                        bit for each tile layer found, NBG0
+//                                        in bit 0 (all decimal)
+//   S FROM TO PAIRS MOVED CUTS N0 N1 N2 N3
+//                                        a motion stretch ended, at its last
+//                                        frame or at the run's last frame done
+//                                        when the run ends inside it: PAIRS
+//                                        frames compared with the one before,
+//                                        MOVED of them with a tile layer
+//                                        scrolled, CUTS of them cuts, and NK
+//                                        pixels of tile layer K judged over
+//                                        the stretch (all decimal)
 //   E ADDRESS ...                        the last line, as the run ends (normally
 //                                        or through the runtime's fatal line):
 //                                        the entry address of every routine
 //                                        entered in the run, in list order
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -59,7 +74,8 @@
 #include "host/shell.h"
 #include "runtime/v60.h"
 #include "sound/sound_reference.h"
-#include "tests/support/screen_motion.h"
+#include "tests/support/pop_in.h"
+#include "video/record.h"
 #include "video/video.h"
 
 namespace {
@@ -119,16 +135,24 @@ bool parse_frames(const char* text) {
     return true;
 }
 
-// The motion stretches, and what the frame being drawn shows of its tile
-// layers (the renderer reports each drawn layer's pages once a frame).
+// ---- the pop-in check (tests/support/pop_in.h) ----
+
+// A motion stretch and what its comparisons saw.
 struct stretch {
-    uint64_t from, to, pairs = 0, moved = 0;
+    uint64_t from, to, pairs = 0, moved = 0, cuts = 0;
+    std::array<uint64_t, pop_in::kLayers> compared{};
 };
 std::vector<stretch> stretches;
-screen_motion::frame_view drawn, previous;
-bool have_previous = false;
-bool drawn_flipped = false;
-std::array<std::array<bool, 512>, 4> colours_seen{};
+std::unique_ptr<pop_in::checker> checker;
+pop_in::frame drawn;
+uint64_t frames_done = 0;  // the frame being drawn is the one after
+bool armed = false;        // the frame being drawn is in a stretch
+bool judged = false;       // a draw was compared since the last frame's end
+pop_in::finding found;
+bool scrolled = false;
+std::array<uint32_t, pop_in::kLayers> scroll_words{};
+stretch* open_stretch = nullptr;  // the stretch of the frames done, until its last
+orb_void_fn real_draw = nullptr;
 
 stretch* stretch_of(uint64_t frame) {
     for (auto& s : stretches)
@@ -136,61 +160,238 @@ stretch* stretch_of(uint64_t frame) {
     return nullptr;
 }
 
-void observe_tile(int layer, uint16_t, uint16_t colour) {
-    auto& view = drawn.layers[size_t(layer & 3)];
-    if (!view.drawn) {
-        view.drawn = true;
-        view.scroll_x = orb_read16(0x31FF12 + 8u * uint32_t(layer & 3)) & 0x3FF;
-        view.scroll_y = orb_read16(0x31FF16 + 8u * uint32_t(layer & 3)) & 0x1FF;
-        view.priority = orb_read16(0x610022 + 2u * uint32_t(layer & 3)) & 15;
-        drawn_flipped = orb_read16(0x31FF00) >> 9 & 1;
+// Faults planted on purpose, to show that the check sees them:
+// IRONBELL_PROBE_FAULT as KIND:FRAME:LAYER items, comma separated, each
+// drawing that frame's picture with tile layer LAYER (0 to 3) moved 5
+// pixels off its scroll ("jolt"), with the scroll of the frame before
+// ("stale") or raised to the front of the mixer ("raise"). The registers are set around the draw and put back
+// after it; the game never sees them. Only frames of a motion stretch are planted.
+enum class fault_kind { jolt, stale, raise };
+struct fault {
+    fault_kind kind;
+    uint64_t frame;
+    int layer;
+};
+std::vector<fault> faults;
+
+bool parse_faults(const char* text) {
+    while (text && *text) {
+        const char* end = std::strchr(text, ',');
+        const std::string item(text, end ? size_t(end - text) : std::strlen(text));
+        const size_t a = item.find(':'), b = a == std::string::npos ? a : item.find(':', a + 1);
+        if (b == std::string::npos) return false;
+        const std::string kind = item.substr(0, a);
+        if (kind != "jolt" && kind != "stale" && kind != "raise") return false;
+        const int layer = std::atoi(item.c_str() + b + 1);
+        if (layer < 0 || layer > 3) return false;
+        faults.push_back({kind == "jolt"    ? fault_kind::jolt
+                          : kind == "stale" ? fault_kind::stale
+                                            : fault_kind::raise,
+                          std::strtoull(item.c_str() + a + 1, nullptr, 10), layer});
+        text = end ? end + 1 : nullptr;
     }
-    auto& seen = colours_seen[size_t(layer & 3)][colour & 0x1FF];
-    if (seen) return;
-    seen = true;
-    for (int pen = 1; pen < 16; ++pen) {
-        const uint16_t c = orb_video_tile_pen_color(layer, colour, pen);
-        view.colours.push_back(uint32_t(c & 31) << 19 | uint32_t(c >> 5 & 31) << 11 |
-                               uint32_t(c >> 10 & 31) << 3);
+    return true;
+}
+
+void set_video_reg(uint32_t offset, uint16_t v) {
+    orb_board.video_ram[0x1FF00 + offset] = uint8_t(v);
+    orb_board.video_ram[0x1FF00 + offset + 1] = uint8_t(v >> 8);
+}
+
+// The layers the renderer draws this frame (bit k: tile layer k; bit 4 the
+// text, bit 5 the bitmap), as its frame driver decides.
+unsigned drawn_layers() {
+    if (!(orb_board.io.cnt & 2)) return 0;
+    const uint16_t control = video_reg(0x00), off = video_reg(0x02), off2 = video_reg(0x8E);
+    unsigned mask = 0;
+    for (int k = 0; k < 4; ++k)
+        if (!((off >> k) & 1) && !((off2 >> (k + 1)) & 1) && !(k >= 2 && (control >> (10 + k)) & 1))
+            mask |= 1u << k;
+    if (!((off >> 4) & 1) && !(off2 & 1)) mask |= 1u << 4;
+    if (!((off >> 5) & 1) && !((off2 >> 5) & 1)) mask |= 1u << 5;
+    return mask;
+}
+
+// The mixer's key of source i (0 the text, 1 to 4 the tile layers, 5 the
+// bitmap): its priority above a tie-break; 0 when it is not mixed.
+uint8_t layer_key(int i) {
+    const uint16_t p = mixer_reg(0x10 + i) & 15;
+    return p ? uint8_t(p << 3 | (6 - i)) : 0;
+}
+
+// How a sprite-frame pixel splits into group and colour (the mixer's table).
+struct grouping {
+    uint8_t shift, mask, base;
+};
+constexpr grouping groupings[16] = {
+    {14, 0, 1}, {14, 1, 2}, {13, 3, 4}, {12, 7, 8},  {14, 1, 0}, {13, 3, 0}, {12, 7, 0}, {11, 15, 0},
+    {14, 1, 0}, {13, 3, 0}, {12, 7, 0}, {11, 15, 0}, {13, 1, 0}, {12, 3, 0}, {11, 7, 0}, {10, 15, 0},
+};
+
+// Each picture pixel's key of the text, the bitmap or a sprite over it, the
+// highest that shows there.
+void find_cover(unsigned mask, int width) {
+    drawn.cover.assign(size_t(width) * ORB_VIDEO_ROWS, 0);
+    const uint8_t text = mask >> 4 & 1 ? layer_key(0) : 0, bitmap = mask >> 5 & 1 ? layer_key(5) : 0;
+    const grouping split = groupings[mixer_reg(0x26) & 15];
+    const uint32_t colour_bits = (1u << split.shift) - 1, shadow_pen = colour_bits & 0x3FFE;
+    const uint8_t flips = orb_board.sprite_latched[2];
+    const auto& sprites = video.sprite_frames[video.sprite_frame_index & 1];
+    for (int y = 0; y < ORB_VIDEO_ROWS; ++y) {
+        const uint16_t* sprite_row = sprites[(flips & 2) ? ORB_VIDEO_ROWS - 1 - y : y];
+        for (int x = 0; x < width; ++x) {
+            uint8_t key = 0;
+            if (text && video.layers[LAYER_TEXT].pixels[y][x]) key = text;
+            if (bitmap > key && video.layers[LAYER_BITMAP].pixels[y][x]) key = bitmap;
+            const uint32_t p = sprite_row[(flips & 1) ? width - 1 - x : x];
+            if (p != 0xFFFF && (p & 0x7FFF) != 0x7FFF && (p & colour_bits & 0x3FFE) != shadow_pen) {
+                const int group = split.base | int((p >> split.shift) & split.mask);
+                const uint8_t s = uint8_t((mixer_reg(group) & 15) << 3 | 7);
+                if (mixer_reg(group) & 15 && s > key) key = s;
+            }
+            drawn.cover[size_t(y * width + x)] = key;
+        }
     }
 }
 
-// Compares the picture just shown with the one before, in a motion stretch.
+// Where each row of tile layer k reads its map, and the layer's map
+// entries, from the registers as the game wrote them, worked out as the
+// renderer does (NBG0 and NBG1 zoomed, NBG2 and NBG3 with line scroll).
+void find_rows(int k, int width) {
+    pop_in::layer_frame& l = drawn.layers[size_t(k)];
+    const int x_max = width - 1, y_max = ORB_VIDEO_ROWS - 1;
+    const uint16_t control = video_reg(0x00);
+    const bool screen = control >> 9 & 1, own = control >> k & 1;
+    const bool hflip = screen != own, vflip = screen != (own && !(control >> 8 & 1));
+    l.rows.resize(ORB_VIDEO_ROWS);
+    if (k < 2) {
+        const uint32_t zx = video_reg(0x50 + 4 * k) & 0xFFF;
+        const uint32_t zy = (control & 0x4000) ? video_reg(0x52 + 4 * k) & 0xFFF : zx;
+        const uint32_t step_x = 0x20000000u / std::max(zx, 0x80u), step_y = 0x20000000u / std::max(zy, 0x80u);
+        const uint32_t origin_x = (video_reg(0x12 + 8 * k) & 0x3FFu) << 20 | (video_reg(0x10 + 8 * k) >> 8)
+                                                                                 << 12;
+        const uint32_t origin_y =
+            (video_reg(0x16 + 8 * k) & 0x1FFu) << 20 | (((video_reg(0x14 + 8 * k) >> 8) << 12) & 0xFE000u);
+        const int32_t centre_x = sign_extend(video_reg(0x30 + 4 * k), zx == 0x200 ? 9 : 10);
+        const int32_t centre_y = sign_extend(video_reg(0x32 + 4 * k), zy == 0x200 ? 9 : 10);
+        const int32_t left = (hflip ? x_max : 0) - centre_x;
+        for (int y = 0; y < ORB_VIDEO_ROWS; ++y) {
+            const int32_t sy = (vflip ? y_max - y : y) - centre_y;
+            l.rows[size_t(y)] = {((origin_y + uint32_t(sy) * step_y) >> 20) & 0x1FF,
+                                 origin_x + uint32_t(left) * step_x, hflip ? 0u - step_x : step_x};
+        }
+    } else {
+        const uint16_t line = video_reg(0x04);
+        const bool cancel = (line >> (k + 2)) & 1;
+        const bool line_x = !cancel && ((line >> (k - 2)) & 1), line_y = !cancel && ((line >> k) & 1);
+        const uint32_t table = (line >> 10) * 1024u;
+        const uint32_t x_table = table + (k == 2 ? 0 : 256), y_table = table + (k == 2 ? 512 : 768);
+        const uint32_t scroll_x = video_reg(0x12 + 8 * k) & 0x3FF, scroll_y = video_reg(0x16 + 8 * k);
+        const uint32_t centre_x = video_reg(0x30 + 4 * k) & 0x1FF;
+        for (int y = 0; y < ORB_VIDEO_ROWS; ++y) {
+            const uint32_t r = uint32_t(vflip ? y_max - y : y);
+            const uint32_t my = line_y ? (vram_word(((y_table + r) & 0xFFFF) * 2) + scroll_y) & 0x1FF
+                                       : (r + (scroll_y & 0x1FF)) & 0x1FF;
+            uint32_t start = scroll_x - centre_x + uint32_t(hflip ? x_max : 0);
+            if (line_x) start += vram_word(((x_table + r) & 0xFFFF) * 2) & 0x3FF;
+            l.rows[size_t(y)] = {my, start << 20, hflip ? 0u - (1u << 20) : 1u << 20};
+        }
+    }
+    const uint16_t a = video_reg(0x40 + 4 * k), b = video_reg(0x42 + 4 * k);
+    const uint32_t pages[4] = {a & 0x7Fu, a >> 8 & 0x7Fu, b & 0x7Fu, b >> 8 & 0x7Fu};
+    const uint32_t bank = (orb_board.io.tile_bank & 1u) << 1 | (control >> 10 & 1u);
+    for (uint32_t row = 0; row < 32; ++row)
+        for (uint32_t column = 0; column < 64; ++column) {
+            const uint32_t page = pages[(row >> 4 & 1) * 2 + (column >> 5 & 1)];
+            l.entries[row * 64 + column] =
+                vram_word(page * 1024 + ((row & 15) * 32 + (column & 31)) * 2) | bank << 16;
+        }
+}
+
+// The board's frame callback while a stretch runs: the real draw (with the
+// planted fault, on its frame), then what each layer drew compared with the
+// draw before.
+void draw_and_check() {
+    const uint64_t frame = frames_done + 1;
+    if (!armed) {
+        real_draw();
+        return;
+    }
+    const auto planted =
+        std::find_if(faults.begin(), faults.end(), [&](const fault& f) { return f.frame == frame; });
+    const bool is_planted = planted != faults.end();
+    const int layer = is_planted ? planted->layer : 0;
+    const uint32_t scroll_reg = 0x12 + 8 * uint32_t(layer);
+    const uint16_t scroll_was = video_reg(scroll_reg), scroll_y_was = video_reg(scroll_reg + 4);
+    const uint16_t priority_was = orb_board.mixer_regs[0x11 + layer];
+    if (is_planted && planted->kind == fault_kind::jolt) set_video_reg(scroll_reg, uint16_t(scroll_was + 5));
+    if (is_planted && planted->kind == fault_kind::stale) {
+        set_video_reg(scroll_reg, uint16_t(scroll_words[size_t(layer)] >> 16));
+        set_video_reg(scroll_reg + 4, uint16_t(scroll_words[size_t(layer)]));
+    }
+    if (is_planted && planted->kind == fault_kind::raise)
+        orb_board.mixer_regs[0x11 + layer] = priority_was | 15;
+    const unsigned mask = drawn_layers();
+    std::array<uint8_t, pop_in::kLayers> keys{};
+    for (int k = 0; k < 4; ++k) keys[size_t(k)] = layer_key(1 + k);
+    real_draw();
+    if (is_planted) {
+        set_video_reg(scroll_reg, scroll_was);
+        set_video_reg(scroll_reg + 4, scroll_y_was);
+        orb_board.mixer_regs[0x11 + layer] = priority_was;
+    }
+
+    int width = 0;
+    orb_video_frame(&width);
+    drawn.width = width;
+    drawn.height = ORB_VIDEO_ROWS;
+    scrolled = false;
+    for (int k = 0; k < 4; ++k) {
+        pop_in::layer_frame& l = drawn.layers[size_t(k)];
+        l.key = keys[size_t(k)];
+        l.drawn = (mask >> k & 1) && l.key;
+        const uint32_t words =
+            uint32_t(video_reg(0x12 + 8 * k) & 0x3FF) << 16 | (video_reg(0x16 + 8 * k) & 0x1FF);
+        scrolled |= l.drawn && words != scroll_words[size_t(k)];
+        scroll_words[size_t(k)] = words;
+        if (!l.drawn) continue;
+        l.values = &video.layers[LAYER_NBG0 + k].pixels[0][0];
+        l.pitch = ORB_VIDEO_COLUMNS;
+        find_rows(k, width);
+    }
+    find_cover(mask, width);
+    found = checker->next(drawn);
+    judged = true;
+}
+
+void write_stretch_end(const stretch& s, uint64_t to) {
+    std::fprintf(
+        out, "S %llu %llu %llu %llu %llu %llu %llu %llu %llu\n", static_cast<unsigned long long>(s.from),
+        static_cast<unsigned long long>(to), static_cast<unsigned long long>(s.pairs),
+        static_cast<unsigned long long>(s.moved), static_cast<unsigned long long>(s.cuts),
+        static_cast<unsigned long long>(s.compared[0]), static_cast<unsigned long long>(s.compared[1]),
+        static_cast<unsigned long long>(s.compared[2]), static_cast<unsigned long long>(s.compared[3]));
+}
+
+// At a frame's end: what its draw's comparison found, in a stretch.
 void check_motion(uint64_t frame) {
     stretch* s = stretch_of(frame);
-    if (s) {
-        int width = 0;
-        const uint32_t* pixels = orb_video_frame(&width);
-        drawn.width = width;
-        drawn.height = 224;
-        drawn.pixels.resize(size_t(width) * 224);
-        for (int y = 0; y < 224; ++y)
-            for (int x = 0; x < width; ++x)
-                drawn.pixels[size_t(y * width + x)] =
-                    drawn_flipped ? pixels[416 * (223 - y) + (width - 1 - x)] : pixels[416 * y + x];
-        if (have_previous) {
-            ++s->pairs;
-            for (size_t k = 0; k < 4; ++k)
-                if (drawn.layers[k].drawn && previous.layers[k].drawn &&
-                    (drawn.layers[k].scroll_x != previous.layers[k].scroll_x ||
-                     drawn.layers[k].scroll_y != previous.layers[k].scroll_y)) {
-                    ++s->moved;
-                    break;
-                }
-            const auto f = screen_motion::unexplained(previous, drawn);
-            if (f.count)
-                std::fprintf(out, "M %llu %d %d %d %d %d\n", static_cast<unsigned long long>(frame), f.count,
-                             f.x0, f.y0, f.x1, f.y1);
-        }
-        if (frame == s->to)
-            std::fprintf(out, "S %llu %llu %llu %llu\n", static_cast<unsigned long long>(s->from),
-                         static_cast<unsigned long long>(s->to), static_cast<unsigned long long>(s->pairs),
-                         static_cast<unsigned long long>(s->moved));
-        std::swap(previous, drawn);
+    if (s && judged && frame != s->from) {
+        ++s->pairs;
+        s->moved += scrolled;
+        s->cuts += found.cut_pixels > 0;
+        for (size_t k = 0; k < 4; ++k) s->compared[k] += uint64_t(found.compared[k]);
+        if (found.count)
+            std::fprintf(out, "M %llu %d %d %d %d %d %d %d %d %u\n", static_cast<unsigned long long>(frame),
+                         found.count, found.x0, found.y0, found.x1, found.y1, found.off_scroll, found.raised,
+                         found.rewritten, found.layers);
     }
-    have_previous = s && frame != s->to;
-    drawn = {};
-    colours_seen = {};
+    if (s && frame == s->to) write_stretch_end(*s, frame);
+    open_stretch = s && frame != s->to ? s : nullptr;
+    if (!open_stretch) checker->forget();
+    judged = false;
+    frames_done = frame;
+    armed = stretch_of(frame + 1) != nullptr;
 }
 
 bool parse_stretches(const char* text) {
@@ -208,7 +409,10 @@ bool parse_stretches(const char* text) {
             return false;
         text = end;
     }
-    if (!stretches.empty()) orb_video_tile_observer = observe_tile;
+    if (!stretches.empty()) {
+        checker = std::make_unique<pop_in::checker>();
+        armed = stretch_of(1) != nullptr;
+    }
     return true;
 }
 
@@ -234,6 +438,10 @@ void started() {
         orb_board.callbacks.time_passes = sliced_time_passes;
     }
     sound_hash = kFnvStart;
+    if (checker) {
+        real_draw = orb_board.callbacks.frame;
+        orb_board.callbacks.frame = draw_and_check;
+    }
 }
 
 void write_mix() {
@@ -258,7 +466,7 @@ void frame_done() {
         w.last = v;
     }
     if (picture_frames.count(frame)) write_picture(frame);
-    if (!stretches.empty()) check_motion(frame);
+    if (checker) check_motion(frame);
     if (frame % every == 0) {
         const uint8_t* ram = orb_board.work_ram;
         std::fprintf(out, "C %llu %016llX %016llX %016llX", static_cast<unsigned long long>(frame),
@@ -276,6 +484,8 @@ void frame_done() {
 }
 
 void write_entered() {
+    // A run that ends inside a stretch ends it at its last frame done.
+    if (open_stretch) write_stretch_end(*open_stretch, frames_done);
     std::fputc('E', out);
     for (uint64_t row = 0; row < game_routine_count(); ++row)
         if (game_entered[row]) std::fprintf(out, " %06X", game_routine_address(row));
@@ -314,8 +524,10 @@ int main(int argc, char** argv) {
         hung_seconds = static_cast<unsigned>(std::strtoul(h, nullptr, 10));
     if (every == 0 || slices == 0 || !parse_watches(std::getenv("IRONBELL_PROBE_WATCH")) ||
         !parse_frames(std::getenv("IRONBELL_PROBE_PICTURES")) ||
-        !parse_stretches(std::getenv("IRONBELL_PROBE_MOTION"))) {
-        std::fprintf(stderr, "probe: bad IRONBELL_PROBE_EVERY, _SLICES, _WATCH, _PICTURES or _MOTION\n");
+        !parse_stretches(std::getenv("IRONBELL_PROBE_MOTION")) ||
+        !parse_faults(std::getenv("IRONBELL_PROBE_FAULT"))) {
+        std::fprintf(stderr,
+                     "probe: bad IRONBELL_PROBE_EVERY, _SLICES, _WATCH, _PICTURES, _MOTION or _FAULT\n");
         return 2;
     }
     if (const char* m = std::getenv("IRONBELL_PROBE_MIX"); m && !(mix_out = std::fopen(m, "wb"))) {

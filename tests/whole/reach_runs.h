@@ -6,8 +6,10 @@
 //   const whole_reach::listed kReach("attract", [] { return attract_options(1); });
 //
 // The reach test sees every run listed by the files of its test binary.
-// Two files list none: the coin chutes' runs and the flipped game's, so
-// what the reach test counts leaves out whatever only they enter.
+// Some runs are listed nowhere: those of the coin chutes' file and of the
+// flipped game's (neither lists a run), and the service file's "service
+// over the attract" run; what the reach test counts leaves out whatever
+// only they enter. The reach test makes its runs without the pop-in check.
 #include <functional>
 #include <string>
 #include <vector>

@@ -181,6 +181,7 @@ TEST(WholeReach, TheRunsEnterEveryRoutineButTheExceptions) {
         workers.push_back(std::async(std::launch::async, [&] {
             for (size_t k; (k = next++) < runs.size();) {
                 whole_run::runner r(IRONBELL_PROBE_EXE);
+                r.without_pop_ins();  // only the routines entered are read
                 made[k] = runs[k].make(r);
             }
         }));

@@ -65,7 +65,7 @@ std::string script() {
 }
 
 whole_run::options scenery_options(int slices) {
-    whole_run::options o = whole_run::run_options(script(), kFrames, 300, slices, 240);
+    whole_run::options o = whole_run::table_run_options(script(), kFrames, 300, slices, 240);
     o.watch = {{var::ingame_state, 1},
                {var::stage, 1},
                {var::area, 1},

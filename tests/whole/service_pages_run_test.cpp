@@ -255,7 +255,7 @@ std::vector<std::pair<uint32_t, int>> watches() {
 constexpr uint64_t kFrames = 2000;
 
 whole_run::options walk_options(int slices) {
-    whole_run::options o = whole_run::run_options(pages_walk().script, kFrames, 200, slices, 240);
+    whole_run::options o = whole_run::table_run_options(pages_walk().script, kFrames, 200, slices, 240);
     o.watch = watches();
     const pages_walk walk;
     o.pictures = {walk.start_credits, walk.per_player, walk.shared_again, walk.coin_edited};

@@ -187,7 +187,7 @@ constexpr uint64_t kFrames = 1400;
 constexpr uint64_t kMenuPicture = 615;
 
 whole_run::options walk_options(int slices) {
-    whole_run::options o = whole_run::run_options(service_walk().script, kFrames, 200, slices, 240);
+    whole_run::options o = whole_run::table_run_options(service_walk().script, kFrames, 200, slices, 240);
     o.watch = watches();
     const service_walk walk;
     o.pictures = {kMenuPicture,

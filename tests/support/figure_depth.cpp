@@ -600,8 +600,10 @@ std::string figures_hold(const whole_run::outcome& out, const figure_rules& rule
     faults unseen, doubled, off_floor, afar, astray;
     int figures_seen = 0, blows = 0, bursts = 0;
 
-    // Every picture: each figure listed and not hidden shows, most of it in
-    // its own colours, and nowhere beside it do its colours show again.
+    // Every picture: each figure listed and not hidden (an afterimage among
+    // them) shows, most of it in its own colours, unless the blow it reacts
+    // to in that frame flashes over it; and nowhere beside it do its
+    // colours show again.
     for (const auto& [frame, picture] : out.pictures) {
         if (frame <= kShownAfter || !rules.judges(frame - kShownAfter)) continue;
         const uint64_t listed = frame - kShownAfter;
@@ -702,7 +704,8 @@ std::string figures_hold(const whole_run::outcome& out, const figure_rules& rule
 
     // Every frame: no object but the figure's own shows a figure's picture
     // where no figure stands with it (an object that is not alive showing a
-    // figure exactly over one that is adds nothing a person sees).
+    // figure exactly over one that is adds nothing a person sees; an
+    // afterimage is a figure of its own).
     for (uint32_t a : all) {
         if (is_player(a)) continue;
         const std::vector<uint64_t> when = moments(f, a);

@@ -11,6 +11,7 @@
 #include "game/engine/tables.h"
 #include "game/engine/vars.h"
 #include "game/flow/vars.h"
+#include "game/routines.h"
 #include "tests/support/picture_text.h"
 
 namespace figure_depth {
@@ -164,11 +165,12 @@ std::vector<uint16_t> stage_palette(const synthetic::rom_builder& rom) {
 
 // What an object shows at the end of a frame.
 enum class shows {
-    nothing,    // not alive, not listed, hidden, or a beaten enemy flung away
-    no_figure,  // listed, but its frame is no picture of the set
-    figure,     // a figure of one of the figure colour groups: a player's, or an alive object's
-    copy,       // a figure's picture shown by an object that is not alive: no figure of its own
-    other,      // a picture of another colour group (a burst)
+    nothing,     // not alive, not listed, hidden, or a beaten enemy flung away
+    no_figure,   // listed, but its frame is no picture of the set
+    figure,      // a figure of one of the figure colour groups: a player's, or an alive object's
+    copy,        // a figure's picture shown by an object that is not alive: no figure of its own
+    afterimage,  // a figure's picture shown by an afterimage of its enemy: a figure of its own
+    other,       // a picture of another colour group (a burst)
 };
 
 // The object `a` as the game listed it at the end of `frame` (the picture of
@@ -227,7 +229,11 @@ shows place_at(const fields& f, const synthetic::rom_builder& rom, const std::ve
     for (uint8_t pen : p.o.px) solid = solid || pen;
     if (!solid) return shows::no_figure;
     if (!figure_group(p.o.colour) || pooled64) return shows::other;
-    return player || (!pooled64 && alive) ? shows::figure : shows::copy;
+    if (player || alive) return shows::figure;
+    // An afterimage (an object of the 128-byte pool running the afterimage
+    // routine) shows the parts it copied from its enemy where the enemy
+    // stood when it was made, every other frame, with a depth key of its own.
+    return f.at(a + ob::routine, frame) == entry::sub_069755 ? shows::afterimage : shows::copy;
 }
 
 // The figure of `a` on the ground as the picture of `shown_frame` shows it.
@@ -471,8 +477,8 @@ int gap(const placed& a, const placed& b, int limit) {
 std::vector<uint64_t> moments(const fields& f, uint32_t a) {
     std::vector<uint64_t> v;
     for (uint32_t field :
-         {ob::flags, ob::screen_x, ob::screen_y, ob::height, ob::frame, uint32_t(ob::anim_mode), kCopiedCount,
-          kCopiedPart, kCopiedPart + 4, kCopiedPart + 8, kCopiedPart + 12})
+         {ob::flags, ob::routine, ob::screen_x, ob::screen_y, ob::height, ob::frame, uint32_t(ob::anim_mode),
+          kCopiedCount, kCopiedPart, kCopiedPart + 4, kCopiedPart + 8, kCopiedPart + 12})
         for (const auto& c : f.of(a + field)) v.push_back(c.first);
     std::sort(v.begin(), v.end());
     v.erase(std::unique(v.begin(), v.end()), v.end());
@@ -515,6 +521,47 @@ struct stretch {
     }
 };
 
+// Whether the figure of `a` reacted to a blow in `frame`: its energy fell,
+// it turned intangible and its state changed, all in that frame. That is
+// the hit reaction's work (the hit bit, set and cleared within the frame,
+// forces the hit state, whose routine turns the enemy intangible and sets
+// the state it goes on in); a hit state that only reacts returns without
+// listing the enemy, whose listed bit is left over from the frame before.
+bool reacts_to_blow(const fields& f, uint32_t a, uint64_t frame) {
+    if (frame == 0) return false;
+    auto intangible = [&](uint64_t k) { return (f.at(a + ob::flags, k) >> object_flag::intangible) & 1; };
+    return s16(f.at(a + ob::energy, frame)) < s16(f.at(a + ob::energy, frame - 1)) && intangible(frame) &&
+           !intangible(frame - 1) && f.at(a + ob::state, frame) != f.at(a + ob::state, frame - 1);
+}
+
+// Whether a blow's flash (a picture of the burst colour group) shows over
+// the figure `p` in `picture`: the flash's middle lies on the figure's box
+// (the spark stands where the blow met the body: a jump's kick high on it),
+// the flash's box covers more than half of the figure's box, and more than
+// half of the flash's solid pixels within the figure's box show the flash's
+// colours.
+bool flashed_over(const picture_text::picture& picture, const placed& p, const std::vector<placed>& shown) {
+    for (const placed& q : shown) {
+        if ((q.o.colour & 0xFFF0) != kBurstGroup) continue;
+        const int mx = q.x0 + q.o.width / 2, my = q.y0 + q.o.height / 2;
+        if (mx < p.x0 || mx >= p.x0 + p.o.width || my < p.y0 || my >= p.y0 + p.o.height) continue;
+        const int x0 = std::max({p.x0, q.x0, 0}),
+                  x1 = std::min({p.x0 + p.o.width, q.x0 + q.o.width, picture.width});
+        const int y0 = std::max({p.y0, q.y0, 0}),
+                  y1 = std::min({p.y0 + p.o.height, q.y0 + q.o.height, picture.height});
+        if (x1 <= x0 || y1 <= y0 || 2 * (x1 - x0) * (y1 - y0) <= p.o.width * p.o.height) continue;
+        int solid = 0, flashed = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (const uint8_t pen = q.pen(x, y)) {
+                    ++solid;
+                    flashed += picture.at(x, y) == q.colours[pen];
+                }
+        if (solid > 0 && 2 * flashed > solid) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void watch_figures(whole_run::options& o) {
@@ -524,6 +571,7 @@ void watch_figures(whole_run::options& o) {
             o.watch.push_back({address, bytes});
     };
     for (uint32_t a : figure_objects()) {
+        add(a + ob::routine, 4);
         add(a + ob::energy, 2);
         add(a + ob::last_attacker, 2);
         add(a + ob::owner, 2);
@@ -552,8 +600,10 @@ std::string figures_hold(const whole_run::outcome& out, const figure_rules& rule
     faults unseen, doubled, off_floor, afar, astray;
     int figures_seen = 0, blows = 0, bursts = 0;
 
-    // Every picture: each figure listed and not hidden shows, most of it in
-    // its own colours, and nowhere beside it do its colours show again.
+    // Every picture: each figure listed and not hidden (an afterimage among
+    // them) shows, most of it in its own colours, unless the blow it reacts
+    // to in that frame flashes over it; and nowhere beside it do its
+    // colours show again.
     for (const auto& [frame, picture] : out.pictures) {
         if (frame <= kShownAfter || !rules.judges(frame - kShownAfter)) continue;
         const uint64_t listed = frame - kShownAfter;
@@ -562,8 +612,9 @@ std::string figures_hold(const whole_run::outcome& out, const figure_rules& rule
         for (uint32_t a : all) {
             placed p{};
             const shows what = place_at(f, rom, palette, a, listed, p);
-            if (what == shows::figure) figures.push_back(p);
-            if (what == shows::figure || what == shows::other) shown.push_back(std::move(p));
+            if (what == shows::figure || what == shows::afterimage) figures.push_back(p);
+            if (what == shows::figure || what == shows::afterimage || what == shows::other)
+                shown.push_back(std::move(p));
         }
         auto covered_by_other = [&](int x, int y, uint32_t self) {
             for (const placed& q : shown)
@@ -613,7 +664,8 @@ std::string figures_hold(const whole_run::outcome& out, const figure_rules& rule
                     }
             if (all_solid == 0) continue;  // off the picture
             ++figures_seen;
-            if (solid >= rules.least_pixels && own * 100 < solid * rules.shown_percent) {
+            if (solid >= rules.least_pixels && own * 100 < solid * rules.shown_percent &&
+                !(reacts_to_blow(f, p.object, listed) && flashed_over(picture, p, shown))) {
                 char t[200];
                 std::snprintf(t, sizeof t,
                               "frame %llu: %s at %s, frame %06X: %d of its %d pixels in the picture show its "
@@ -652,7 +704,8 @@ std::string figures_hold(const whole_run::outcome& out, const figure_rules& rule
 
     // Every frame: no object but the figure's own shows a figure's picture
     // where no figure stands with it (an object that is not alive showing a
-    // figure exactly over one that is adds nothing a person sees).
+    // figure exactly over one that is adds nothing a person sees; an
+    // afterimage is a figure of its own).
     for (uint32_t a : all) {
         if (is_player(a)) continue;
         const std::vector<uint64_t> when = moments(f, a);
@@ -879,9 +932,10 @@ std::string listed(const whole_run::outcome& out, uint64_t frame) {
                       s.empty() ? "" : "\n", name(a).c_str(), s16(f.at(a + ob::screen_x, frame)),
                       s16(f.at(a + ob::screen_y, frame)), s16(f.at(a + ob::height, frame)),
                       unsigned(f.at(a + ob::flags, frame)), unsigned(f.at(a + ob::frame, frame)),
-                      what == shows::no_figure ? "no picture of the set"
-                      : what == shows::figure  ? "a figure"
-                                               : "another picture");
+                      what == shows::no_figure    ? "no picture of the set"
+                      : what == shows::figure     ? "a figure"
+                      : what == shows::afterimage ? "an afterimage"
+                                                  : "another picture");
         s += t;
         if (what != shows::no_figure) {
             std::snprintf(t, sizeof t, ", colour group %03X, %dx%d from (%d, %d)",

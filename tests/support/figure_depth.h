@@ -136,9 +136,10 @@ struct figure_rules {
 };
 
 // Adds to `o` what figures_hold reads: the figures' fields (watch), their
-// energy, last attacker, owner and state, the same fields of the 256- and
-// 64-byte objects (what an enemy throws, the hit sparks), the three pools'
-// free stacks (which objects are in use) and the cameras' rows.
+// routine, energy, last attacker, owner and state, the same fields of the
+// 256- and 64-byte objects (what an enemy throws, the hit sparks), the
+// three pools' free stacks (which objects are in use) and the cameras'
+// rows.
 void watch_figures(whole_run::options& o);
 
 // The figures of a run of the synthetic set as a player sees them, in the
@@ -147,19 +148,30 @@ void watch_figures(whole_run::options& o);
 // of frames), the objects and what was wrong. A figure is a player's, or
 // that of an alive object of the 128-byte pool, showing a one-part frame
 // of a figure colour group; a beaten enemy flung away (intangible) stands
-// on no ground.
+// on no ground. An afterimage (an object of the 128-byte pool running the
+// afterimage routine: the part it copied from its enemy, where the enemy
+// stood when it was made, listed every other frame by a depth key of its
+// own) is a figure of its own for Shown and Once, and for nothing else.
 // - Shown: in every frame, each figure the game lists and does not hide
 //   shows a picture of the set; in every picture, at least `shown_percent`
 //   per cent of its solid pixels that no other object's outline covers
 //   show its own colours (a pixel that shows a column of one colour from
 //   row 80 to row 200, a raised foreground's pillar, counts as covered).
+//   In the frame a figure reacts to a blow (its energy falls, it turns
+//   intangible and its state changes, all in that frame: a hit state that
+//   only reacts does not list it, its listed bit left over from the frame
+//   before), it may show nothing of its own only where the blow's flash
+//   shows over it: a picture of the burst colour group listed in that frame
+//   whose middle lies on the figure's box, whose box covers more than half
+//   of the figure's, and more than half of whose solid pixels there show
+//   the flash's colours. A figure that vanishes without one still fails.
 // - Once: in every frame, no object that is not alive shows a figure's
-//   picture unless exactly over a figure showing the same; in every
-//   picture, beside each figure (a box of its width either side, half its
-//   height above and below) no more than a fifth of its pixels (or
-//   `least_pixels`) show its colours outside every figure's and every other
-//   picture's outline (colours the scenery shows far from every object are
-//   left out).
+//   picture unless exactly over a figure showing the same, or it is an
+//   afterimage; in every picture, beside each figure (a box of its width
+//   either side, half its height above and below) no more than a fifth of
+//   its pixels (or `least_pixels`) show its colours outside every figure's
+//   and every other picture's outline (colours the scenery shows far from
+//   every object are left out).
 // - Feet on the floor: in every frame, each figure on the ground (height 0)
 //   whose ground point is on the screen stands between the floor's top
 //   edge and its bottom.

@@ -98,14 +98,15 @@ constexpr uint64_t kJoin = kCoinTitle + 795, kSelectPicture = kJoin + 50, kChoos
 constexpr uint64_t kWalkUp = kJoin + 550, kTopPicture = kWalkUp + 50;
 constexpr uint64_t kBandTop = 320;
 // Pictures of the player with the stalker in front of it, a row lower on the
-// screen: walking past it on the way to the grab, and holding it before the
-// first hold.
-constexpr uint64_t kAlongsidePicture = kSecondDemoStart + 320, kInFrontPicture = kSecondDemoStart + 375;
+// screen: come up beside the player from behind as the player's blow (at
+// stream frame 340, into the air ahead) ends, and held before the first
+// hold.
+constexpr uint64_t kAlongsidePicture = kSecondDemoStart + 353, kInFrontPicture = kSecondDemoStart + 375;
 // Pictures of the grab and the throw: the stalker held (the button pressed
 // at stream frame 350 takes hold of it four frames later), and the frame
 // after the throw lets it go (the button at 360; the throw comes when the
 // player's grab animation reaches its fourth step).
-// Before them, the stalker walking alongside as the player walks up to it.
+// Before them, the stalker walking after the player as it walks right.
 constexpr uint64_t kWalkingUpPicture = kSecondDemoStart + 330, kHeldPicture = kSecondDemoStart + 360,
                    kThrowPicture = kSecondDemoStart + 380;
 // Planted with the moves: the throw's strength and the energy costs of the
@@ -349,7 +350,8 @@ TEST(MovesRun, JumpAttackAndTheArcFromTheAir) {
     for (const auto& c : out.changes)
         if (c.address == kX && c.frame > arc && c.frame < arc_end) ++x_changes;
     EXPECT_GE(x_changes, arc_end - arc - 12);
-    // Facing decreasing x, the swing carries the player left, past 100 pixels.
+    // Facing increasing x (towards the stalker), the swing carries the player
+    // back, left, past 100 pixels.
     EXPECT_GT(out.value_at(kX, arc) - out.value_at(kX, arc_end), 400u);
     // The long landing pause after an air special: 16 frames.
     const uint64_t pause = first(out, kState, 10, arc);

@@ -398,24 +398,26 @@ TEST(MovesRun, TheAirAttacksShowTheFigureInTheirPoses) {
 // white or the skeleton's grey in 200 pixels or more of its 24 x 40 box).
 TEST(MovesRun, TheFirstDemosBlowsFlashOnTheStalker) {
     const auto& out = moves_run();
-    int blows = 0;
-    for (const auto& c : out.changes) {
-        if (c.address != kStalker + ob::state || c.value != ai_state::stun || c.frame < kFirstDemoBlows[0] ||
-            c.frame + 2 > kFirstDemoBlows[1])
-            continue;
-        const auto& p = out.pictures.at(c.frame + 2);  // the record as it was two frames before
-        const int x = int16_t(out.value_at(kStalker + ob::screen_x, c.frame));
-        const int y = int16_t(out.value_at(kStalker + ob::screen_y, c.frame));
+    // The frames the stalker's state turns to the hit state (the figure
+    // check watches the state too, so a change may be listed twice).
+    std::set<uint64_t> struck;
+    for (const auto& c : out.changes)
+        if (c.address == kStalker + ob::state && c.value == ai_state::stun && c.frame >= kFirstDemoBlows[0] &&
+            c.frame + 2 <= kFirstDemoBlows[1])
+            struck.insert(c.frame);
+    EXPECT_EQ(struck, (std::set<uint64_t>{1235, 1247})) << "the first demo's two punches that land";
+    for (const uint64_t frame : struck) {
+        const auto& p = out.pictures.at(frame + 2);  // the record as it was two frames before
+        const int x = int16_t(out.value_at(kStalker + ob::screen_x, frame));
+        const int y = int16_t(out.value_at(kStalker + ob::screen_y, frame));
         int seen = picture_text::grey_pixels(p, x - 12, y - 40, x + 12, y);
         for (int yy = std::max(y - 40, 0); yy < std::min(y, p.height); ++yy)
             for (int xx = std::max(x - 12, 0); xx < std::min(x + 12, p.width); ++xx) {
                 const uint32_t rgb = p.at(xx, yy), r = rgb >> 16, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
                 seen += r == g && b < r && r >= 0xC0;
             }
-        EXPECT_GE(seen, 200) << "struck at frame " << c.frame << ", at (" << x << ", " << y << ")";
-        ++blows;
+        EXPECT_GE(seen, 200) << "struck at frame " << frame << ", at (" << x << ", " << y << ")";
     }
-    EXPECT_EQ(blows, 2) << "the first demo's two punches that land";
 }
 
 // Button 1 beside the stalker grabs it (the stalker marked as held, the

@@ -22,6 +22,10 @@
 // their own field, as on the first pass, not the demo's wall and floor.
 // Then, in area 1, the player walks up to the top of the band where figures
 // walk, and still stands on the floor.
+//
+// Short runs of play, one for each character and air attack, force a jump
+// with the character's state byte (no script can press button 2) and
+// press button 1 in it: each kick lands only where it meets the skeleton.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +34,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -710,6 +715,62 @@ TEST(MovesRun, FiguresShowOnceOnTheFloorAndBlowsLandWhereTheyMeet) {
     rules.judged = {{kSecondDemoStart, free - 1}, {standing, kCoin}, {kChoose + 80, kFrames}};
     rules.must_strike = true;
     EXPECT_EQ(figure_depth::figures_hold(out, rules), "");
+}
+
+// Every character's jump attack (button 1 while rising) and air special
+// (button 1 at the top of the jump), in play: a jump forced from standing
+// by the character's state byte beside the first skeleton, which comes up
+// to the player as it rises. Each lands its blows only where the kicking
+// leg meets the skeleton's figure, and lands some, but the second
+// character's air special: the arc swings it back from the skeleton and
+// lands none.
+constexpr uint64_t kAirJump = 420, kAirFrames = 480;
+constexpr uint32_t kAction = var::player_records + ob::attack_kind;
+
+whole_run::options air_attack_options(uint8_t character, bool special) {
+    const std::string s = "60 press coin1\n120 press button1\n180 press button1\n" +
+                          poke8(300, kCharacter, character) + poke8(kAirJump, kState, 4) +
+                          std::to_string(kAirJump + (special ? 17 : 5)) + " press button1\n";
+    whole_run::options o = whole_run::run_options(s, kAirFrames, 300, 1, 120);
+    for (uint64_t f = kAirJump; f <= kAirFrames; ++f) o.pictures.push_back(f);
+    figure_depth::watch_figures(o);
+    o.watch.push_back({kCharacter, 1});
+    o.watch.push_back({kAction, 1});
+    return o;
+}
+
+// The figure check's verdict but for its paragraph of figures listed and
+// not shown: the struck skeleton's hit state leaves it undrawn in the
+// frame a blow lands (a flash stands there), which is not what this test
+// asks about.
+std::string but_unshown(const std::string& verdict) {
+    std::string kept;
+    bool skip = false;
+    std::istringstream in(verdict);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("    ", 0) != 0) skip = line.find("figures listed and not shown") != std::string::npos;
+        if (!skip) kept += line + "\n";
+    }
+    return kept;
+}
+
+TEST(MovesRun, EveryCharactersAirAttacksLandWhereTheKickMeets) {
+    for (uint8_t c = 0; c < 4; ++c)
+        for (const bool special : {false, true}) {
+            const std::string name = "air_attack_" + std::to_string(c) + (special ? "_special" : "_jump");
+            const auto& out = whole_run::run_once(IRONBELL_PROBE_EXE, name, air_attack_options(c, special));
+            ASSERT_EQ(out.status, 0) << name << ": " << out.err;
+            ASSERT_EQ(out.pictures.size(), kAirFrames - kAirJump + 1) << name;
+            const bool arc = special && c == 1;
+            const uint64_t attack = first(out, kState, arc ? 35 : 32, kAirJump);
+            ASSERT_GT(attack, 0u) << name;
+            EXPECT_EQ(out.value_at(kCharacter, attack), c) << name;
+            EXPECT_EQ(out.value_at(kAction, attack), special ? 6u : 5u) << name;
+            figure_depth::figure_rules rules;
+            rules.judged = {{kAirJump, kAirFrames}};
+            rules.must_strike = !arc;
+            EXPECT_EQ(but_unshown(figure_depth::figures_hold(out, rules)), "") << name;
+        }
 }
 
 // Checkpoints of the run recorded once with one time slice; the runs with 7

@@ -22,6 +22,10 @@
 // their own field, as on the first pass, not the demo's wall and floor.
 // Then, in area 1, the player walks up to the top of the band where figures
 // walk, and still stands on the floor.
+//
+// Short runs of play, one for each character and air attack, force a jump
+// with the character's state byte (no script can press button 2) and
+// press button 1 in it: each kick lands only where it meets the skeleton.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +34,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -98,14 +103,15 @@ constexpr uint64_t kJoin = kCoinTitle + 795, kSelectPicture = kJoin + 50, kChoos
 constexpr uint64_t kWalkUp = kJoin + 550, kTopPicture = kWalkUp + 50;
 constexpr uint64_t kBandTop = 320;
 // Pictures of the player with the stalker in front of it, a row lower on the
-// screen: walking past it on the way to the grab, and holding it before the
-// first hold.
-constexpr uint64_t kAlongsidePicture = kSecondDemoStart + 320, kInFrontPicture = kSecondDemoStart + 375;
+// screen: come up beside the player from behind as the player's blow (at
+// stream frame 340, into the air ahead) ends, and held before the first
+// hold.
+constexpr uint64_t kAlongsidePicture = kSecondDemoStart + 353, kInFrontPicture = kSecondDemoStart + 375;
 // Pictures of the grab and the throw: the stalker held (the button pressed
 // at stream frame 350 takes hold of it four frames later), and the frame
 // after the throw lets it go (the button at 360; the throw comes when the
 // player's grab animation reaches its fourth step).
-// Before them, the stalker walking alongside as the player walks up to it.
+// Before them, the stalker walking after the player as it walks right.
 constexpr uint64_t kWalkingUpPicture = kSecondDemoStart + 330, kHeldPicture = kSecondDemoStart + 360,
                    kThrowPicture = kSecondDemoStart + 380;
 // Planted with the moves: the throw's strength and the energy costs of the
@@ -349,7 +355,8 @@ TEST(MovesRun, JumpAttackAndTheArcFromTheAir) {
     for (const auto& c : out.changes)
         if (c.address == kX && c.frame > arc && c.frame < arc_end) ++x_changes;
     EXPECT_GE(x_changes, arc_end - arc - 12);
-    // Facing decreasing x, the swing carries the player left, past 100 pixels.
+    // Facing increasing x (towards the stalker), the swing carries the player
+    // back, left, past 100 pixels.
     EXPECT_GT(out.value_at(kX, arc) - out.value_at(kX, arc_end), 400u);
     // The long landing pause after an air special: 16 frames.
     const uint64_t pause = first(out, kState, 10, arc);
@@ -396,24 +403,26 @@ TEST(MovesRun, TheAirAttacksShowTheFigureInTheirPoses) {
 // white or the skeleton's grey in 200 pixels or more of its 24 x 40 box).
 TEST(MovesRun, TheFirstDemosBlowsFlashOnTheStalker) {
     const auto& out = moves_run();
-    int blows = 0;
-    for (const auto& c : out.changes) {
-        if (c.address != kStalker + ob::state || c.value != ai_state::stun || c.frame < kFirstDemoBlows[0] ||
-            c.frame + 2 > kFirstDemoBlows[1])
-            continue;
-        const auto& p = out.pictures.at(c.frame + 2);  // the record as it was two frames before
-        const int x = int16_t(out.value_at(kStalker + ob::screen_x, c.frame));
-        const int y = int16_t(out.value_at(kStalker + ob::screen_y, c.frame));
+    // The frames the stalker's state turns to the hit state (the figure
+    // check watches the state too, so a change may be listed twice).
+    std::set<uint64_t> struck;
+    for (const auto& c : out.changes)
+        if (c.address == kStalker + ob::state && c.value == ai_state::stun && c.frame >= kFirstDemoBlows[0] &&
+            c.frame + 2 <= kFirstDemoBlows[1])
+            struck.insert(c.frame);
+    EXPECT_EQ(struck, (std::set<uint64_t>{1235, 1247})) << "the first demo's two punches that land";
+    for (const uint64_t frame : struck) {
+        const auto& p = out.pictures.at(frame + 2);  // the record as it was two frames before
+        const int x = int16_t(out.value_at(kStalker + ob::screen_x, frame));
+        const int y = int16_t(out.value_at(kStalker + ob::screen_y, frame));
         int seen = picture_text::grey_pixels(p, x - 12, y - 40, x + 12, y);
         for (int yy = std::max(y - 40, 0); yy < std::min(y, p.height); ++yy)
             for (int xx = std::max(x - 12, 0); xx < std::min(x + 12, p.width); ++xx) {
                 const uint32_t rgb = p.at(xx, yy), r = rgb >> 16, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
                 seen += r == g && b < r && r >= 0xC0;
             }
-        EXPECT_GE(seen, 200) << "struck at frame " << c.frame << ", at (" << x << ", " << y << ")";
-        ++blows;
+        EXPECT_GE(seen, 200) << "struck at frame " << frame << ", at (" << x << ", " << y << ")";
     }
-    EXPECT_EQ(blows, 2) << "the first demo's two punches that land";
 }
 
 // Button 1 beside the stalker grabs it (the stalker marked as held, the
@@ -706,6 +715,62 @@ TEST(MovesRun, FiguresShowOnceOnTheFloorAndBlowsLandWhereTheyMeet) {
     rules.judged = {{kSecondDemoStart, free - 1}, {standing, kCoin}, {kChoose + 80, kFrames}};
     rules.must_strike = true;
     EXPECT_EQ(figure_depth::figures_hold(out, rules), "");
+}
+
+// Every character's jump attack (button 1 while rising) and air special
+// (button 1 at the top of the jump), in play: a jump forced from standing
+// by the character's state byte beside the first skeleton, which comes up
+// to the player as it rises. Each lands its blows only where the kicking
+// leg meets the skeleton's figure, and lands some, but the second
+// character's air special: the arc swings it back from the skeleton and
+// lands none.
+constexpr uint64_t kAirJump = 420, kAirFrames = 480;
+constexpr uint32_t kAction = var::player_records + ob::attack_kind;
+
+whole_run::options air_attack_options(uint8_t character, bool special) {
+    const std::string s = "60 press coin1\n120 press button1\n180 press button1\n" +
+                          poke8(300, kCharacter, character) + poke8(kAirJump, kState, 4) +
+                          std::to_string(kAirJump + (special ? 17 : 5)) + " press button1\n";
+    whole_run::options o = whole_run::run_options(s, kAirFrames, 300, 1, 120);
+    for (uint64_t f = kAirJump; f <= kAirFrames; ++f) o.pictures.push_back(f);
+    figure_depth::watch_figures(o);
+    o.watch.push_back({kCharacter, 1});
+    o.watch.push_back({kAction, 1});
+    return o;
+}
+
+// The figure check's verdict but for its paragraph of figures listed and
+// not shown: the struck skeleton's hit state leaves it undrawn in the
+// frame a blow lands (a flash stands there), which is not what this test
+// asks about.
+std::string but_unshown(const std::string& verdict) {
+    std::string kept;
+    bool skip = false;
+    std::istringstream in(verdict);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("    ", 0) != 0) skip = line.find("figures listed and not shown") != std::string::npos;
+        if (!skip) kept += line + "\n";
+    }
+    return kept;
+}
+
+TEST(MovesRun, EveryCharactersAirAttacksLandWhereTheKickMeets) {
+    for (uint8_t c = 0; c < 4; ++c)
+        for (const bool special : {false, true}) {
+            const std::string name = "air_attack_" + std::to_string(c) + (special ? "_special" : "_jump");
+            const auto& out = whole_run::run_once(IRONBELL_PROBE_EXE, name, air_attack_options(c, special));
+            ASSERT_EQ(out.status, 0) << name << ": " << out.err;
+            ASSERT_EQ(out.pictures.size(), kAirFrames - kAirJump + 1) << name;
+            const bool arc = special && c == 1;
+            const uint64_t attack = first(out, kState, arc ? 35 : 32, kAirJump);
+            ASSERT_GT(attack, 0u) << name;
+            EXPECT_EQ(out.value_at(kCharacter, attack), c) << name;
+            EXPECT_EQ(out.value_at(kAction, attack), special ? 6u : 5u) << name;
+            figure_depth::figure_rules rules;
+            rules.judged = {{kAirJump, kAirFrames}};
+            rules.must_strike = !arc;
+            EXPECT_EQ(but_unshown(figure_depth::figures_hold(out, rules)), "") << name;
+        }
 }
 
 // Checkpoints of the run recorded once with one time slice; the runs with 7

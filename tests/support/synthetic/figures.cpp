@@ -112,8 +112,10 @@ canvas upright(pose p, uint32_t c) {
 
 // In the air: the jump attack's flying kick (the front leg struck out ahead
 // at the hips, the front arm with it, the back leg drawn up) and the air
-// special's spin (the arms thrown up, the knees drawn up). Both keep their
-// feet off the ground, 6 and 8 pixels up.
+// special's spinning kick (the arms flung out, the front leg swept ahead
+// at the hips, the back leg drawn up). Both reach 12 pixels ahead of the
+// figure's middle, from 8 to 15 pixels up, where the air attacks' box lies
+// (play.cpp), and keep their feet off the ground, 6 and 7 pixels up.
 canvas airborne(air_pose p, uint32_t c) {
     canvas k(24, 40);
     const uint8_t body = body_pen(c), dark = dark_pen(c);
@@ -121,10 +123,10 @@ canvas airborne(air_pose p, uint32_t c) {
         upper_body(k, 1, 2, 2, body, dark, kSkin);
         k.fill(2, 26, 12, 29, dark), k.fill(0, 25, 1, 30, kOutline);  // the kick and its shoe
         legs(k, 13, 13, 26, 33, dark);                                // the back leg, drawn up
-    } else {
-        upper_body(k, 0, 0, 3, body, dark, kSkin);
-        k.fill(6, 24, 17, 28, dark);
-        legs(k, 7, 14, 26, 31, dark);
+    } else {  // a spinning kick: the arms flung out, the front leg swept ahead as far as the kick's
+        upper_body(k, 1, 0, 3, body, dark, kSkin);
+        k.fill(2, 27, 12, 30, dark), k.fill(0, 26, 1, 31, kOutline);  // the sweep and its shoe
+        legs(k, 14, 14, 25, 32, dark);                                // the back leg, drawn up
     }
     k.outline();
     return k;

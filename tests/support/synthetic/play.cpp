@@ -216,13 +216,24 @@ void plant_play(rom_builder& rom) {
     walk_table(rom::player_walk_table, "ground walk steps");
     walk_table(rom::steer_table, "jump steering steps");
     walk_table(rom::drift_table, "jump attack drift steps");
-    // Attacks: strike at step 1 of the attack animation; every action's box
-    // reaches 32 pixels ahead of the player and 32 up, with strength 8 (12 for
-    // the fourth blow of the chain). Boxes are drawn for a figure facing left
-    // (decreasing x); the facing bit mirrors them.
+    // Attacks: strike at step 1 of the attack animation, with strength 8 (12
+    // for the fourth blow of the chain). Boxes are drawn for a figure facing
+    // left (decreasing x); the facing bit mirrors them. A blow on the ground
+    // reaches 32 pixels ahead of the player and 32 up. The jump attack and
+    // the air special (actions 5 and 6) strike with the air poses' kick
+    // (figures.cpp), which holds till the landing, each frame in the air
+    // while the box meets: their box lies where that kick reaches, up to 12
+    // pixels ahead (as far as the shoe) and from 4 to 20 up (the kick 7 to
+    // 15 up), so that it meets an enemy's body (12 pixels either side of its
+    // x, up to 28 high) only while the shoe is in it: within 24 pixels ahead,
+    // less than 24 up.
     for (uint32_t a = 0; a < 10; ++a) rom.put8(rom::strike_frame + a, 1, "attack strike frames");
     const uint32_t attack_boxes = b.here();
-    for (uint32_t a = 0; a < 10; ++a) b.bytes({uint8_t(-32), 32, uint8_t(-32), 32}, "attack boxes");
+    for (uint32_t a = 0; a < 10; ++a)
+        if (a == 5 || a == 6)
+            b.bytes({uint8_t(-12), 12, uint8_t(-20), 16}, "attack boxes: the air attacks' kick");
+        else
+            b.bytes({uint8_t(-32), 32, uint8_t(-32), 32}, "attack boxes");
     const uint32_t strengths = b.bytes({8, 8, 8, 12, 8, 8, 8, 8, 8, 8}, "attack strengths");
     const uint32_t swing_sounds =
         b.bytes({0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40}, "swing sounds");

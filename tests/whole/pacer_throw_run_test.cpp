@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,7 +18,11 @@
 #include "game/engine/vars.h"
 #include "game/flow/vars.h"
 #include "game/routines.h"
+#include "game/engine/tables.h"
+#include "tests/support/figure_depth.h"
+#include "tests/support/picture_text.h"
 #include "tests/support/play_script.h"
+#include "tests/support/synthetic_rom.h"
 #include "tests/support/whole_run.h"
 #include "tests/whole/reach_runs.h"
 
@@ -49,12 +54,28 @@ std::string script() {
            " press up1 25\n";
 }
 
+// The run with one time slice keeps a picture of every frame from the end
+// of the walk up: the throw and its flight.
+constexpr uint64_t kPicturesFrom = kWalkUp + 25;
 whole_run::options throw_options(int slices) {
     whole_run::options o = whole_run::table_run_options(script(), kFrames, 300, slices, 240);
-    o.watch = {{kPlayerX, 2}, {kPlayerY, 2}, {kPlayerEnergy, 2}, {var::free_stack_64, 2}};
+    o.watch = {{kPlayerX, 2},
+               {kPlayerY, 2},
+               {kPlayerEnergy, 2},
+               {var::free_stack_64, 2},
+               {var::player_records + ob::screen_x, 2},
+               {var::player_records + ob::screen_y, 2}};
     o.watch_pool(kPool128,
                  {{ob::flags, 2}, {ob::state, 2}, {ob::world_x, 2}, {ob::world_y, 2}, {ob::energy, 2}});
-    o.watch_pool(kPool64, {{ob::routine, 4}, {ob::owner, 2}, {ob::world_x, 2}, {ob::world_y, 2}});
+    o.watch_pool(kPool64, {{ob::routine, 4},
+                           {ob::owner, 2},
+                           {ob::world_x, 2},
+                           {ob::world_y, 2},
+                           {ob::screen_x, 2},
+                           {ob::screen_y, 2},
+                           {ob::frame, 4}});
+    if (slices == 1)
+        for (uint64_t f = kPicturesFrom; f < kFrames; ++f) o.pictures.push_back(f);
     return o;
 }
 
@@ -157,6 +178,66 @@ TEST(PacerThrowRun, TheThrownObjectFliesIntoThePlayerAndIsGone) {
     EXPECT_LT(xs.back().value, out.value_at(kPlayerX, hit)) << "it met the player from the pacer's side";
     EXPECT_GT(hit, t.frame);
     EXPECT_LT(hit, kFrames);
+}
+
+// What hurts the player is there to see: in the picture of every frame of
+// its flight (as listed two frames before), the thrown object's own
+// pixels, the colours of its frame's pens, show where it stands, most of
+// its picture; and in the picture of the frame it hits, most of them lie on
+// the player's figure (24 x 40 pixels standing on its screen place).
+TEST(PacerThrowRun, TheThrownObjectShowsInItsFlightAndOnThePlayerItHits) {
+    const auto& out = throw_run();
+    const auto& rom = synthetic::synthetic_set();
+    const thrown t = first_thrown(out);
+    ASSERT_NE(t.object, 0u);
+    ASSERT_GT(t.frame, kPicturesFrom);
+    uint64_t hit = 0;
+    for (uint64_t g = t.frame; g < kFrames && !hit; ++g)
+        if (out.value_at(kPlayerEnergy, g) < out.value_at(kPlayerEnergy, g - 1)) hit = g;
+    ASSERT_NE(hit, 0u) << "the throw hit";
+    ASSERT_LT(hit + 2, kFrames);
+    ASSERT_EQ(out.pictures.size(), size_t(kFrames - kPicturesFrom));
+    // The stage's colours, by colour number.
+    const uint32_t block = rom.program32(rom::stage_palettes);
+    const uint32_t first = rom.program16(block) / 2, count = rom.program16(block + 2);
+    for (uint64_t g = t.frame; g <= hit; ++g) {
+        SCOPED_TRACE("listed in frame " + std::to_string(g));
+        figure_depth::outline o;
+        ASSERT_TRUE(figure_depth::decode_frame(rom, uint32_t(out.value_at(t.object + ob::frame, g)), o));
+        ASSERT_GE(o.colour & 0xFFF0, first);
+        ASSERT_LE((o.colour & 0xFFF0) + 16, first + count);
+        std::set<uint32_t> colours;
+        int solid = 0;
+        for (uint8_t pen : o.px)
+            if (pen) {
+                ++solid;
+                colours.insert(picture_text::colour_of(
+                    rom.program16(block + 4 + 2 * ((o.colour & 0xFFF0) + pen - first))));
+            }
+        ASSERT_GT(solid, 40);
+        const int sx = int16_t(out.value_at(t.object + ob::screen_x, g));
+        const int sy = int16_t(out.value_at(t.object + ob::screen_y, g));
+        const int x0 = sx - o.width / 2 - 1, x1 = sx + o.width / 2 + 1;
+        const int y0 = sy + o.bottom - o.height, y1 = sy + o.bottom + 1;
+        const int px = int16_t(out.value_at(var::player_records + ob::screen_x, g));
+        const int py = int16_t(out.value_at(var::player_records + ob::screen_y, g));
+        const auto& p = out.pictures.at(g + 2);
+        int where = 0, all = 0, on_player = 0;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                if (!colours.count(p.at(x, y))) continue;
+                ++all;
+                where += x >= x0 && x <= x1 && y >= y0 && y <= y1;
+                on_player += x >= px - 12 && x < px + 12 && y >= py - 40 && y < py;
+            }
+        EXPECT_GE(2 * where, solid) << where << " of its " << solid << " pixels where it stands at (" << sx
+                                    << ", " << sy << ")";
+        EXPECT_EQ(where, all) << "its colours elsewhere";
+        if (g == hit) {
+            EXPECT_GE(2 * on_player, all)
+                << on_player << " of its " << all << " pixels on the player at (" << px << ", " << py << ")";
+        }
+    }
 }
 
 // A throw at the far edge of the floor, where the pacer does not throw: the

@@ -343,6 +343,21 @@ canvas imp_lying() {
     return k;
 }
 
+// What the pacer throws: a fireball, 16 x 12, in a group of its own (0x1B0,
+// orange; no figure's), its bright core (pens 13 and 10) ahead and its
+// flames trailing behind (pens 7 and 4), facing left as the pacer's
+// pictures do. The flames flicker: the second picture's trail is shorter.
+canvas fireball(bool flicker) {
+    canvas k(16, 12);
+    k.fill(2, 3, 7, 8, kImpBody), k.fill(3, 2, 6, 9, kImpBody);
+    k.fill(3, 4, 6, 7, kImpLight), k.fill(4, 5, 5, 6, kImpEye);
+    const int tail = flicker ? 11 : 14;
+    k.fill(8, 3, tail - 2, 4, kImpBody), k.fill(8, 5, tail, 6, kImpBody), k.fill(8, 7, tail - 3, 8, kImpBody);
+    k.fill(tail - 4, 5, tail, 6, kImpShade), k.fill(tail - 5, 3, tail - 2, 3, kImpShade);
+    k.outline();
+    return k;
+}
+
 struct pictures {
     uint32_t stalker_stand, stalker_walk, stalker_hurt, stalker_swing, stalker_defeat, stalker_seized;
     uint32_t throw_burst;
@@ -352,7 +367,7 @@ struct pictures {
 // The hit spark, 16 x 16: a burst of eight rays round a bright core, in
 // the spark's group 0x120 (pen 12 the rays, 14 the core), see-through
 // between the rays so that a blow does not hide the figures it lands on.
-// The pacer's thrown object and the endings' effect show it too.
+// The endings' effect shows it too.
 canvas spark() {
     canvas k(16, 16);
     k.fill(1, 7, 14, 8, 12), k.fill(7, 1, 8, 14, 12);
@@ -396,7 +411,7 @@ pictures plant_animations(rom_builder& rom) {
         k.plant(rom, at);
         return part(at, uint16_t(k.w), uint16_t(k.h), colour);
     };
-    constexpr uint16_t kGrey = 0x0100, kViolet = 0x0110;
+    constexpr uint16_t kGrey = 0x0100, kViolet = 0x0110, kFire = 0x01B0;
     std::array<std::array<uint16_t, 8>, kSkeletonPoses> sk{};
     for (int i = 0; i < kSkeletonPoses; ++i) sk[size_t(i)] = plant(skeleton(skeleton_pose(i)), kGrey);
     const auto sk_lying = plant(skeleton_lying(), kGrey);
@@ -413,6 +428,15 @@ pictures plant_animations(rom_builder& rom) {
     // burst's (both are anchored at their bottom centre on the spark's place).
     auto blow_flash = plant(flash(), 0x0120);
     blow_flash[4] = 8;
+    // The thrown fireball flies 56 pixels up from its ground line (the
+    // height the thrower gives it), a line 26 pixels below the pacer's, far
+    // over the head of the player its box strikes, whose feet stand from 16
+    // pixels above that line to 15 below. Moved 44 rows down, its 12 rows
+    // end 12 pixels above the line: within the 40 rows of that player's
+    // figure wherever it stands, at its waist when on the line itself.
+    std::array<std::array<uint16_t, 8>, 2> fireballs{};
+    for (int i = 0; i < 2; ++i)
+        fireballs[size_t(i)] = plant(fireball(i == 1), kFire), fireballs[size_t(i)][4] = 44;
 
     // Frames after the scripts (each script's offsets are positive).
     // Stalker body: x -12..+12 pixels, from 28 above the ground to 2 below
@@ -433,6 +457,8 @@ pictures plant_animations(rom_builder& rom) {
     const uint32_t fs_drawn_back = put_frame(frames, sk_drawn_back, stalker_body, what);
     const uint32_t fs_thrust = put_frame(frames, sk_thrust, stalker_body, what);
     const uint32_t fk_flash = put_frame(frames, blow_flash, no_body, what);
+    const uint32_t ff0 = put_frame(frames, fireballs[0], no_body, what);
+    const uint32_t ff1 = put_frame(frames, fireballs[1], no_body, what);
 
     // Each script keeps the steps and durations the enemies' timing was
     // made with; only the pictures are the figures'.
@@ -469,10 +495,10 @@ pictures plant_animations(rom_builder& rom) {
     // (and frees itself).
     put_script(rom, rom::hit_spark_animation, 2, {fk_flash, fk0, fk0, fk0, fk0}, -1, "hit spark animation");
     // The pacer's throw: the arm drawn back, then flung ahead (the object
-    // leaves), then it stops; the thrown object shows the spark's picture.
+    // leaves), then it stops; the thrown object is the fireball, flickering.
     put_script(rom, rom::ai_type0_throw_animation, 4, {fp[imp_wind_up], fp[imp_throw]}, -1,
                "pacer throw animation");
-    put_script(rom, rom::ai_type0_thrown_animation, 4, {fk0}, -2, "pacer thrown object animation");
+    put_script(rom, rom::ai_type0_thrown_animation, 4, {ff0, ff1}, -2, "pacer thrown fireball animation");
     return p;
 }
 

@@ -236,14 +236,15 @@ figure_scripts plant_figures(rom_builder& rom) {
 }
 
 void plant_sprite_palettes(rom_builder& rom) {
-    // The enemies' and the other figures' groups 0x110-0x1A0: one hue each,
+    // The enemies' and the other figures' groups 0x110-0x1A0, and the
+    // pacer's fireball's 0x1B0 (a thrown thing, not a figure): one hue each,
     // darker in the low pens and lighter in the high ones, so that the top
     // quarter of a picture (drawn in a higher pen) stands out. None is the
     // red, blue, green or gold of a player.
     struct hue {
         int r, g, b;
     };
-    const hue hues[10] = {
+    const hue hues[11] = {
         {22, 10, 31},  // 0x110 the pacer: violet
         {31, 31, 26},  // 0x120 the hit spark: a white flash
         {24, 15, 8},   // 0x130 brown
@@ -254,11 +255,12 @@ void plant_sprite_palettes(rom_builder& rom) {
         {22, 22, 30},  // 0x180 lavender
         {18, 24, 26},  // 0x190 steel
         {26, 12, 12},  // 0x1A0 brick
+        {31, 20, 2},   // 0x1B0 the pacer's fireball: orange
     };
-    // The stages' block: colour numbers 0x060-0x1AF in one plain block (the
+    // The stages' block: colour numbers 0x060-0x1BF in one plain block (the
     // groups 0x070-0x0F0, which no figure uses, left black; group 0x100
     // repeats the background scene palette).
-    constexpr uint16_t kFirst = kPlayerColour, kCount = 0x1B0 - kFirst;
+    constexpr uint16_t kFirst = kPlayerColour, kCount = 0x1C0 - kFirst;
     block b(rom, kPalette, kEnd, "sprite colour groups");
     const uint32_t stages = b.words({uint16_t(2 * kFirst), kCount}, "sprite colour groups: offset, count");
     for (uint16_t n = kFirst; n < kFirst + kCount; ++n) {

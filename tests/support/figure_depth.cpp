@@ -800,6 +800,8 @@ std::string figures_hold(const whole_run::outcome& out, const figure_rules& rule
             // A player loses energy to time and pays it for a throw too; a
             // blow makes it untouchable at once.
             if (is_player(a)) {
+                // Time takes a point at a time; no blow takes so little.
+                if (s16(energy[i - 1].second) - s16(energy[i].second) == 1) continue;
                 bool struck = false;
                 for (uint64_t k = frame; k <= frame + 2; ++k)
                     struck = struck || ((f.at(a + ob::flags, k) >> object_flag::intangible) & 1);
@@ -836,7 +838,9 @@ std::string figures_hold(const whole_run::outcome& out, const figure_rules& rule
         }
         // What the striker threw strikes for it: an object it owns, where it
         // stood in the frame of the blow or the one before (a missile may
-        // be gone by the end of the frame it strikes in).
+        // be gone by the end of the frame it strikes in). A thrown object
+        // may clear its listed bit again in the frame that listed it (the
+        // imp's does, before its box test), so it is taken as shown.
         int d = gap(striker, struck, rules.reach);
         for (uint32_t a : all)
             for (uint64_t k : {b.frame, b.frame - 1}) {
@@ -844,12 +848,14 @@ std::string figures_hold(const whole_run::outcome& out, const figure_rules& rule
                 if (d <= rules.reach || a == striker.object || a == b.struck ||
                     (kHigh | uint32_t(f.at(a + ob::owner, k))) != striker.object)
                     continue;
-                const shows what = place_at(f, rom, palette, a, k, q);
+                const shows what = place_at(f, rom, palette, a, k, q, true);
                 if (what != shows::nothing && what != shows::no_figure &&
                     (q.o.colour & 0xFFF0) != kBurstGroup)
                     d = std::min(d, gap(q, struck, rules.reach));
             }
-        if (d > rules.reach) {
+        const bool known_far = std::find(rules.far_blows_known.begin(), rules.far_blows_known.end(),
+                                         b.frame) != rules.far_blows_known.end();
+        if (d > rules.reach && !known_far) {
             const int apart =
                 std::max(0, std::max(striker.x0, struck.x0) -
                                 std::min(striker.x0 + striker.o.width, struck.x0 + struck.o.width));

@@ -376,16 +376,20 @@ canvas spark() {
     return k;
 }
 
-// The flash of a blow as it lands, 32 x 32, in the spark's group: a bright
-// disc (pen 14) with the burst's rays (pen 12) reaching its corners. A
-// struck enemy whose hit state only reacts (the stalker's) is not drawn in
-// the frame the blow lands in; the flash stands where it was struck.
+// The flash of a blow as it lands, kFlashSize square, in the spark's group:
+// a bright disc (pen 14) with the burst's rays (pen 12) reaching its
+// corners. A struck enemy whose hit state only reacts (the stalker's) is not
+// drawn in the frame the blow lands in; the flash stands where it was
+// struck, as big as the figure's body is wide and most of its height, so
+// that it stands over the figure wherever on it the blow lands.
+constexpr int kFlashSize = 48;
 canvas flash() {
-    canvas k(32, 32);
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) {
-            const int dx = 2 * x - 31, dy = 2 * y - 31;  // twice the distance from the middle
-            if (dx * dx + dy * dy <= 22 * 22)
+    canvas k(kFlashSize, kFlashSize);
+    for (int y = 0; y < kFlashSize; ++y)
+        for (int x = 0; x < kFlashSize; ++x) {
+            // Twice the distance from the middle.
+            const int dx = 2 * x - (kFlashSize - 1), dy = 2 * y - (kFlashSize - 1);
+            if (dx * dx + dy * dy <= 34 * 34)
                 k.fill(x, y, x, y, 14);
             else if (dx == dy || dx == -dy || std::abs(dx) <= 1 || std::abs(dy) <= 1)
                 k.fill(x, y, x, y, 12);
@@ -424,10 +428,10 @@ pictures plant_animations(rom_builder& rom) {
     const auto sk_seized_b = plant(skeleton_seized(true), kGrey);
     auto sk_drawn_back = plant(skeleton_lunge(false), kGrey), sk_thrust = plant(skeleton_lunge(true), kGrey);
     sk_drawn_back[5] = sk_thrust[5] = uint16_t(kLungeOffset);
-    // The flash's 32 x 32 part, moved 8 rows down so that its middle is the
+    // The flash's part, moved half its size less 8 rows down so that its middle is the
     // burst's (both are anchored at their bottom centre on the spark's place).
     auto blow_flash = plant(flash(), 0x0120);
-    blow_flash[4] = 8;
+    blow_flash[4] = kFlashSize / 2 - 8;
     // The thrown fireball flies 56 pixels up from its ground line (the
     // height the thrower gives it), a line 26 pixels below the pacer's, far
     // over the head of the player its box strikes, whose feet stand from 16

@@ -287,7 +287,9 @@ TEST(AttractRun, TheDemoPlayerGrabsTheEnemyItReachesAndThrowsIt) {
 // throw's burst lives, at least half of the burst's pixels (its warm white:
 // red and green equal, blue a little lower) lie on the enemy's figure (24 x
 // 40 pixels standing on its screen place, as the run watched it two frames
-// before the picture).
+// before the picture), and at least 6 of the 8 columns round the enemy's
+// middle show burst pixels in the rows of its body: the burst lies over the
+// enemy, not beside it.
 TEST(AttractRun, TheDemosThrowBurstsOnTheEnemyItHeld) {
     const auto& out = attract_run();
     const uint64_t demo = frame_of(out, mode(9, 0));
@@ -311,10 +313,23 @@ TEST(AttractRun, TheDemosThrowBurstsOnTheEnemyItHeld) {
                 ++all;
                 on += xx >= x - 12 && xx < x + 12 && yy >= y - 40 && yy < y;
             }
+        int columns = 0;
+        for (int xx = x - 4; xx < x + 4; ++xx) {
+            bool any = false;
+            for (int yy = std::max(y - 40, 0); yy < y && yy < p.height && !any; ++yy) {
+                const uint32_t c = xx >= 0 && xx < p.width ? p.at(xx, yy) : 0, r = c >> 16, g = c >> 8 & 0xFF,
+                               b = c & 0xFF;
+                any = r == g && b < r && r >= 0xC0;
+            }
+            columns += any;
+        }
         ++shown;
         EXPECT_GE(all, 30) << "the burst shows in frame " << frame;
         EXPECT_GE(2 * on, all) << "frame " << frame << ": " << on << " of the burst's " << all
                                << " pixels on the enemy at (" << x << ", " << y << ")";
+        EXPECT_GE(columns, 6) << "frame " << frame << ": " << columns
+                              << " of the 8 columns round the enemy's middle at (" << x << ", " << y
+                              << ") show the burst";
     }
     EXPECT_GE(shown, 1) << "pictures while the burst lives, from frame " << thrown + 3;
 }

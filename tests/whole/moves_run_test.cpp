@@ -454,7 +454,8 @@ TEST(MovesRun, AGrabOfTheStalkerAndAThrow) {
 // arms hang by its sides; held, it struggles with its arms thrown up beside
 // its skull (grey bones across more columns of its top quarter).
 // The throw strikes it where it stands: a white burst shows on its body
-// from the frame after the throw, and not while it was only held.
+// from the frame after the throw, across at least 6 of the 8 columns round
+// its middle, and not while it was only held.
 TEST(MovesRun, TheHeldStalkerStrugglesAndTheThrowBurstsOnIt) {
     const auto& out = moves_run();
     const uint64_t grab = first(out, kState, 53, second_demo(out));
@@ -502,6 +503,21 @@ TEST(MovesRun, TheHeldStalkerStrugglesAndTheThrowBurstsOnIt) {
         << "held, frame " << kHeldPicture << ", against walking, frame " << standing;
     EXPECT_EQ(burst(kHeldPicture), 0) << "held, frame " << kHeldPicture;
     EXPECT_GE(burst(kThrowPicture), 30) << "thrown, frame " << kThrowPicture;
+    const auto [x, y] = place(kThrowPicture);
+    int columns = 0;
+    for (int c = x - 4; c < x + 4; ++c) {
+        const auto& p = out.pictures.at(kThrowPicture);
+        bool any = false;
+        for (int yy = std::max(y - 40, 0); yy < y && yy < p.height && !any; ++yy) {
+            const uint32_t v = c >= 0 && c < p.width ? p.at(c, yy) : 0, r = v >> 16, g = v >> 8 & 0xFF,
+                           b = v & 0xFF;
+            any = r == g && b < r && r >= 0xC0;
+        }
+        columns += any;
+    }
+    EXPECT_GE(columns, 6) << "thrown, frame " << kThrowPicture << ": " << columns
+                          << " of the 8 columns round the skeleton's middle at (" << x << ", " << y
+                          << ") show the burst";
 }
 
 // Held by the stalker: the player hangs beside it (64 units off, negated

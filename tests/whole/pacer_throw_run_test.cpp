@@ -240,70 +240,117 @@ TEST(PacerThrowRun, TheThrownObjectShowsInItsFlightAndOnThePlayerItHits) {
     }
 }
 
-// A throw at the far edge of the floor, where the pacer does not throw: the
-// player walks up to the floor's top edge, then right for 24 frames, past
-// the stalker that stood beside it, which is left 4 pixels behind the
-// player's middle; button 1 grabs it there, facing right, and button 1
-// again throws it. The burst shows on the skeleton held behind, not in the
-// air ahead of the player.
-constexpr uint64_t kBehindFrames = 1000, kBehindWalk = 900, kBehindGrab = kBehindWalk + 22;
-constexpr uint64_t kBurstPictures = kBehindGrab + 36, kBurstPicturesEnd = kBehindGrab + 46;
-whole_run::options behind_options() {
-    whole_run::options o = whole_run::run_options(
-        play_script::coin_and_start() + "500 press button1\n700 press up1 40\n" +
-            std::to_string(kBehindWalk) + " hold right1\n" + std::to_string(kBehindGrab) +
-            " release right1\n" + std::to_string(kBehindGrab) + " press button1 2\n" +
-            std::to_string(kBehindGrab + 16) + " press button1 2\n",
-        kBehindFrames, 300, 1, 240);
+// Throws at the far edge of the floor, where the pacer does not throw: the
+// player walks up to the floor's top edge, then right, towards the stalker
+// that stood beside it; button 1 grabs it, facing right, and button 1 again
+// throws it. Walking 22 frames takes the player past it, which is then held
+// 4 pixels behind the player's middle; walking 12 frames leaves it ahead,
+// held 12 to 20 pixels in front. The burst shows on the skeleton wherever it
+// is held, not in the air beside it.
+constexpr uint64_t kBehindFrames = 1000, kBehindWalk = 900;
+constexpr uint64_t kBehindSteps = 22, kAheadSteps = 12;
+struct grab_run {
+    const char* name;
+    uint64_t steps;  // frames walked right before the grab
+    uint64_t grab() const { return kBehindWalk + steps; }
+    uint64_t first_picture() const { return grab() + 36; }
+    uint64_t last_picture() const { return grab() + 46; }
+};
+constexpr grab_run kBehind{"pacer_throw_behind", kBehindSteps}, kAhead{"pacer_throw_ahead", kAheadSteps};
+whole_run::options grab_options(const grab_run& g) {
+    whole_run::options o =
+        whole_run::run_options(play_script::coin_and_start() + "500 press button1\n700 press up1 40\n" +
+                                   std::to_string(kBehindWalk) + " hold right1\n" + std::to_string(g.grab()) +
+                                   " release right1\n" + std::to_string(g.grab()) + " press button1 2\n" +
+                                   std::to_string(g.grab() + 16) + " press button1 2\n",
+                               g.grab() + (kBehindFrames - kBehindWalk - kBehindSteps), 300, 1, 240);
     constexpr uint32_t pr = var::player_records;
     o.watch = {{pr + ob::state, 1},   {pr + ob::flags, 2},    {pr + player_record::held_object, 4},
                {pr + ob::world_x, 2}, {pr + ob::screen_x, 2}, {pr + ob::screen_y, 2}};
     o.watch_pool(kPool128, {{ob::world_x, 2}, {ob::screen_x, 2}, {ob::screen_y, 2}});
-    for (uint64_t f = kBurstPictures; f <= kBurstPicturesEnd; ++f) o.pictures.push_back(f);
+    for (uint64_t f = g.first_picture(); f <= g.last_picture(); ++f) o.pictures.push_back(f);
     return o;
 }
-const whole_reach::listed kBehindReach("pacer_throw_behind", [] { return behind_options(); });
+const whole_reach::listed kBehindReach(kBehind.name, [] { return grab_options(kBehind); });
+const whole_reach::listed kAheadReach(kAhead.name, [] { return grab_options(kAhead); });
 
-// The burst's pixels (its warm white: red and green equal, blue a little
-// lower) in each picture of the throw, and how many of them lie on the
-// thrown skeleton's figure (24 x 40 pixels standing on its screen place, as
-// the run watched it two frames before the picture): at least half, in
-// every picture that shows the burst.
-TEST(PacerThrowRun, TheThrowsBurstShowsOnTheSkeletonHeldBehindThePlayer) {
-    const auto& out = whole_run::run_once(IRONBELL_PROBE_EXE, "pacer_throw_behind", behind_options());
-    ASSERT_EQ(out.status, 0) << out.err;
+// The grab and the throw of a grab run; the held skeleton's middle against
+// the player's, in pixels, as it was grabbed.
+struct grabbed {
+    uint32_t held = 0;
+    uint64_t thrown = 0;
+    int offset = 0;
+};
+grabbed grab_and_throw(const whole_run::outcome& out, const grab_run& g) {
     constexpr uint32_t pr = var::player_records;
-    const uint64_t grab = out.first_frame(pr + ob::state, player_state::grab_hold, kBehindGrab);
-    ASSERT_NE(grab, 0u) << "button 1 grabbed the skeleton";
+    const uint64_t grab = out.first_frame(pr + ob::state, player_state::grab_hold, g.grab());
+    EXPECT_NE(grab, 0u) << "button 1 grabbed the skeleton";
+    if (grab == 0) return {};
     const uint32_t held = uint32_t(out.value_at(pr + player_record::held_object, grab));
     EXPECT_EQ(out.value_at(pr + ob::flags, grab) & (1u << object_flag::mirror_x), 1u << object_flag::mirror_x)
         << "facing right";
-    const int behind = int(int16_t(out.value_at(held + ob::world_x, grab))) -
-                       int(int16_t(out.value_at(pr + ob::world_x, grab)));
-    EXPECT_LT(behind, 0) << "held behind the player's middle";
+    const int offset = (int(int16_t(out.value_at(held + ob::world_x, grab))) -
+                        int(int16_t(out.value_at(pr + ob::world_x, grab)))) /
+                       4;
     const uint64_t thrown = out.first_frame(pr + ob::state, player_state::throw_follow, grab);
-    ASSERT_GT(thrown, grab);
-    ASSERT_LT(thrown + 4, kBurstPictures) << "the burst shows from the frames after the throw";
-    ASSERT_GT(thrown + 16, kBurstPicturesEnd) << "and lives 16 frames";
-    ASSERT_EQ(out.pictures.size(), size_t(kBurstPicturesEnd - kBurstPictures + 1));
+    EXPECT_GT(thrown, grab);
+    EXPECT_LT(thrown + 4, g.first_picture()) << "the burst shows from the frames after the throw";
+    EXPECT_GT(thrown + 16, g.last_picture()) << "and lives 16 frames";
+    return {held, thrown, offset};
+}
+
+// In each picture of the throw: the burst's pixels (its warm white: red and
+// green equal, blue a little lower), and how many of the 8 columns round
+// the thrown skeleton's middle (as the run watched it two frames before the
+// picture) have burst pixels in the rows of its body (40 pixels up from its
+// feet): at least 6, in every picture that shows the burst. A burst that
+// sits beside the skeleton, touching its edge, covers 2 or 3 of them.
+void expect_burst_over_the_middle(const whole_run::outcome& out, const grab_run& g, uint32_t held) {
+    ASSERT_EQ(out.pictures.size(), size_t(g.last_picture() - g.first_picture() + 1));
     int shown = 0;
     for (const auto& [frame, p] : out.pictures) {
         const int x = int16_t(out.value_at(held + ob::screen_x, frame - 2));
         const int y = int16_t(out.value_at(held + ob::screen_y, frame - 2));
-        int all = 0, on = 0;
+        auto burst = [&](int xx, int yy) {
+            if (xx < 0 || yy < 0 || xx >= p.width || yy >= p.height) return false;
+            const uint32_t c = p.at(xx, yy), r = c >> 16, g = c >> 8 & 0xFF, b = c & 0xFF;
+            return r == g && b < r && r >= 0xC0;
+        };
+        int all = 0, columns = 0;
         for (int yy = 0; yy < p.height; ++yy)
-            for (int xx = 0; xx < p.width; ++xx) {
-                const uint32_t c = p.at(xx, yy), r = c >> 16, g = c >> 8 & 0xFF, b = c & 0xFF;
-                if (r != g || b >= r || r < 0xC0) continue;
-                ++all;
-                on += xx >= x - 12 && xx < x + 12 && yy >= y - 40 && yy < y;
-            }
+            for (int xx = 0; xx < p.width; ++xx) all += burst(xx, yy);
         if (all < 30) continue;
         ++shown;
-        EXPECT_GE(2 * on, all) << "frame " << frame << ": " << on << " of the burst's " << all
-                               << " pixels on the skeleton at (" << x << ", " << y << ")";
+        for (int xx = x - 4; xx < x + 4; ++xx) {
+            bool any = false;
+            for (int yy = y - 40; yy < y && !any; ++yy) any = burst(xx, yy);
+            columns += any;
+        }
+        EXPECT_GE(columns, 6) << g.name << " frame " << frame << ": " << columns
+                              << " of the 8 columns round the skeleton's middle at (" << x << ", " << y
+                              << ") show the burst";
     }
-    EXPECT_GE(shown, 10) << "pictures that show the burst";
+    EXPECT_GE(shown, 10) << g.name << ": pictures that show the burst";
+}
+
+TEST(PacerThrowRun, TheThrowsBurstShowsOnTheSkeletonHeldBehindThePlayer) {
+    const auto& out = whole_run::run_once(IRONBELL_PROBE_EXE, kBehind.name, grab_options(kBehind));
+    ASSERT_EQ(out.status, 0) << out.err;
+    const grabbed t = grab_and_throw(out, kBehind);
+    ASSERT_NE(t.held, 0u);
+    EXPECT_LT(t.offset, 0) << "held behind the player's middle";
+    EXPECT_GE(t.offset, -8);
+    expect_burst_over_the_middle(out, kBehind, t.held);
+}
+
+TEST(PacerThrowRun, TheThrowsBurstShowsOnTheSkeletonHeldAheadOfThePlayer) {
+    const auto& out = whole_run::run_once(IRONBELL_PROBE_EXE, kAhead.name, grab_options(kAhead));
+    ASSERT_EQ(out.status, 0) << out.err;
+    const grabbed t = grab_and_throw(out, kAhead);
+    ASSERT_NE(t.held, 0u);
+    EXPECT_GE(t.offset, 12) << "held well ahead of the player's middle";
+    EXPECT_LE(t.offset, 20);
+    expect_burst_over_the_middle(out, kAhead, t.held);
 }
 
 // Checkpoints of the run recorded once with one time slice; the runs with 7

@@ -397,6 +397,29 @@ canvas flash() {
     return k;
 }
 
+// The throw's burst, 48 x 48, in the spark's group: the hit spark's look
+// made three times as wide, so that, centred where the throw places it, it
+// lies over the held enemy wherever the grab took it. Eight long rays
+// (pen 12) from a bright core (pen 14) to the burst's edge, eight shorter
+// rays between them, see-through between the rays.
+canvas throw_burst() {
+    canvas k(48, 48);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x) {
+            const int dx = 2 * x - 47, dy = 2 * y - 47;  // twice the distance from the middle
+            const int r2 = dx * dx + dy * dy;
+            const bool ray =
+                std::abs(dx) <= 1 || std::abs(dy) <= 1 || std::abs(dx - dy) <= 2 || std::abs(dx + dy) <= 2;
+            const bool short_ray = std::abs(2 * dx - dy) <= 2 || std::abs(2 * dx + dy) <= 2 ||
+                                   std::abs(dx - 2 * dy) <= 2 || std::abs(dx + 2 * dy) <= 2;
+            if (r2 <= 10 * 10)
+                k.fill(x, y, x, y, 14);
+            else if ((ray && r2 <= 47 * 47) || (short_ray && r2 <= 32 * 32))
+                k.fill(x, y, x, y, 12);
+        }
+    return k;
+}
+
 // Animation scripts and their frames. Every script of an enemy loops but
 // the swing and the throw (whose ends the code waits for), so a defeat fall
 // driven by the running animation never stalls: the fall goes on while the
@@ -441,6 +464,9 @@ pictures plant_animations(rom_builder& rom) {
     std::array<std::array<uint16_t, 8>, 2> fireballs{};
     for (int i = 0; i < 2; ++i)
         fireballs[size_t(i)] = plant(fireball(i == 1), kFire), fireballs[size_t(i)][4] = 44;
+    // The throw's burst, moved 16 rows down for the same reason.
+    auto wide_burst = plant(throw_burst(), 0x0120);
+    wide_burst[4] = 16;
 
     // Frames after the scripts (each script's offsets are positive).
     // Stalker body: x -12..+12 pixels, from 28 above the ground to 2 below
@@ -463,6 +489,7 @@ pictures plant_animations(rom_builder& rom) {
     const uint32_t fk_flash = put_frame(frames, blow_flash, no_body, what);
     const uint32_t ff0 = put_frame(frames, fireballs[0], no_body, what);
     const uint32_t ff1 = put_frame(frames, fireballs[1], no_body, what);
+    const uint32_t fk_throw = put_frame(frames, wide_burst, no_body, what);
 
     // Each script keeps the steps and durations the enemies' timing was
     // made with; only the pictures are the figures'.
@@ -486,9 +513,9 @@ pictures plant_animations(rom_builder& rom) {
     // Held by a player: struggling in the grip (the seek state's animation,
     // which the held state runs; see plant_dispatcher_kinds).
     p.stalker_seized = put_script(scripts, 6, {fs_seized_a, fs_seized_b}, -2, "stalker seized animation");
-    // A throw's burst on the enemy thrown: the hit spark's picture, held
-    // while the effect lives.
-    p.throw_burst = put_script(scripts, 4, {fk0, fk0}, -2, "throw burst animation");
+    // A throw's burst on the enemy thrown: its own wide burst, held while
+    // the effect lives.
+    p.throw_burst = put_script(scripts, 4, {fk_throw, fk_throw}, -2, "throw burst animation");
     // Kind 58's swing: the bone drawn back (shown through the wind-up), the
     // thrust at the pattern's hit frame 1, standing, then it stops (the
     // follow-through waits for that).
@@ -750,8 +777,8 @@ void plant_platform_tables(rom_builder& rom, const pictures& p) {
 // 24 units (6 pixels) ahead of the player and 16 pixels up its body, for 16
 // frames. The player's grab takes an enemy whose middle stands from 8 pixels
 // behind the player's to 20 ahead (play.cpp), so the burst's middle lies
-// within 14 pixels of the enemy's, and the burst (8 pixels either side of
-// its middle) over the enemy's figure. The effect follows the player (the
+// within 14 pixels of the enemy's, and the burst (24 pixels either side of
+// its middle) over the enemy's middle and most of its figure. The effect follows the player (the
 // held enemy stays where it was), and is drawn in front of the figures.
 void plant_throw_bursts(rom_builder& rom, const pictures& p) {
     const char* what = "child effect table: the throw's burst";

@@ -125,6 +125,9 @@ constexpr int16_t kKind58WaitX = -480;
 // effect pictures follow at 0x7F4000, the players' figures at 0x7F6000).
 constexpr uint32_t kTallBlockPixels = 0x7E0000, kSquatBlockPixels = 0x7E1000, kSparkPixels = 0x7E2000;
 constexpr uint32_t kFigurePixels = 0x7F0000, kFigureSlot = 0x200, kFigurePixelsEnd = 0x7F4000;
+// The large effects (the blow's flash, the throw's burst, 48 x 48 each)
+// from 0x7DE000, where no other picture lies either.
+constexpr uint32_t kEffectPixels = 0x7DE000, kEffectPixelsEnd = 0x7E0000;
 
 void put_s16(rom_builder& rom, uint32_t a, int16_t v, const char* what) {
     rom.put16(a, static_cast<uint16_t>(v), what);
@@ -438,6 +441,14 @@ pictures plant_animations(rom_builder& rom) {
         k.plant(rom, at);
         return part(at, uint16_t(k.w), uint16_t(k.h), colour);
     };
+    uint32_t next_effect = kEffectPixels;
+    auto plant_effect = [&](const canvas& k) {
+        const uint32_t at = next_effect;
+        next_effect += uint32_t(k.w * k.h) / 2;
+        if (next_effect > kEffectPixelsEnd) throw std::logic_error("large effects run past their sprite ROM");
+        k.plant(rom, at);
+        return part(at, uint16_t(k.w), uint16_t(k.h), 0x0120);
+    };
     constexpr uint16_t kGrey = 0x0100, kViolet = 0x0110, kFire = 0x01B0;
     std::array<std::array<uint16_t, 8>, kSkeletonPoses> sk{};
     for (int i = 0; i < kSkeletonPoses; ++i) sk[size_t(i)] = plant(skeleton(skeleton_pose(i)), kGrey);
@@ -453,7 +464,7 @@ pictures plant_animations(rom_builder& rom) {
     sk_drawn_back[5] = sk_thrust[5] = uint16_t(kLungeOffset);
     // The flash's part, moved half its size less 8 rows down so that its middle is the
     // burst's (both are anchored at their bottom centre on the spark's place).
-    auto blow_flash = plant(flash(), 0x0120);
+    auto blow_flash = plant_effect(flash());
     blow_flash[4] = kFlashSize / 2 - 8;
     // The thrown fireball flies 56 pixels up from its ground line (the
     // height the thrower gives it), a line 26 pixels below the pacer's, far
@@ -465,7 +476,7 @@ pictures plant_animations(rom_builder& rom) {
     for (int i = 0; i < 2; ++i)
         fireballs[size_t(i)] = plant(fireball(i == 1), kFire), fireballs[size_t(i)][4] = 44;
     // The throw's burst, moved 16 rows down for the same reason.
-    auto wide_burst = plant(throw_burst(), 0x0120);
+    auto wide_burst = plant_effect(throw_burst());
     wide_burst[4] = 16;
 
     // Frames after the scripts (each script's offsets are positive).

@@ -521,6 +521,21 @@ struct stretch {
     }
 };
 
+// Walks the moments of object `a` (the frames in which something the
+// check reads of it changed), asking `fault(frame)` for each judged one
+// what is wrong then (empty: nothing), and gathers the faults into
+// stretches of frames in `out`.
+template <class Fault>
+void judge_moments(const fields& f, uint32_t a, const figure_rules& rules, faults& out, Fault fault) {
+    const std::vector<uint64_t> when = moments(f, a);
+    stretch s;
+    for (size_t i = 0; i < when.size(); ++i) {
+        const uint64_t frame = when[i], next = i + 1 < when.size() ? when[i + 1] : frame + 1;
+        s.step(out, frame, next - 1, rules.judges(frame) ? fault(frame) : std::string());
+    }
+    s.close(out);
+}
+
 // Whether the figure of `a` reacted to a blow in `frame`: its energy fell,
 // it turned intangible and its state changed, all in that frame. That is
 // the hit reaction's work (the hit bit, set and cleared within the frame,
@@ -708,82 +723,55 @@ std::string figures_hold(const whole_run::outcome& out, const figure_rules& rule
     // afterimage is a figure of its own).
     for (uint32_t a : all) {
         if (is_player(a)) continue;
-        const std::vector<uint64_t> when = moments(f, a);
-        stretch s;
-        for (size_t i = 0; i < when.size(); ++i) {
-            const uint64_t frame = when[i], next = i + 1 < when.size() ? when[i + 1] : frame + 1;
-            std::string what;
+        judge_moments(f, a, rules, doubled, [&](uint64_t frame) {
             placed p{};
-            if (rules.judges(frame) && place_at(f, rom, palette, a, frame, p) == shows::copy &&
-                p.x0 + p.o.width > 0 && p.x0 < rules.screen_width && p.y0 + p.o.height > 0 &&
-                p.y0 < rules.floor_bottom) {
-                bool over_a_figure = false;
-                for (uint32_t b : figure_objects()) {
-                    placed q{};
-                    if (b != a && place_at(f, rom, palette, b, frame, q) == shows::figure && q.x0 == p.x0 &&
-                        q.y0 == p.y0 && q.o.px == p.o.px && q.mirror == p.mirror && q.o.colour == p.o.colour)
-                        over_a_figure = true;
-                }
-                if (!over_a_figure) {
-                    char t[200];
-                    std::snprintf(
-                        t, sizeof t,
-                        "%s, not alive, shows a figure's picture (colour group %03X) at %s where no "
-                        "figure stands: a figure drawn again",
-                        name(a).c_str(), unsigned(p.o.colour & 0xFFF0), at_place(p).c_str());
-                    what = t;
-                }
+            if (place_at(f, rom, palette, a, frame, p) != shows::copy || p.x0 + p.o.width <= 0 ||
+                p.x0 >= rules.screen_width || p.y0 + p.o.height <= 0 || p.y0 >= rules.floor_bottom)
+                return std::string();
+            for (uint32_t b : figure_objects()) {
+                placed q{};
+                if (b != a && place_at(f, rom, palette, b, frame, q) == shows::figure && q.x0 == p.x0 &&
+                    q.y0 == p.y0 && q.o.px == p.o.px && q.mirror == p.mirror && q.o.colour == p.o.colour)
+                    return std::string();
             }
-            s.step(doubled, frame, next - 1, what);
-        }
-        s.close(doubled);
+            char t[200];
+            std::snprintf(t, sizeof t,
+                          "%s, not alive, shows a figure's picture (colour group %03X) at %s where no "
+                          "figure stands: a figure drawn again",
+                          name(a).c_str(), unsigned(p.o.colour & 0xFFF0), at_place(p).c_str());
+            return std::string(t);
+        });
     }
 
     // Every frame: each figure the game lists and does not hide shows a
     // picture of the set.
-    for (uint32_t a : figure_objects()) {
-        const std::vector<uint64_t> when = moments(f, a);
-        stretch s;
-        for (size_t i = 0; i < when.size(); ++i) {
-            const uint64_t frame = when[i], next = i + 1 < when.size() ? when[i + 1] : frame + 1;
-            std::string what;
+    for (uint32_t a : figure_objects())
+        judge_moments(f, a, rules, unseen, [&](uint64_t frame) {
             placed p{};
-            if (rules.judges(frame) && place_at(f, rom, palette, a, frame, p) == shows::no_figure &&
-                lists_a_figure(f, a, frame)) {
-                char t[160];
-                std::snprintf(t, sizeof t, "%s, listed at (%d, %d), shows frame %06X: no picture of the set",
-                              name(a).c_str(), s16(f.at(a + ob::screen_x, frame)),
-                              s16(f.at(a + ob::screen_y, frame)), unsigned(f.at(a + ob::frame, frame)));
-                what = t;
-            }
-            s.step(unseen, frame, next - 1, what);
-        }
-        s.close(unseen);
-    }
+            if (place_at(f, rom, palette, a, frame, p) != shows::no_figure || !lists_a_figure(f, a, frame))
+                return std::string();
+            char t[160];
+            std::snprintf(t, sizeof t, "%s, listed at (%d, %d), shows frame %06X: no picture of the set",
+                          name(a).c_str(), s16(f.at(a + ob::screen_x, frame)),
+                          s16(f.at(a + ob::screen_y, frame)), unsigned(f.at(a + ob::frame, frame)));
+            return std::string(t);
+        });
 
     // Every frame: each figure on the ground, its feet on the screen, has
     // them on the floor.
     if (rules.floor_top >= 0)
-        for (uint32_t a : figure_objects()) {
-            const std::vector<uint64_t> when = moments(f, a);
-            stretch s;
-            for (size_t i = 0; i < when.size(); ++i) {
-                const uint64_t frame = when[i], next = i + 1 < when.size() ? when[i + 1] : frame + 1;
-                std::string what;
+        for (uint32_t a : figure_objects())
+            judge_moments(f, a, rules, off_floor, [&](uint64_t frame) {
                 placed p{};
-                if (rules.judges(frame) && place_at(f, rom, palette, a, frame, p) == shows::figure &&
-                    p.ground && !p.flung && p.x >= 0 && p.x < rules.screen_width && p.feet >= 0) {
-                    const uint32_t camera = uint32_t(f.at(var::camera_pointer, frame));
-                    const int top = rules.floor_top - (s16(f.at(camera + camera_record::y, frame)) >> 2);
-                    if (p.feet < top || p.feet >= rules.floor_bottom)
-                        what = name(a) + " stands with its feet at " + at_place(p) +
-                               ", off the floor (rows " + std::to_string(top) + "-" +
-                               std::to_string(rules.floor_bottom - 1) + ")";
-                }
-                s.step(off_floor, frame, next - 1, what);
-            }
-            s.close(off_floor);
-        }
+                if (place_at(f, rom, palette, a, frame, p) != shows::figure || !p.ground || p.flung ||
+                    p.x < 0 || p.x >= rules.screen_width || p.feet < 0)
+                    return std::string();
+                const uint32_t camera = uint32_t(f.at(var::camera_pointer, frame));
+                const int top = rules.floor_top - (s16(f.at(camera + camera_record::y, frame)) >> 2);
+                if (p.feet >= top && p.feet < rules.floor_bottom) return std::string();
+                return name(a) + " stands with its feet at " + at_place(p) + ", off the floor (rows " +
+                       std::to_string(top) + "-" + std::to_string(rules.floor_bottom - 1) + ")";
+            });
 
     // Every blow that landed: the striker's figure meets the struck one.
     struct blow {

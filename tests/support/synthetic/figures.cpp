@@ -200,9 +200,12 @@ figure_scripts plant_figures(rom_builder& rom) {
         s.jump[c] = put_script(scripts, 4, {f[crouch], f[tuck], f[tuck]}, -1, "player jump animation");
         s.fall[c] = put_script(scripts, 4, {f[tuck], f[fall], f[fall]}, -1, "player fall animation");
         s.land[c] = put_script(scripts, 4, {f[crouch], f[crouch], f[stand]}, -1, "player landing animation");
-        s.attack[c] = put_script(scripts, 4, {f[stand], f[strike], f[strike]}, -1, "player attack animation");
+        // A strike and the special end on the standing pose: the state the
+        // player goes back to starts no animation of its own, so the last
+        // step stays until the player next moves.
+        s.attack[c] = put_script(scripts, 4, {f[stand], f[strike], f[stand]}, -1, "player attack animation");
         s.special[c] =
-            put_script(scripts, 4, {f[crouch], f[strike], f[strike]}, -1, "player special animation");
+            put_script(scripts, 4, {f[crouch], f[strike], f[stand]}, -1, "player special animation");
         s.defeat[c] = put_script(scripts, 4, {f[hurt], f[hurt_flash], down, down, down, down}, -1,
                                  "player defeat animation");
         s.grab[c] = put_script(scripts, 4, {f[strike], f[strike], f[strike], f[fall], f[fall], f[stand]}, -1,

@@ -453,7 +453,9 @@ std::string name(uint32_t a) {
 }
 
 std::string at_place(const placed& p) {
-    return "(" + std::to_string(p.x) + ", " + std::to_string(p.feet) + ")";
+    char t[32];
+    std::snprintf(t, sizeof t, "(%d, %d)", p.x, p.feet);
+    return t;
 }
 
 // The fewest pixels between a solid pixel of `a` and one of `b`, counting
@@ -883,7 +885,7 @@ std::string figures_hold(const whole_run::outcome& out, const figure_rules& rule
                             continue;
                         }
                         best = std::min(best, gap(p, q, 2));
-                        where += " " + name(t) + " at " + at_place(q);
+                        where += ' ' + name(t) + " at " + at_place(q);
                     }
                     if (best > 2)
                         astray.add("frame " + std::to_string(frame) + ": the burst " + name(a) + " at " +

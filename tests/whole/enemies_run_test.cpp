@@ -362,7 +362,7 @@ TEST(EnemiesRun, TheArrivingSkeletonsShowOnTheFloor) {
             if (bottom < 0) continue;
             ++pictures_with_bones;
             if (bottom < kFloorTop || top < kFloorTop - 44)
-                faults += " " + std::to_string(f) + " (rows " + std::to_string(top) + " to " +
+                faults += ' ' + std::to_string(f) + " (rows " + std::to_string(top) + " to " +
                           std::to_string(bottom) + ")";
         }
         EXPECT_EQ(faults, "") << "skeleton " << i + 3 << " off the floor in the pictures of frames";

@@ -550,7 +550,7 @@ TEST(ServicePagesRun, TheCoinTablesFractionsStandApartFromTheLineBelow) {
                 for (int x = 0; x < 8; ++x)
                     (y < 7 ? lit : bottom) += p.at(8 * column + x, 8 * row + y) != backdrop;
             shown += lit > 0;
-            if (bottom) touching += " " + std::to_string(column);
+            if (bottom) touching += ' ' + std::to_string(column);
         }
         EXPECT_EQ(touching, "") << "row " << row << ": cells reaching their bottom pixel row";
         EXPECT_GE(shown, 9 + 3) << "row " << row << ": the counts and some fractions";

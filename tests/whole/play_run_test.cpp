@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -83,6 +84,16 @@ constexpr uint64_t kForegroundPicture = 1712;
 // stage event raises the foreground.
 constexpr uint64_t kRaisingFirst = 1520, kRaisingLast = 1600;
 constexpr uint64_t kContinuePicture = 4600;
+// Every picture as the countdown's big digits first show, over the place
+// where the player fell (its figure lies there for their first frame);
+// not 4221-4225, in which the third skeleton leaves drawn stretched up and
+// thinned by the sprite zoom, beside its afterimages, which the figure check
+// does not draw.
+constexpr uint64_t kCountFirst = 4214, kCountLast = 4240;
+constexpr uint64_t kLeavingFirst = 4221, kLeavingLast = 4225;
+bool count_picture(uint64_t f) {
+    return f >= kCountFirst && f <= kCountLast && (f < kLeavingFirst || f > kLeavingLast);
+}
 constexpr uint64_t kEntryPicture = play_script::kInitials + 15;
 constexpr uint64_t kInitialsPicture = 5600;
 // The continue second the big digits show (the record's +76).
@@ -106,6 +117,8 @@ whole_run::options play_options(int slices) {
     o.pictures = {kSelectPicture,   kTakenPicture, kPanelPicture,   kForegroundPicture,
                   kContinuePicture, kEntryPicture, kInitialsPicture};
     for (uint64_t f = kRaisingFirst; f <= kRaisingLast; ++f) o.pictures.push_back(f);
+    for (uint64_t f = kCountFirst; f <= kCountLast; ++f)
+        if (count_picture(f)) o.pictures.push_back(f);
     o.watch_pool(kPool128, {{ob::flags, 2},
                             {ob::state, 1},
                             {ob::type, 1},
@@ -139,6 +152,24 @@ std::vector<uint64_t> sequence(const whole_run::outcome& out, uint32_t address) 
 
 // The frame of the defeating hit: hit and defeated bits both set.
 uint64_t defeat_frame(const whole_run::outcome& out) { return out.first_frame(kHitBits, 0x03); }
+
+// The seconds left in big digits, each two cells wide and three rows high
+// at row 15, from `column` (18 the tens, 20 the units): the font's digit
+// three times its size. The digit the picture shows there, or a space.
+constexpr int kCountRow = 15;
+char big_digit(const picture_text::picture& p, int column) {
+    for (int d = 0; d < 10; ++d) {
+        bool all = true;
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 2; ++k) {
+                const auto piece = synthetic::font::glyph(synthetic::font::big_digit_piece(d, r, k));
+                if (piece != synthetic::font::rows{})
+                    all = all && picture_text::shows(p, 8 * (column + k), 8 * (kCountRow + r), 1, piece);
+            }
+        if (all) return char('0' + d);
+    }
+    return ' ';
+}
 
 TEST(PlayRun, TheGameGoesFromTheTitleThroughPlayToTheRankingScreenAndBack) {
     const auto& out = play_run();
@@ -393,27 +424,12 @@ TEST(PlayRun, TextsShowInThePicture) {
     EXPECT_EQ(whole_run::shown_text(out, kContinuePicture, 12, 16, 8), "CONTINUE");
     EXPECT_EQ(whole_run::shown_text(out, kContinuePicture, 13, 14, 12), "PRESS BUTTON");
 
-    // The seconds left in big digits, each two cells wide and three rows
-    // high at row 15, columns 18 and 20: the font's digit three times its
-    // size, one digit a place.
+    // The seconds left in big digits (big_digit).
     ASSERT_EQ(out.pictures.count(kContinuePicture), 1u);
     const auto& count = out.pictures.at(kContinuePicture);
-    auto big_digit = [&](int column) -> char {
-        for (int d = 0; d < 10; ++d) {
-            bool all = true;
-            for (int r = 0; r < 3; ++r)
-                for (int k = 0; k < 2; ++k) {
-                    const auto piece = synthetic::font::glyph(synthetic::font::big_digit_piece(d, r, k));
-                    if (piece != synthetic::font::rows{})
-                        all = all && picture_text::shows(count, 8 * (column + k), 8 * (15 + r), 1, piece);
-                }
-            if (all) return char('0' + d);
-        }
-        return ' ';
-    };
     const uint64_t second = out.value_at(kShownSecond, kContinuePicture);
     ASSERT_GE(second, 10u);
-    const std::string shown = {big_digit(18), big_digit(20)};
+    const std::string shown = {big_digit(count, 18), big_digit(count, 20)};
     EXPECT_EQ(shown, std::to_string(second));
 
     // The initials entry starts on the end choice, drawn as "ED" after the
@@ -425,6 +441,32 @@ TEST(PlayRun, TextsShowInThePicture) {
         << "the end choice at row 0, column 6";
     ASSERT_EQ(out.value_at(kRankingInitials3, kInitialsPicture), uint64_t('A' | 'C' << 8 | 'E' << 16));
     EXPECT_EQ(whole_run::shown_text(out, kInitialsPicture, 0, 2, 7), "4TH ACE");
+}
+
+// The countdown's big digits stand in the middle of the playfield, where
+// the player fell and where the enemies round it stand. Each reads alone:
+// in every picture from the first that shows them, the cells of every
+// digit shown hold its ink and one colour besides, the plate it stands on,
+// so that nothing of the figures or the wall shows between its strokes.
+TEST(PlayRun, TheContinueCountReadsOverTheFigureThatFell) {
+    const auto& out = play_run();
+    int shown = 0;
+    for (uint64_t f = kCountFirst; f <= kCountLast; ++f) {
+        if (!count_picture(f)) continue;
+        ASSERT_EQ(out.pictures.count(f), 1u) << "frame " << f;
+        const auto& p = out.pictures.at(f);
+        for (int column : {18, 20}) {
+            const char d = big_digit(p, column);
+            if (d == ' ') continue;
+            ++shown;
+            std::set<uint32_t> colours;
+            for (int y = 8 * kCountRow; y < 8 * (kCountRow + 3); ++y)
+                for (int x = 8 * column; x < 8 * (column + 2); ++x) colours.insert(p.at(x, y));
+            EXPECT_EQ(colours.size(), 2u) << "frame " << f << ": the " << d << " at column " << column
+                                          << " shows " << colours.size() << " colours in its cells";
+        }
+    }
+    EXPECT_GE(shown, 2 * 15) << "both digits in most of the stretch's pictures";
 }
 
 // The columns of a picture that keep one colour from the skirting to the

@@ -23,8 +23,14 @@ using rows = std::array<uint8_t, 8>;  // bit 7 the leftmost pixel
 // The continue countdown's big digits, 2 cells wide and 3 rows high: the
 // digit's glyph three times its size. Piece (row r, column k) of digit d is
 // character kBigDigits + 6d + 2r + k.
+// Each piece stands on a plate of the shadow's dark colour that fills its
+// cell, so that the count reads wherever it stands: the countdown's cells
+// lie in the middle of the playfield, where the player who fell and the
+// enemies beside it stand (the text layer is drawn over them, and without
+// the plate they would show between the digit's strokes).
 constexpr uint8_t kBigDigits = 0xC0;
 constexpr uint8_t big_digit_piece(int d, int r, int k) { return uint8_t(kBigDigits + 6 * d + 2 * r + k); }
+constexpr bool is_big_digit_piece(int n) { return (n & 0xFF) >= kBigDigits && (n & 0xFF) < kBigDigits + 60; }
 // The credit line's fraction of a credit: the game prints the coin units u
 // (1-8) as character kFractionUnits - 1 + u and the coins per credit n (2-9)
 // as kFractionCoins - 2 + n, two cells that read as "u/n".
@@ -45,7 +51,8 @@ rows glyph(uint8_t code);
 // Character n of the pattern table shows glyph (n & 0xFF): an odd attribute
 // byte (character bit 8) prints the same letters.
 inline rows character(int n) { return glyph(uint8_t(n & 0xFF)); }
-// The pen of pixel (x, y) of character n: ink, shadow or 0.
+// The pen of pixel (x, y) of character n: ink, shadow or 0 (a big digit's
+// piece: ink, or the shadow's colour for its plate).
 uint8_t pen(int n, int x, int y);
 
 }  // namespace synthetic::font

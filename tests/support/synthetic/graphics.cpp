@@ -753,7 +753,7 @@ uint8_t pen(int n, int x, int y) {
     const rows r = character(n);
     auto ink = [&](int px, int py) { return px >= 0 && py >= 0 && (r[py] & (0x80 >> px)) != 0; };
     if (ink(x, y)) return kInk;
-    if (ink(x - 1, y)) return kShadow;
+    if (is_big_digit_piece(n) || ink(x - 1, y)) return kShadow;
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/actors/vars.h"
@@ -18,6 +19,7 @@
 #include "game/operator/vars.h"
 #include "game/routines.h"
 #include "tests/support/figure_depth.h"
+#include "tests/support/picture_text.h"
 #include "tests/support/synthetic/figures.h"
 #include "tests/support/synthetic/ranking_layout.h"
 #include "tests/support/whole_run.h"
@@ -684,6 +686,51 @@ TEST(AttractRun, TheRankingsBlocksStandEvenlyApart) {
     }
     EXPECT_LE(most - fewest, 1) << "the groups of rows stand between " << fewest << " and " << most
                                 << " empty rows apart";
+}
+
+// The ranking's four framed pictures stand whole inside the screen, each
+// beside its block's name: in the page's picture, four 16-pixel squares
+// whose outermost ring is one colour (their frame) and whose inside is not,
+// each at least 8 pixels in from every edge of the screen, with its bottom
+// on a block's name row and nothing of it over the block's text.
+TEST(AttractRun, TheRankingsPicturesStandWholeInsideTheScreen) {
+    const auto& out = attract_run();
+    ASSERT_EQ(out.value_at(var::game_mode, kRankingPicture) & 0xFF, 12u) << "the ranking shows";
+    const auto it = out.pictures.find(kRankingPicture);
+    ASSERT_NE(it, out.pictures.end());
+    const auto& p = it->second;
+    const uint32_t backdrop = p.at(0, 0);
+    constexpr int kSize = rl::kPictureSize;
+    std::vector<std::pair<int, int>> found;  // top-left corners
+    for (int y = 0; y + kSize <= p.height; ++y)
+        for (int x = 0; x + kSize <= p.width; ++x) {
+            const uint32_t frame = p.at(x, y);
+            if (frame == backdrop || p.at(x + 1, y + 1) == frame) continue;
+            bool ring = true;
+            for (int i = 0; i < kSize && ring; ++i)
+                ring = p.at(x + i, y) == frame && p.at(x + i, y + kSize - 1) == frame &&
+                       p.at(x, y + i) == frame && p.at(x + kSize - 1, y + i) == frame;
+            if (ring) found.push_back({x, y});
+        }
+    ASSERT_EQ(found.size(), 4u) << "framed pictures shown whole";
+    const char* names[4] = {"RED", "BLUE", "GREEN", "GOLD"};
+    for (const auto& [x, y] : found) {
+        EXPECT_GE(x, 8) << "picture at (" << x << ", " << y << ")";
+        EXPECT_LE(x + kSize, p.width - 8) << "picture at (" << x << ", " << y << ")";
+        EXPECT_GE(y, 8) << "picture at (" << x << ", " << y << ")";
+        EXPECT_LE(y + kSize, p.height - 8) << "picture at (" << x << ", " << y << ")";
+        int beside = -1;
+        for (int c = 0; c < 4; ++c)
+            if (y + kSize == 8 * (rl::kBlockRow[c] + 1) && x >= 8 * rl::kBlockColumn[c] &&
+                x + kSize <= 8 * (rl::kBlockColumn[c] + 17))
+                beside = c;
+        ASSERT_GE(beside, 0) << "picture at (" << x << ", " << y << ") stands beside no block's name";
+        const std::string name_row =
+            picture_text::text_at(p, rl::kBlockRow[beside], rl::kBlockColumn[beside], 17);
+        EXPECT_EQ(name_row.find_first_not_of(' ', rl::kTitleColumn + std::strlen(names[beside])),
+                  std::string::npos)
+            << names[beside] << "'s name row reads \"" << name_row << "\"";
+    }
 }
 
 // The attract cycle's sound (the set's FM note and PCM squares) runs on across

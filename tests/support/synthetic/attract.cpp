@@ -68,7 +68,9 @@ uint32_t put_text_record(rom_builder& rom, uint32_t at, int row, int column, uin
 }
 
 void plant_sprite_picture(rom_builder& rom) {
-    // A 16 x 16 picture, 4 bits a pixel: a framed square whose pens run 1-14.
+    // A 16 x 16 picture, 4 bits a pixel: a framed square whose pens run 1-14,
+    // its frame (pen 1) the outermost ring. The left pixel of each byte is
+    // its high nibble, as the sprite hardware reads it.
     const uint32_t base = uint32_t(kSpriteWord) * 4;
     for (uint32_t y = 0; y < 16; ++y)
         for (uint32_t x = 0; x < 16; x += 2) {
@@ -76,7 +78,7 @@ void plant_sprite_picture(rom_builder& rom) {
                 const bool edge = y == 0 || y == 15 || px == 0 || px == 15;
                 return static_cast<uint8_t>(edge ? 1 : 2 + (px + y) % 13);
             };
-            rom.sprite8(base + y * 8 + x / 2, static_cast<uint8_t>(pen(x) | pen(x + 1) << 4));
+            rom.sprite8(base + y * 8 + x / 2, static_cast<uint8_t>(pen(x) << 4 | pen(x + 1)));
         }
 }
 
@@ -512,21 +514,22 @@ void plant_ranking(block& data) {
     uint32_t mask = 0;
     for (int row : layout::kBlockRow) mask |= ((1u << layout::kBlockRows) - 1) << row;
     rom.put32(rom::reveal_mask, mask, "ranking reveal mask");
-    // Four sprites, one beside each block, right of it and level with its
-    // middle: frame k of the script for sprite k, whose 16-pixel picture is
-    // drawn from 6 pixels left of and above its place, 4k pixels further
-    // right. The left pair's stand in the three empty columns between the
-    // blocks, the right pair's at the screen's right edge.
+    // Four sprites, one a block, standing over the block's initials column
+    // beside its name: the 16-pixel picture's bottom on the name's row, its
+    // middle over the middle of the four initials cells (ranking_layout.h),
+    // the right pair's 24 pixels in from the screen's right edge. Frame k of
+    // the script for sprite k, whose picture is drawn from 7 pixels left of
+    // and above its place, 4k pixels further right.
     std::vector<uint32_t> frames;
     for (int16_t k = 0; k < 4; ++k)
         frames.push_back(put_frame(data, {static_cast<int16_t>(4 * k)}, "ranking sprite frame"));
     put_open_script(rom, rom::ranking_script, 0, frames, "ranking sprite script");
     for (uint16_t k = 0; k < 4; ++k) {
-        const int left = layout::kBlockColumn[k] == layout::kBlockColumn[0] ? 148 : 304;
-        const int top = 8 * layout::kBlockRow[k] + (8 * layout::kBlockRows - 16) / 2;
-        rom.put16(rom::ranking_places + 4u * k, static_cast<uint16_t>(left + 6 - 4 * k),
+        const int left = layout::picture_left(k);
+        const int top = layout::picture_top(k);
+        rom.put16(rom::ranking_places + 4u * k, static_cast<uint16_t>(left + 7 - 4 * k),
                   "ranking sprite places");
-        rom.put16(rom::ranking_places + 4u * k + 2, static_cast<uint16_t>(top + 6), "ranking sprite places");
+        rom.put16(rom::ranking_places + 4u * k + 2, static_cast<uint16_t>(top + 7), "ranking sprite places");
     }
     // Default table: four entries, best first.
     const uint32_t scores[4] = {50000, 20000, 8000, 4000};

@@ -28,5 +28,11 @@ constexpr int kScoreColumn = 4;
 constexpr int kInitialsColumn = 13;
 // The rows the game prints over the page: its prompt and the credit line.
 constexpr int kPromptRow = 14, kCreditRow = 26;
+// Character c's picture, 16 x 16 pixels (a sprite of the screen): in the
+// empty row above the block and beside the name, over the middle of the
+// initials' four cells. Its top-left pixel.
+constexpr int kPictureSize = 16;
+constexpr int picture_left(int c) { return 8 * (kBlockColumn[c] + kInitialsColumn + 2) - kPictureSize / 2; }
+constexpr int picture_top(int c) { return 8 * (kBlockRow[c] + 1) - kPictureSize; }
 
 }  // namespace synthetic::ranking_layout

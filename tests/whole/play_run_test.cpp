@@ -96,6 +96,8 @@ bool count_picture(uint64_t f) {
 }
 constexpr uint64_t kEntryPicture = play_script::kInitials + 15;
 constexpr uint64_t kInitialsPicture = 5600;
+// Pictures of the second area once the drifting object has crossed it.
+constexpr uint64_t kSecondAreaPictures[] = {4700, 4900, 5100, 5300};
 // The continue second the big digits show (the record's +76).
 constexpr uint32_t kShownSecond = var::player_records + 76;
 
@@ -119,6 +121,7 @@ whole_run::options play_options(int slices) {
     for (uint64_t f = kRaisingFirst; f <= kRaisingLast; ++f) o.pictures.push_back(f);
     for (uint64_t f = kCountFirst; f <= kCountLast; ++f)
         if (count_picture(f)) o.pictures.push_back(f);
+    for (uint64_t f : kSecondAreaPictures) o.pictures.push_back(f);
     o.watch_pool(kPool128, {{ob::flags, 2},
                             {ob::state, 1},
                             {ob::type, 1},
@@ -467,6 +470,51 @@ TEST(PlayRun, TheContinueCountReadsOverTheFigureThatFell) {
         }
     }
     EXPECT_GE(shown, 2 * 15) << "both digits in most of the stretch's pictures";
+}
+
+// The second area's two touch objects, which wait for a player's touch,
+// stand in sight on the floor near the area's start: in each picture once
+// the drifting object has gone, two whole squares (16 x 16, a band of one
+// colour over the rest in another), the same two in every picture, apart,
+// at least 8 pixels in from the screen's edges, their bottom rows on the
+// touch objects' ground line.
+TEST(PlayRun, TheSecondAreasTouchObjectsStandWholeOnTheFloor) {
+    const auto& out = play_run();
+    const uint64_t area2 = out.first_frame(var::stage, 0x0201);
+    ASSERT_GT(area2, 0u);
+    std::vector<int> ground;
+    for (uint32_t routine : {entry::sub_0770E0, entry::sub_0771A2}) {
+        const auto touch = out.objects_with(kPool128, ob::routine, routine, area2);
+        ASSERT_EQ(touch.size(), 1u);
+        ground.push_back(int16_t(out.value_at(touch[0] + ob::screen_y, kSecondAreaPictures[0])));
+    }
+    std::vector<std::pair<int, int>> first;  // the squares' top-left corners in the first picture
+    for (uint64_t f : kSecondAreaPictures) {
+        ASSERT_EQ(out.pictures.count(f), 1u) << "frame " << f;
+        const auto& p = out.pictures.at(f);
+        std::vector<std::pair<int, int>> squares;
+        for (int y = 0; y + 16 <= p.height; ++y)
+            for (int x = 0; x + 16 <= p.width; ++x) {
+                const uint32_t band = p.at(x, y), body = p.at(x, y + 4);
+                bool square = band != body;
+                for (int yy = 0; yy < 16 && square; ++yy)
+                    for (int xx = 0; xx < 16 && square; ++xx)
+                        square = p.at(x + xx, y + yy) == (yy < 4 ? band : body);
+                if (square) squares.push_back({x, y});
+            }
+        ASSERT_EQ(squares.size(), 2u) << "frame " << f << ": whole squares";
+        if (first.empty()) first = squares;
+        EXPECT_EQ(squares, first) << "frame " << f << ": the squares stand still";
+        for (const auto& [x, y] : squares) {
+            EXPECT_GE(x, 8) << "frame " << f;
+            EXPECT_LE(x + 16, p.width - 8) << "frame " << f;
+            EXPECT_TRUE(y + 15 == ground[0] || y + 15 == ground[1])
+                << "frame " << f << ": a square's bottom row " << y + 15 << ", the ground lines " << ground[0]
+                << " and " << ground[1];
+            EXPECT_GE(y, 72) << "frame " << f << ": on the floor";
+        }
+        EXPECT_GE(squares[1].first - squares[0].first, 16 + 8) << "frame " << f << ": apart";
+    }
 }
 
 // The columns of a picture that keep one colour from the skirting to the

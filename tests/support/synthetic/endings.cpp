@@ -6,10 +6,14 @@
 //
 // Stage 1 area 2 lists the player indicators' starter and the three
 // playfield effect objects: two that wait for a player's touch and one that
-// drifts across the playfield. Nothing places the two that wait: they stand
-// where the object template puts a new object (boot.cpp), at the area's left
-// end on the players' start line, half in sight at the screen's left edge
-// while the camera stands at the area's start. The play run comes there through the area
+// drifts across the playfield. Nothing places the two that wait: their
+// place is where the object template puts a new object (boot.cpp), the
+// area's left end on the players' start line, where a picture anchored on
+// it would stand half in sight at the screen's left edge while the camera
+// stands at the area's start. So each draws its square, and reaches with its
+// touch and strike boxes, a distance of its own to the right of its place
+// (kTouch55Ahead, kTouch56Ahead): both stand whole on the floor, apart,
+// near the area's start. The play run comes there through the area
 // change with fade while its slot counts down; a run ending starts it as the
 // area with placed objects it is (its one placed object: placed_area.cpp). The
 // objects' tables stand at the game's fixed addresses; the list and the
@@ -26,6 +30,7 @@
 #include <array>
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
 
 #include "game/actors/tables.h"
 #include "game/continuations.h"
@@ -64,6 +69,10 @@ void put_one_frame_animation(rom_builder& rom, uint32_t script, const char* what
 // drifting object.
 // sub_066200 spawn generator
 constexpr uint8_t kSpawnDrifter = 105;
+
+// How far right of its place each touch object stands, pixels: its square
+// and its boxes.
+constexpr int8_t kTouch55Ahead = 48, kTouch56Ahead = 96;
 
 // Where our camera script and stage 3's descriptor go.
 constexpr uint32_t kPlayOverCamera = 0x11B080;
@@ -144,29 +153,42 @@ void plant_endings(rom_builder& rom) {
            "drifting object: direction table");
 
     // Boxes: the touch boxes 16 pixels either side and 32 up (or 16 deep);
-    // the strikes 24 pixels either side. Both strikes: kind 1, strength 40.
-    put_box(rom, rom::touch55_box, {-16, 32, -32, 32}, "type-55 touch box");
-    put_box(rom, rom::strike55_box, {-24, 48, -40, 40}, "type-55 strike box");
-    put_box(rom, rom::touch56_box, {-16, 32, -8, 16}, "type-56 touch box");
-    put_box(rom, rom::strike56_box, {-24, 48, -12, 24}, "type-56 strike box");
+    // the strikes 24 pixels either side; each round its object's square.
+    // Both strikes: kind 1, strength 40.
+    put_box(rom, rom::touch55_box, {int8_t(kTouch55Ahead - 16), 32, -32, 32}, "type-55 touch box");
+    put_box(rom, rom::strike55_box, {int8_t(kTouch55Ahead - 24), 48, -40, 40}, "type-55 strike box");
+    put_box(rom, rom::touch56_box, {int8_t(kTouch56Ahead - 16), 32, -8, 16}, "type-56 touch box");
+    put_box(rom, rom::strike56_box, {int8_t(kTouch56Ahead - 24), 48, -12, 24}, "type-56 strike box");
     rom.put16(rom::strike_word, 0x1000 | 40, "touch objects' strike word");
 
     // Pictures: a 16 x 16 square for the effects, a 16 x 8 bar for the
-    // indicators. Each script's frame stands right after it (the two waiting
-    // scripts, seven bytes apart, share the second one's frame).
+    // indicators. Each script's frame stands after it: the second waiting
+    // script's right after it, the first's (seven bytes before the second)
+    // after that one.
     put_picture(rom, kEffectPixels, 16, 16, 12, 13);
     put_picture(rom, kIndicatorPixels, 16, 8, 14, 14);
     const auto square = part(kEffectPixels, 16, 16, 0x0150);
     const auto bar = part(kIndicatorPixels, 16, 8, 0x0160);
     const std::vector<box> body = {{-8, 16, -16, 16}};
-    const uint32_t waiting_frame = rom::touch56_waiting_script + 5;
-    put_frame(rom, waiting_frame, square, body, "touch objects' waiting frame");
-    put_script(rom, rom::touch55_waiting_script, 8, {waiting_frame}, -2, "type-55 waiting animation");
-    put_script(rom, rom::touch56_waiting_script, 8, {waiting_frame}, -2, "type-56 waiting animation");
+    // The touch object's square and body box, `ahead` pixels right of its place.
+    auto touch_square = [&](int8_t ahead) {
+        auto p = square;
+        p[5] = uint16_t(ahead);
+        return p;
+    };
+    auto touch_body = [&](int8_t ahead) { return std::vector<box>{{int8_t(ahead - 8), 16, -16, 16}}; };
+    const uint32_t waiting56 = rom::touch56_waiting_script + 5;
+    const uint32_t waiting55 = waiting56 + put_frame(rom, waiting56, touch_square(kTouch56Ahead),
+                                                     touch_body(kTouch56Ahead), "type-56 waiting frame");
+    put_frame(rom, waiting55, touch_square(kTouch55Ahead), touch_body(kTouch55Ahead),
+              "type-55 waiting frame");
+    put_script(rom, rom::touch55_waiting_script, 8, {waiting55}, -2, "type-55 waiting animation");
+    put_script(rom, rom::touch56_waiting_script, 8, {waiting56}, -2, "type-56 waiting animation");
     // Triggered: two steps (the strike on the second), then stopped.
-    for (uint32_t s : {rom::touch55_triggered_script, rom::touch56_triggered_script}) {
+    for (const auto& [s, ahead] : {std::pair{rom::touch55_triggered_script, kTouch55Ahead},
+                                   std::pair{rom::touch56_triggered_script, kTouch56Ahead}}) {
         const uint32_t frame = s + 7;
-        put_frame(rom, frame, square, body, "touch objects' triggered frame");
+        put_frame(rom, frame, touch_square(ahead), touch_body(ahead), "touch objects' triggered frame");
         put_script(rom, s, 6, {frame, frame}, -1, "touch objects' triggered animation");
     }
     put_frame(rom, rom::drifting_script + 5, square, body, "drifting object's frame");

@@ -786,9 +786,9 @@ void plant_platform_tables(rom_builder& rom, const pictures& p) {
 // The throw's effects (types 42 to 44 facing left, 45 to 47 facing right;
 // the player picks one of the three at random): a burst on the enemy thrown,
 // 48 units (12 pixels) ahead of the player and 16 pixels up its body, for 16
-// frames. The player's grab takes an enemy whose middle stands from the
-// player's middle to 24 pixels ahead (play.cpp), so the burst's middle lies
-// within 12 pixels of the enemy's, and the burst (24 pixels either side of
+// frames. The player's grab takes an enemy whose middle stands from 3
+// pixels behind the player's to 21 ahead (play.cpp), so the burst's middle
+// lies within 15 pixels of the enemy's, and the burst (24 pixels either side of
 // its middle) over the enemy's middle and most of its figure. The effect
 // follows the player (the held enemy stays where it was), and is drawn in
 // front of the figures.

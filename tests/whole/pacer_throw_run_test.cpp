@@ -357,9 +357,9 @@ TEST(PacerThrowRun, TheThrowsBurstShowsOnTheSkeletonHeldAheadOfThePlayer) {
 
 // Walking two frames further leaves the skeleton 7 pixels behind the
 // player's middle, out of the grab's reach: the first press of button 1
-// strikes the air ahead instead. The skeleton then walks round through the
-// player to its stand on the player's right, and the second press grabs it
-// on the way, in front of the player.
+// strikes instead (the blow lands as the skeleton, walking round through the
+// player to its stand on the player's right, comes out in front). The
+// second press grabs it on its way, in front of the player.
 TEST(PacerThrowRun, ASkeletonFurtherBehindIsNotGrabbed) {
     const auto& out = whole_run::run_once(IRONBELL_PROBE_EXE, kPast.name, grab_options(kPast));
     ASSERT_EQ(out.status, 0) << out.err;

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "game/engine/object.h"
+#include "game/engine/states.h"
 #include "game/engine/tables.h"
 #include "game/engine/vars.h"
 #include "game/flow/vars.h"
@@ -603,6 +604,8 @@ void watch_figures(whole_run::options& o) {
         add(a + ob::anim_mode, 1);
         add(a + ob::owner, 2);
     }
+    for (uint32_t slot = 0; slot < 4; ++slot)
+        add(var::player_records + 0x100 * slot + player_record::held_object, 4);
     add(var::camera_pointer, 4);
     for (uint32_t c = 0; c < 4; ++c) add(var::camera_records + c * camera_record::size + camera_record::y, 2);
 }
@@ -896,6 +899,43 @@ std::string figures_hold(const whole_run::outcome& out, const figure_rules& rule
         }
     }
 
+    // A grabbed enemy stands in front of its player, against it, from the
+    // grab to the end of the throw: its middle on the side the player faces
+    // as the hold starts, and never nearer the player's middle than
+    // `held_apart` pixels while held and thrown.
+    faults inside;
+    for (uint32_t slot = 0; slot < 4; ++slot) {
+        const uint32_t pr = var::player_records + 0x100 * slot;
+        const auto changes = std::find_if(out.changes.begin(), out.changes.end(),
+                                          [&](const auto& c) { return c.address == pr + ob::state; });
+        if (changes == out.changes.end()) continue;
+        uint64_t last = 0;
+        for (const auto& c : out.changes) last = std::max(last, c.frame);
+        bool before = false;
+        for (uint64_t frame = changes->frame; frame <= last; ++frame) {
+            const uint64_t st = f.at(pr + ob::state, frame);
+            const bool now = st >= player_state::grab_hold && st <= player_state::grab_end;
+            const uint32_t e = uint32_t(f.at(pr + player_record::held_object, frame));
+            if (now && rules.judges(frame) && e >= var::objects_128 &&
+                e < whole_run::kPool128.object(whole_run::kPool128.count)) {
+                const int dx = s16(f.at(e + ob::screen_x, frame)) - s16(f.at(pr + ob::screen_x, frame));
+                const bool right = (f.at(pr + ob::flags, frame) >> object_flag::mirror_x) & 1;
+                char u[160];
+                if (!before && (right ? dx < 0 : dx > 0)) {
+                    std::snprintf(u, sizeof u, "frame %llu: %s grabs %s %d pixels behind it",
+                                  (unsigned long long)frame, name(pr).c_str(), name(e).c_str(), std::abs(dx));
+                    inside.add(u);
+                } else if (std::abs(dx) < rules.held_apart) {
+                    std::snprintf(u, sizeof u,
+                                  "frame %llu: %s holds or throws %s with their middles %d pixels apart",
+                                  (unsigned long long)frame, name(pr).c_str(), name(e).c_str(), std::abs(dx));
+                    inside.add(u);
+                }
+            }
+            before = now;
+        }
+    }
+
     std::string failed;
     auto say = [&failed](const faults& x, const char* what) {
         if (x.count) failed += std::to_string(x.count) + " " + what + ":" + x.lines + "\n";
@@ -905,6 +945,7 @@ std::string figures_hold(const whole_run::outcome& out, const figure_rules& rule
     say(off_floor, "stretches of a figure on the ground off the floor");
     say(afar, "blows landed from afar");
     say(astray, "bursts off the figure struck");
+    say(inside, "frames of an enemy held behind or inside its player");
     if (figures_seen == 0) failed += "no figure was seen in any picture\n";
     if (rules.must_strike && blows == 0) failed += "no blow landed\n";
     if (rules.must_strike && bursts == 0) failed += "no burst showed\n";

@@ -137,6 +137,9 @@ struct figure_rules {
     // still is), so that the check goes on guarding the rest of the run.
     std::vector<uint64_t> far_blows_known;
     bool must_strike = false;  // the run means blows to land and bursts to show
+    // Pixels at least between the middles of a player and the enemy it
+    // holds, from the grab to the end of the throw.
+    int held_apart = 10;
 };
 
 // Adds to `o` what figures_hold reads: the figures' fields (watch), their
@@ -185,6 +188,10 @@ void watch_figures(whole_run::options& o);
 //   comes within `reach` pixels of the struck figure, both as listed in the
 //   frame of the blow. The striker is the struck object's last attacker, or
 //   else the nearest figure of the other side.
+// - Held: an enemy a player grabs stands on the side the player faces as
+//   the hold starts, and its middle at least `held_apart` pixels from the
+//   player's while the player holds and throws it (states grab_hold to
+//   grab_end): in front of the player, not inside its figure.
 // - Bursts: every burst (a picture of the burst colour group), as it first
 //   shows, lies within 2 pixels of a figure struck in that frame or the two
 //   before.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <cstdint>
 #include <string>
@@ -386,8 +387,8 @@ int16_t screen_y(uint64_t xy) { return static_cast<int16_t>(xy >> 16); }
 // a layer in front of the figures (priority 8, over the sprites' 4) until
 // the ranking screen: the set's foreground, pillars with clear air between
 // them. In its picture a pillar's shaft stands in front of the floor, the
-// enemy the player grabbed and threw still shows, grey, where it stands, and
-// so does the player's own red figure.
+// enemy the player grabbed and threw still shows, grey, where it stands (at
+// the left edge), and so does the player's own red figure.
 TEST(AttractRun, TheDemosRaisedForegroundLeavesTheFiguresInSight) {
     const auto& out = attract_run();
     const uint64_t demo = frame_of(out, mode(9, 0));
@@ -406,8 +407,11 @@ TEST(AttractRun, TheDemosRaisedForegroundLeavesTheFiguresInSight) {
     const uint32_t enemy = uint32_t(out.value_at(kPlayer1Held, grab));
     ASSERT_EQ(out.value_at(enemy + ob::flags, kDemoForegroundPicture) & (1u << object_flag::alive), 1u);
     const int x = screen_x(out.value_at(enemy + ob::screen_x, kDemoForegroundPicture));
-    // Its grey: no tile of the wall, the floor or the pillars is grey.
-    EXPECT_GE(picture_text::grey_pixels(p, x - 24, 0, x + 24, p.height), 200)
+    // Its grey: no tile of the wall, the floor or the pillars is grey. It
+    // stands at the screen's left edge, held and thrown in front of the
+    // player (12 pixels left of it), so about half of it is in sight.
+    EXPECT_LE(std::abs(x), 8) << "the enemy at the left edge";
+    EXPECT_GE(picture_text::grey_pixels(p, x - 24, 0, x + 24, p.height), 120)
         << "the enemy at screen x " << x << " shows";
 
     const uint32_t red = picture_text::colour_of(synthetic::kPlayerPalette[synthetic::body_pen(0)]);

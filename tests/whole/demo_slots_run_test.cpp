@@ -14,8 +14,10 @@
 //   1 punches on; slot 0 walks back down out of the probe, and slot 1 walks
 //   up ahead of the pacer in its turn;
 // - four slots: slot 3, placed past the screen's right edge by the slot
-//   offsets, re-enters; slot 2 faces the stalker as it comes, punches and
-//   grabs it, and slot 1's punches catch it as it passes; then slots 1 and 2
+//   offsets, re-enters; slot 2 punches as the stalker comes, and slot 1's
+//   punches catch it as it passes; when the stalker comes back at slot 2
+//   from behind, slot 2 turns to it with a step, grabs it 16 pixels in
+//   front of it and throws it; then slots 1 and 2
 //   stand together in the pacer's probe with slot 0 further along the line
 //   of its throws, and each is knocked down as the ones before it walk away;
 //   slot 3 waits where the pacer stops next.
@@ -75,14 +77,19 @@ std::vector<span> two_slot_inputs() {
 
 std::vector<span> four_slot_inputs() {
     std::vector<span> s = {
-        {2, 2, 3, kRight},                                                 // faces the stalker
-        {3, 80, 134, kRight}, {3, 134, 150, kDown},                        // back from its re-entry
-        {0, 100, 110, kLeft}, {0, 110, 135, kUp},   {0, 760, 860, kDown},  // the far place in the line
-        {1, 300, 375, kLeft}, {1, 375, 408, kUp},   {1, 520, 620, kDown},  // first in the line
-        {2, 350, 448, kLeft}, {2, 448, 489, kUp},   {2, 600, 700, kDown},  // beside it
-        {3, 640, 699, kLeft}, {3, 699, 740, kUp},                          // the pacer's next stop
+        {2, 2, 3, kRight},                                                  // faces the stalker
+        {3, 80, 134, kRight}, {3, 134, 150, kDown},                         // back from its re-entry
+        {0, 100, 110, kLeft}, {0, 110, 135, kUp},    {0, 760, 860, kDown},  // the far place in the line
+        {1, 300, 375, kLeft}, {1, 375, 408, kUp},    {1, 520, 620, kDown},  // first in the line
+        {2, 351, 448, kLeft}, {2, 448, 489, kUp},    {2, 600, 700, kDown},  // beside it
+        {2, 83, 84, kLeft},   {2, 86, 87, kButton1},                        // turns, grabs
+        {3, 640, 699, kLeft}, {3, 699, 740, kUp},                           // the pacer's next stop
     };
-    for (uint32_t k = 0; k < 27; ++k) s.push_back({2, 20 + 12 * k, 21 + 12 * k, kButton1});
+    // Slot 2 punches every 12 frames, but not at 80 and 92: it turns and
+    // grabs (83, 86), and its press at 104 throws. Its walk left starts a
+    // frame late (351), the step it turned with made up.
+    for (uint32_t k = 0; k < 27; ++k)
+        if (k != 5 && k != 6) s.push_back({2, 20 + 12 * k, 21 + 12 * k, kButton1});
     for (uint32_t k = 0; k < 30; ++k) s.push_back({3, 156 + 12 * k, 157 + 12 * k, kButton1});
     for (uint32_t k = 0; k < 6; ++k) s.push_back({0, 40 + 10 * k, 41 + 10 * k, kButton1});
     for (uint32_t k = 0; k < 6; ++k) s.push_back({1, 45 + 10 * k, 46 + 10 * k, kButton1});

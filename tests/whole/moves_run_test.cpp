@@ -104,16 +104,17 @@ constexpr uint64_t kWalkUp = kJoin + 550, kTopPicture = kWalkUp + 50;
 constexpr uint64_t kBandTop = 320;
 // Pictures of the player with the stalker in front of it, a row lower on the
 // screen: come up beside the player from behind as the player's blow (at
-// stream frame 340, into the air ahead) ends, and held before the first
-// hold.
-constexpr uint64_t kAlongsidePicture = kSecondDemoStart + 353, kInFrontPicture = kSecondDemoStart + 375;
-// Pictures of the grab and the throw: the stalker held (the button pressed
-// at stream frame 350 takes hold of it four frames later), and the frame
-// after the throw lets it go (the button at 360; the throw comes when the
-// player's grab animation reaches its fourth step).
+// stream frame 340, into the air ahead) ends, and right in front of it as
+// it passes through on its way to its stand on the player's right.
+constexpr uint64_t kAlongsidePicture = kSecondDemoStart + 353, kInFrontPicture = kSecondDemoStart + 357;
+// Pictures of the grab and the throw: the stalker held, 14 pixels in front
+// of the player (the button pressed at stream frame 359 takes hold of it
+// four frames later), and the frame after the throw lets it go (the button
+// at 369; the throw comes when the player's grab animation reaches its
+// fourth step).
 // Before them, the stalker walking after the player as it walks right.
-constexpr uint64_t kWalkingUpPicture = kSecondDemoStart + 330, kHeldPicture = kSecondDemoStart + 360,
-                   kThrowPicture = kSecondDemoStart + 380;
+constexpr uint64_t kWalkingUpPicture = kSecondDemoStart + 330, kHeldPicture = kSecondDemoStart + 370,
+                   kThrowPicture = kSecondDemoStart + 389;
 // Planted with the moves: the throw's strength and the energy costs of the
 // second character.
 constexpr uint64_t kThrowStrength = 16, kThrowCost = 4, kJumpAttackCost = 2, kArcCost = 6;

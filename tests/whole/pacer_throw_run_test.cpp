@@ -244,11 +244,11 @@ TEST(PacerThrowRun, TheThrownObjectShowsInItsFlightAndOnThePlayerItHits) {
 // player walks up to the floor's top edge, then right, towards the stalker
 // that stood beside it; button 1 grabs it, facing right, and button 1 again
 // throws it. Walking 22 frames takes the player past it, which is then held
-// 4 pixels behind the player's middle; walking 12 frames leaves it ahead,
-// held 12 to 20 pixels in front. The burst shows on the skeleton wherever it
-// is held, not in the air beside it.
+// 3 pixels behind the player's middle, as far behind as the grab reaches;
+// walking 12 frames leaves it ahead, held 12 to 20 pixels in front. The
+// burst shows on the skeleton wherever it is held, not in the air beside it.
 constexpr uint64_t kBehindFrames = 1000, kBehindWalk = 900;
-constexpr uint64_t kBehindSteps = 22, kAheadSteps = 12;
+constexpr uint64_t kBehindSteps = 22, kAheadSteps = 12, kPastSteps = 24;
 struct grab_run {
     const char* name;
     uint64_t steps;  // frames walked right before the grab
@@ -256,7 +256,8 @@ struct grab_run {
     uint64_t first_picture() const { return grab() + 36; }
     uint64_t last_picture() const { return grab() + 46; }
 };
-constexpr grab_run kBehind{"pacer_throw_behind", kBehindSteps}, kAhead{"pacer_throw_ahead", kAheadSteps};
+constexpr grab_run kBehind{"pacer_throw_behind", kBehindSteps}, kAhead{"pacer_throw_ahead", kAheadSteps},
+    kPast{"pacer_throw_past", kPastSteps};
 whole_run::options grab_options(const grab_run& g) {
     whole_run::options o =
         whole_run::run_options(play_script::coin_and_start() + "500 press button1\n700 press up1 40\n" +
@@ -273,6 +274,7 @@ whole_run::options grab_options(const grab_run& g) {
 }
 const whole_reach::listed kBehindReach(kBehind.name, [] { return grab_options(kBehind); });
 const whole_reach::listed kAheadReach(kAhead.name, [] { return grab_options(kAhead); });
+const whole_reach::listed kPastReach(kPast.name, [] { return grab_options(kPast); });
 
 // The grab and the throw of a grab run; the held skeleton's middle against
 // the player's, in pixels, as it was grabbed.
@@ -339,7 +341,7 @@ TEST(PacerThrowRun, TheThrowsBurstShowsOnTheSkeletonHeldBehindThePlayer) {
     const grabbed t = grab_and_throw(out, kBehind);
     ASSERT_NE(t.held, 0u);
     EXPECT_LT(t.offset, 0) << "held behind the player's middle";
-    EXPECT_GE(t.offset, -8);
+    EXPECT_GE(t.offset, -3) << "the grab reaches 3 pixels behind the middle, no further";
     expect_burst_over_the_middle(out, kBehind, t.held);
 }
 
@@ -351,6 +353,26 @@ TEST(PacerThrowRun, TheThrowsBurstShowsOnTheSkeletonHeldAheadOfThePlayer) {
     EXPECT_GE(t.offset, 12) << "held well ahead of the player's middle";
     EXPECT_LE(t.offset, 20);
     expect_burst_over_the_middle(out, kAhead, t.held);
+}
+
+// Walking two frames further leaves the skeleton 7 pixels behind the
+// player's middle, out of the grab's reach: the first press of button 1
+// strikes instead (the blow lands as the skeleton, walking round through the
+// player to its stand on the player's right, comes out in front). The
+// second press grabs it on its way, in front of the player.
+TEST(PacerThrowRun, ASkeletonFurtherBehindIsNotGrabbed) {
+    const auto& out = whole_run::run_once(IRONBELL_PROBE_EXE, kPast.name, grab_options(kPast));
+    ASSERT_EQ(out.status, 0) << out.err;
+    constexpr uint32_t pr = var::player_records;
+    const uint64_t second = kPast.grab() + 16;
+    const uint64_t strike = out.first_frame(pr + ob::state, player_state::attack, kPast.grab());
+    EXPECT_GT(strike, 0u) << "button 1 strikes";
+    EXPECT_LT(strike, second);
+    const uint64_t grab = out.first_frame(pr + ob::state, player_state::grab_hold, kPast.grab());
+    ASSERT_GT(grab, second) << "no grab before the second press";
+    const uint32_t held = uint32_t(out.value_at(pr + player_record::held_object, grab));
+    EXPECT_GT(int16_t(out.value_at(held + ob::world_x, grab)), int16_t(out.value_at(pr + ob::world_x, grab)))
+        << "the second press grabs it in front, to the player's right";
 }
 
 // Checkpoints of the run recorded once with one time slice; the runs with 7

@@ -785,12 +785,13 @@ void plant_platform_tables(rom_builder& rom, const pictures& p) {
 
 // The throw's effects (types 42 to 44 facing left, 45 to 47 facing right;
 // the player picks one of the three at random): a burst on the enemy thrown,
-// 24 units (6 pixels) ahead of the player and 16 pixels up its body, for 16
-// frames. The player's grab takes an enemy whose middle stands from 8 pixels
-// behind the player's to 20 ahead (play.cpp), so the burst's middle lies
-// within 14 pixels of the enemy's, and the burst (24 pixels either side of
-// its middle) over the enemy's middle and most of its figure. The effect follows the player (the
-// held enemy stays where it was), and is drawn in front of the figures.
+// 48 units (12 pixels) ahead of the player and 16 pixels up its body, for 16
+// frames. The player's grab takes an enemy whose middle stands from 3
+// pixels behind the player's to 21 ahead (play.cpp), so the burst's middle
+// lies within 15 pixels of the enemy's, and the burst (24 pixels either side of
+// its middle) over the enemy's middle and most of its figure. The effect
+// follows the player (the held enemy stays where it was), and is drawn in
+// front of the figures.
 void plant_throw_bursts(rom_builder& rom, const pictures& p) {
     const char* what = "child effect table: the throw's burst";
     for (uint32_t type = 42; type <= 47; ++type) {
@@ -801,7 +802,7 @@ void plant_throw_bursts(rom_builder& rom, const pictures& p) {
         rom.put16(a + 6, 16, what);
         rom.put8(a + 8, 0, what);  // no sound: the throw queues its own
         rom.put8(a + 9, 0, what);  // follow
-        put_s16(rom, a + 10, type < 45 ? -24 : 24, what);
+        put_s16(rom, a + 10, type < 45 ? -48 : 48, what);
         put_s16(rom, a + 12, -64, what);
         rom.put8(a + 14, 0, what);
         rom.put8(a + 15, 0, what);

@@ -45,10 +45,14 @@ const std::vector<span> kMoves = {
     // to it and show the chain's first blow instead of its own animation.)
     {142, 143, kButton2},
     {162, 163, kButton1},
-    {260, 340, kRight},  // to the enemy
+    // To the enemy, past it, and a blow at nothing; the enemy comes after
+    // the player from behind, passes through it to its stand on the
+    // player's right, and button 1 grabs it on the way, in front of the
+    // player; button 1 again throws it.
+    {260, 340, kRight},
     {340, 341, kButton1},
-    {350, 351, kButton1},  // a blow, the grab
-    {360, 361, kButton1},  // the throw
+    {359, 360, kButton1},  // the grab
+    {369, 370, kButton1},  // the throw
     // Held (from stream frame 420): struggling, a new direction every
     // other frame.
     {430, 431, kLeft},

@@ -244,13 +244,18 @@ void plant_play(rom_builder& rom) {
     per_character32(rom, rom::attack_strengths, strengths, "attack strength tables");
     per_character32(rom, rom::swing_sounds, swing_sounds, "swing sound tables");
     per_character32(rom, rom::connect_sounds, connect_sounds, "connect sound tables");
-    // The grab probe: a box from 4 to 8 pixels ahead of the player's x, 16
-    // up. It meets an enemy's body (12 pixels either side of its x) while the
-    // enemy's middle stands from 8 pixels behind the player's to 20 ahead,
-    // the two figures against each other: where the stalker stops beside the
-    // player (25 pixels off), button 1 strikes instead. The throw's burst
-    // shows 6 pixels ahead (enemies.cpp), on the enemy held.
-    per_character32(rom, rom::grab_box, 0x10F004F8u, "grab probe boxes");
+    // The grab probe: a box of no width 9 pixels ahead of the player's x,
+    // 16 up. It meets an enemy's body (12 pixels either side of its x) while
+    // the enemy's middle stands from 3 pixels behind the player's to 21
+    // ahead (21 itself only on the left): in front of the player, the two
+    // figures against each other. An enemy further behind, passing through
+    // the player, is struck instead, and so are the crowd's enemies where
+    // they stop (21 pixels off) and the stalker where it stops beside the
+    // player (24 or 25 pixels off, as its 2-pixel steps bring it). The
+    // window is as wide as the enemy's body: it cannot start further ahead
+    // without taking those that stop beside the player. The throw's burst
+    // shows 12 pixels ahead (enemies.cpp), on the enemy held.
+    per_character32(rom, rom::grab_box, 0x10F000F7u, "grab probe boxes");
     // The special stays on the ground (state 21: a strike at step 1 with the
     // box that follows); button 1 at the top of a jump makes a jump attack
     // (the second character's is planted with the moves: the arc).

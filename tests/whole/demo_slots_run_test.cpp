@@ -409,13 +409,9 @@ TEST(DemoSlotsRun, TheLowerOfTwoFiguresIsInFront) {
 
 // Every figure of the demos shows, once, on the floor; every blow lands
 // where the two figures meet and its burst shows on the figure struck
-// (figure_depth::figures_hold). Known and left: the second slot's punches
-// on the stalker at 1425, 1437 and 1449 (two slots) and at 1212 (four),
-// thrown from 27 to 39 pixels off. A blow on the ground reaches 32 pixels
-// ahead (play.cpp) while the strike's fist reaches 12; a fist that reached
-// further would stand over the stalker in the frame after each blow, where
-// the stun it borrows from the platform enemies lists it behind every
-// figure.
+// (figure_depth::figures_hold). The second slot's punches on the stalker
+// (1425, 1437 and 1449 with two slots, 1212 with four) land from 27 to 39
+// pixels off, where the punch's fist reaches it.
 TEST(DemoSlotsRun, FiguresShowOnceOnTheFloorAndBlowsLandWhereTheyMeet) {
     for (const demo_setting* d : {&kTwo, &kFour}) {
         const auto& out = demo_run(*d);
@@ -423,8 +419,6 @@ TEST(DemoSlotsRun, FiguresShowOnceOnTheFloorAndBlowsLandWhereTheyMeet) {
         figure_depth::figure_rules rules;
         rules.judged = {{kDemoStart, kDemoEnd}};
         rules.must_strike = true;
-        rules.far_blows_known =
-            d == &kTwo ? std::vector<uint64_t>{1425, 1437, 1449} : std::vector<uint64_t>{1212};
         EXPECT_EQ(figure_depth::figures_hold(out, rules), "") << d->name;
     }
 }

@@ -209,7 +209,7 @@ figure_scripts plant_figures(rom_builder& rom) {
     const std::vector<box> body = {{-8, 16, -4, 8}};
     figure_scripts s{};
     uint32_t tucked[4];
-    std::array<std::array<uint32_t, 3>, 4> upright_frames{};  // stand, crouch, strike
+    std::array<std::array<uint32_t, 2>, 4> upright_frames{};  // stand, crouch
     for (uint32_t c = 0; c < 4; ++c) {
         const uint32_t base = kPictures + 0x2000 * c;
         uint32_t f[kUprightPoses];
@@ -233,11 +233,11 @@ figure_scripts plant_figures(rom_builder& rom) {
         s.jump[c] = put_script(scripts, 4, {f[crouch], f[tuck], f[tuck]}, -1, "player jump animation");
         s.fall[c] = put_script(scripts, 4, {f[tuck], f[fall], f[fall]}, -1, "player fall animation");
         s.land[c] = put_script(scripts, 4, {f[crouch], f[crouch], f[stand]}, -1, "player landing animation");
-        // Room for two three-step scripts stays empty here: the strike's and
-        // the special's animations, longer, follow everything else (below),
-        // and what follows keeps its place.
-        scripts.take(2 * (1 + 2 * 3 + 2));
-        upright_frames[c] = {f[stand], f[crouch], f[strike]};
+        // A strike and the special: their scripts take their place here, and
+        // are written once the punch they show is planted (below).
+        s.attack[c] = scripts.take(1 + 2 * 3 + 2);
+        s.special[c] = scripts.take(1 + 2 * 3 + 2);
+        upright_frames[c] = {f[stand], f[crouch]};
         s.defeat[c] = put_script(scripts, 4, {f[hurt], f[hurt_flash], down, down, down, down}, -1,
                                  "player defeat animation");
         s.grab[c] = put_script(scripts, 4, {f[strike], f[strike], f[strike], f[fall], f[fall], f[stand]}, -1,
@@ -270,14 +270,11 @@ figure_scripts plant_figures(rom_builder& rom) {
     // The punch of a strike and of the special, after everything planted
     // before it (which keeps its place). Its part stands kPunchAhead / 2
     // pixels ahead (the pictures face left), so the body stands where an
-    // upright pose has it. Both animations run a frame a step: four frames
-    // of the first pose (standing, or crouched for the special), the arm
-    // out for two (the blow lands in the second, step 4: play.cpp's strike
-    // frames), drawn back for three, then the standing pose, which stays
-    // until the player next moves (the state it goes back to starts no
-    // animation of its own). The fist is out no longer than the blow needs:
-    // in the frame after a blow the struck stalker's stun lists it by its
-    // height, behind every figure, and a fist still over it would hide it.
+    // upright pose has it. A strike shows the standing pose, the punch (the
+    // blow lands as it shows: play.cpp's strike frames) and the standing
+    // pose again; the special the same from a crouch. Both end on the
+    // standing pose: the state the player goes back to starts no animation
+    // of its own, so the last step stays until the player next moves.
     static_assert(kPunchWidth * 40 / 2 <= kPunchSlot);
     for (uint32_t c = 0; c < 4; ++c) {
         const uint32_t at = kPunchPictures + kPunchSlot * c;
@@ -285,14 +282,9 @@ figure_scripts plant_figures(rom_builder& rom) {
         auto punch_part = part(at, kPunchWidth, 40, kPlayerColour);
         punch_part[5] = static_cast<uint16_t>(-kPunchAhead / 2);
         const uint32_t punched = put_frame(frames, punch_part, body, what);
-        const uint32_t stand_f = upright_frames[c][0], crouch_f = upright_frames[c][1],
-                       strike_f = upright_frames[c][2];
-        auto blow = [&](uint32_t first) {
-            return std::vector<uint32_t>{first,    first,    first,   punched, punched, strike_f,
-                                         strike_f, strike_f, stand_f, stand_f, stand_f, stand_f};
-        };
-        s.attack[c] = put_script(scripts, 1, blow(stand_f), -1, "player attack animation");
-        s.special[c] = put_script(scripts, 1, blow(crouch_f), -1, "player special animation");
+        const uint32_t standing = upright_frames[c][0], crouched = upright_frames[c][1];
+        put_script(rom, s.attack[c], 4, {standing, punched, standing}, -1, "player attack animation");
+        put_script(rom, s.special[c], 4, {crouched, punched, standing}, -1, "player special animation");
     }
     return s;
 }

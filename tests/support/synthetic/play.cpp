@@ -216,12 +216,11 @@ void plant_play(rom_builder& rom) {
     walk_table(rom::player_walk_table, "ground walk steps");
     walk_table(rom::steer_table, "jump steering steps");
     walk_table(rom::drift_table, "jump attack drift steps");
-    // Attacks: strike at step 4 of the attack animation (a frame a step: the
-    // second frame of the punch, figures.cpp), with strength 8 (12 for the
-    // fourth blow of the chain). Boxes are drawn for a figure facing left
-    // (decreasing x); the facing bit mirrors them. A blow on the ground
-    // reaches 32 pixels ahead of the player, as far as the punch's fist, and
-    // 32 up. The jump attack and
+    // Attacks: strike at step 1 of the attack animation (the punch,
+    // figures.cpp), with strength 8 (12 for the fourth blow of the chain).
+    // Boxes are drawn for a figure facing left (decreasing x); the facing
+    // bit mirrors them. A blow on the ground reaches 32 pixels ahead of the
+    // player, as far as the punch's fist, and 32 up. The jump attack and
     // the air special (actions 5 and 6) strike with the air poses' kick
     // (figures.cpp), which holds till the landing, each frame in the air
     // while the box meets: their box lies where that kick reaches, up to 12
@@ -229,8 +228,7 @@ void plant_play(rom_builder& rom) {
     // 15 up), so that it meets an enemy's body (12 pixels either side of its
     // x, up to 28 high) only while the shoe is in it: within 24 pixels ahead,
     // less than 24 up.
-    for (uint32_t a = 0; a < 7; ++a)
-        rom.put8(rom::strike_frame + a, a == 5 || a == 6 ? 1 : 4, "attack strike frames");
+    for (uint32_t a = 0; a < 10; ++a) rom.put8(rom::strike_frame + a, 1, "attack strike frames");
     const uint32_t attack_boxes = b.here();
     for (uint32_t a = 0; a < 10; ++a)
         if (a == 5 || a == 6)
@@ -254,11 +252,12 @@ void plant_play(rom_builder& rom) {
     // player (25 pixels off), button 1 strikes instead. The throw's burst
     // shows 6 pixels ahead (enemies.cpp), on the enemy held.
     per_character32(rom, rom::grab_box, 0x10F004F8u, "grab probe boxes");
-    // The special stays on the ground (state 21: a strike at step 4, the
-    // punch's second frame, with the box that follows); button 1 at the top of a jump makes a jump attack
-    // (the second character's is planted with the moves: the arc).
+    // The special stays on the ground (state 21: a strike at step 1, the
+    // punch, with the box that follows); button 1 at the top of a jump makes
+    // a jump attack (the second character's is planted with the moves: the
+    // arc).
     per_character8(rom, rom::special_state, 1, "special states");
-    rom.put8(rom::special_strike, 4, "special strike frame");
+    rom.put8(rom::special_strike, 1, "special strike frame");
     rom.put32(rom::special_strike + 1, 0x20E020E0u, "special strike box");
     for (uint32_t c : {0u, 2u, 3u})
         rom.put8(rom::top_state + c, 32, "state of button 1 at the top of a jump");

@@ -3,8 +3,9 @@
 // Two kinds enter the area from its spawn list as the camera starts:
 // - the "stalker", enemy kind 3 on the state dispatcher: it seeks a target
 //   slot, then walks up to stand beside its target player; a hit runs the
-//   platform enemies' hit reaction (one-frame stun), the defeating hit their
-//   defeat pop, rise, fall and shrink, after which it leaves the area;
+//   platform enemies' hit reaction, then a one-frame stun (the scripted
+//   entrance ended at once, listed by its ground line), the defeating hit
+//   their defeat pop, rise, fall and shrink, after which it leaves the area;
 // - the "pacer", a platform enemy of AI type 0: it waits and walks to and fro
 //   on its one segment, and reacts and falls like the stalker when beaten;
 //   a player who walks up towards the top of the playfield brings its throw.
@@ -609,7 +610,8 @@ void plant_dispatcher_kinds(rom_builder& rom, const pictures& p) {
     // behind every figure it stands with. The entrance reads its command
     // from the object's script pointer, which the stalker's set-up leaves
     // as the object template has it (kStalkerStunScript), and its animation
-    // by command from the animation set's first entry.
+    // by command from the animation set's first entry; it queues the
+    // entrance's sound (0xF4) as it starts.
     const std::array<uint32_t, 27> states = {
         entry::sub_06A333, entry::sub_06A333, entry::sub_06A36F, entry::sub_06A36F, entry::sub_06A36F,
         entry::sub_06A333, entry::sub_07A976, entry::sub_07A976, entry::sub_06A333, entry::sub_06A333,
@@ -720,7 +722,7 @@ void plant_dispatcher_kinds(rom_builder& rom, const pictures& p) {
 }
 
 // Platform-enemy tables: AI type 0 (the pacer), and entry 3 for the actions
-// the stalker borrows (stun, knock-back, defeat).
+// the stalker borrows (knock-back, defeat; its stun is its own).
 void plant_platform_tables(rom_builder& rom, const pictures& p) {
     const char* what = "platform enemy tables";
     // The decision's tests by condition code: 0 always, 1 room on the right,

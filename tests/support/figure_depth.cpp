@@ -846,9 +846,7 @@ std::string figures_hold(const whole_run::outcome& out, const figure_rules& rule
                     (q.o.colour & 0xFFF0) != kBurstGroup)
                     d = std::min(d, gap(q, struck, rules.reach));
             }
-        const bool known_far = std::find(rules.far_blows_known.begin(), rules.far_blows_known.end(),
-                                         b.frame) != rules.far_blows_known.end();
-        if (d > rules.reach && !known_far) {
+        if (d > rules.reach) {
             const int apart =
                 std::max(0, std::max(striker.x0, struck.x0) -
                                 std::min(striker.x0 + striker.o.width, struck.x0 + struck.o.width));

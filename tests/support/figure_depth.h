@@ -132,10 +132,6 @@ struct figure_rules {
     // Pixels between a striker's figure and the struck one's: a fist may
     // stop a few pixels short of the body it strikes.
     int reach = 8;
-    // Frames of blows a run knows to land from afar, each with its reason in
-    // the run that lists it: not judged for their reach (every other check
-    // still is), so that the check goes on guarding the rest of the run.
-    std::vector<uint64_t> far_blows_known;
     bool must_strike = false;  // the run means blows to land and bursts to show
     // Pixels at least between the middles of a player and the enemy it
     // holds, from the grab to the end of the throw.

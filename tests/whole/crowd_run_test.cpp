@@ -512,14 +512,15 @@ TEST_F(CrowdRunEnemies, KindsSoundAsTheyAreSetUpEnterAndAreBeaten) {
     EXPECT_EQ(frames_of(b, 0x9B, start - 1), frames{start});
     // Each of the 18 scripted entrances (kinds 19 to 36) starts with its
     // sound, in the frame after the set-up, and so does each entrance again
-    // after a hit, in the frame after the hit; the defeats of kinds 19 to 26
-    // sound 0xF5 on ring A.
+    // after a hit, in the frame after the hit, and kind 3's stun (the
+    // entrance ended at once); the defeats of kinds 19 to 26 sound 0xF5 on
+    // ring A.
     frames entrances(18, start + 1), defeats;
     for (size_t i = 0; i < kKinds.size(); ++i) {
-        if (kKinds[i].number < 19) continue;
+        if (kKinds[i].number < 19 && kKinds[i].number != 3) continue;
         for (const auto& [frame, energy] : hits(out, found[i], start)) {
             if (energy != 0) entrances.push_back(frame + 1);
-            if (energy == 0 && kKinds[i].number <= 26) defeats.push_back(frame);
+            if (energy == 0 && kKinds[i].number >= 19 && kKinds[i].number <= 26) defeats.push_back(frame);
         }
     }
     std::sort(entrances.begin(), entrances.end());

@@ -179,9 +179,16 @@ whole_run::options demo_options(const demo_setting& d, int slices) {
                             {ob::target_player, 2},
                             {ob::target_slot, 1}});
     // The figures through the demo, every fifth frame: the slots stand
-    // together, in front of and behind one another and the enemies.
+    // together, in front of and behind one another and the enemies. And
+    // every frame while the second slot punches the stalker from beside
+    // the first (four slots: 1205-1216, two: 1420-1455): in the frame after
+    // each blow the stalker stands stunned, where a stun that listed it by
+    // its height would draw it behind the slot standing over it.
     figure_depth::watch_figures(o);
     for (uint64_t f = kDemoStart; f < kDemoEnd; f += 5) o.pictures.push_back(f);
+    for (auto [from, to] : {std::pair<uint64_t, uint64_t>{1205, 1216}, {1420, 1455}})
+        for (uint64_t f = from; f <= to; ++f)
+            if ((f - kDemoStart) % 5 != 0) o.pictures.push_back(f);
     return o;
 }
 
@@ -404,7 +411,8 @@ void check_two_slots_hit_one_enemy(const demo_setting& d, int a, int b) {
 }
 
 // Wherever two figures overlap in the demo, the one whose feet stand lower
-// on the screen is in front.
+// on the screen is in front: the stalker too, in the frame after a blow,
+// stunned beside the slot that stands over it (two slots: frame 1440).
 TEST(DemoSlotsRun, TheLowerOfTwoFiguresIsInFront) {
     for (const demo_setting* d : {&kTwo, &kFour}) {
         const auto& out = demo_run(*d);
@@ -416,13 +424,9 @@ TEST(DemoSlotsRun, TheLowerOfTwoFiguresIsInFront) {
 
 // Every figure of the demos shows, once, on the floor; every blow lands
 // where the two figures meet and its burst shows on the figure struck
-// (figure_depth::figures_hold). Known and left: the second slot's punches
-// on the stalker at 1425, 1437 and 1449 (two slots) and at 1212 (four),
-// thrown from 27 to 39 pixels off. A blow on the ground reaches 32 pixels
-// ahead (play.cpp) while the strike's fist reaches 12; a fist that reached
-// further would stand over the stalker in the frame after each blow, where
-// the stun it borrows from the platform enemies lists it behind every
-// figure.
+// (figure_depth::figures_hold). The second slot's punches on the stalker
+// (1425, 1437 and 1449 with two slots, 1212 with four) land from 27 to 39
+// pixels off, where the punch's fist reaches it.
 TEST(DemoSlotsRun, FiguresShowOnceOnTheFloorAndBlowsLandWhereTheyMeet) {
     for (const demo_setting* d : {&kTwo, &kFour}) {
         const auto& out = demo_run(*d);
@@ -430,8 +434,6 @@ TEST(DemoSlotsRun, FiguresShowOnceOnTheFloorAndBlowsLandWhereTheyMeet) {
         figure_depth::figure_rules rules;
         rules.judged = {{kDemoStart, kDemoEnd}};
         rules.must_strike = true;
-        rules.far_blows_known =
-            d == &kTwo ? std::vector<uint64_t>{1425, 1437, 1449} : std::vector<uint64_t>{1212};
         EXPECT_EQ(figure_depth::figures_hold(out, rules), "") << d->name;
     }
 }

@@ -54,7 +54,8 @@ void plant_boot(rom_builder& rom) {
               "sprite list header: entry 1, jump with origin to list B");
 
     // The object template, copied into every object the pools hand out: zero
-    // but for the world place (kUnplacedX, kUnplacedY).
+    // but for the world place (kUnplacedX, kUnplacedY) and the script pointer
+    // (the stalker's stun, enemies.cpp).
     rom.put16(rom::object_template + object_record::world_x, uint16_t(kUnplacedX),
               "object template: world place");
     rom.put16(rom::object_template + object_record::world_y, uint16_t(kUnplacedY),

@@ -3,8 +3,9 @@
 // Two kinds enter the area from its spawn list as the camera starts:
 // - the "stalker", enemy kind 3 on the state dispatcher: it seeks a target
 //   slot, then walks up to stand beside its target player; a hit runs the
-//   platform enemies' hit reaction (one-frame stun), the defeating hit their
-//   defeat pop, rise, fall and shrink, after which it leaves the area;
+//   platform enemies' hit reaction, then a one-frame stun (the scripted
+//   entrance ended at once, listed by its ground line), the defeating hit
+//   their defeat pop, rise, fall and shrink, after which it leaves the area;
 // - the "pacer", a platform enemy of AI type 0: it waits and walks to and fro
 //   on its one segment, and reacts and falls like the stalker when beaten;
 //   a player who walks up towards the top of the playfield brings its throw.
@@ -65,7 +66,7 @@ using namespace platform_ai;  // the per-type tables the routines read
 // sub_06A458 approach
 // sub_06B09E attack patterns
 // sub_07A976 hit reaction; type 0's hit states and stun frames
-// sub_07A68D stun start
+// sub_073716 entrance; the stalker's stun
 // sub_07A6B9 knockback
 // sub_07A6CC knockback fall
 // sub_07A70C defeat pop
@@ -87,13 +88,15 @@ constexpr uint32_t kStalkerVelocities = 0x06C930;  // 11 pairs by direction code
 constexpr uint32_t kStalkerRanks = 0x06C948;       // 16 bytes
 constexpr uint32_t kStalkerOffsets = 0x06C960;     // 16 x (s16 dx, s16 dy)
 constexpr uint32_t kStalkerParams = 0x06C9A0;
-constexpr uint32_t kKind58States = 0x06C9B0;       // 8 states
-constexpr uint32_t kAttackAnimations = 0x06C9D0;   // u32 per attack pattern
-constexpr uint32_t kKind58Thresholds = 0x06C9E0;   // 16 offsets, then the list
-constexpr uint32_t kKind58Values = 0x06CA08;       // 16 offsets, then the list
-constexpr uint32_t kKind58Offsets = 0x06CA30;      // 16 x (s16 dx, s16 dy)
-constexpr uint32_t kKind58PatternData = 0x114000;  // the boxes and attacks of both patterns
-constexpr uint32_t kAnimations = 0x134C00;         // scripts, then frames
+constexpr uint32_t kKind58States = 0x06C9B0;           // 8 states
+constexpr uint32_t kAttackAnimations = 0x06C9D0;       // u32 per attack pattern
+constexpr uint32_t kKind58Thresholds = 0x06C9E0;       // 16 offsets, then the list
+constexpr uint32_t kKind58Values = 0x06CA08;           // 16 offsets, then the list
+constexpr uint32_t kKind58Offsets = 0x06CA30;          // 16 x (s16 dx, s16 dy)
+constexpr uint32_t kStalkerStunAnimations = 0x06CA70;  // u32 per entrance command, 7
+constexpr uint32_t kStalkerStunScript = 0x06CA8C;      // one entrance command
+constexpr uint32_t kKind58PatternData = 0x114000;      // the boxes and attacks of both patterns
+constexpr uint32_t kAnimations = 0x134C00;             // scripts, then frames
 constexpr uint32_t kFrames = kAnimations + 0x100;
 constexpr uint32_t kFramesEnd = rom::leap_animation;  // the leaper's animations (generic_ai.cpp) follow
 
@@ -596,14 +599,25 @@ void plant_dispatcher_kinds(rom_builder& rom, const pictures& p) {
     const char* what = "stalker state table";
     // States: 0/1 seek, 2/3 walk up to the target player (slot chosen or
     // granted), 4 (never reached: no attack pattern) walk, 5 (held by a
-    // player) seek; 6/7 the hit reaction; 8-18 unused, seek; 19-22 stun and
-    // knock-back, 23-26 the defeat, as the platform enemies run them.
+    // player) seek; 6/7 the hit reaction; 8-18 and 20 unused, seek; 19 the
+    // stun; 21-22 knock-back, 23-26 the defeat, as the platform enemies run
+    // them.
+    // The stun (the hit reaction's state on the ground, the platform
+    // enemies' 19) is the scripted entrance ended at once: the stalker shows
+    // its hurt pose, untouchable, and stands touchable again in the same
+    // frame, seeking (state 1), listed by its ground line as in every other
+    // state. The platform enemies' own stun lists it by its height (0),
+    // behind every figure it stands with. The entrance reads its command
+    // from the object's script pointer, which the stalker's set-up leaves
+    // as the object template has it (kStalkerStunScript), and its animation
+    // by command from the animation set's first entry; it queues the
+    // entrance's sound (0xF4) as it starts.
     const std::array<uint32_t, 27> states = {
         entry::sub_06A333, entry::sub_06A333, entry::sub_06A36F, entry::sub_06A36F, entry::sub_06A36F,
         entry::sub_06A333, entry::sub_07A976, entry::sub_07A976, entry::sub_06A333, entry::sub_06A333,
         entry::sub_06A333, entry::sub_06A333, entry::sub_06A333, entry::sub_06A333, entry::sub_06A333,
-        entry::sub_06A333, entry::sub_06A333, entry::sub_06A333, entry::sub_06A333, entry::sub_07A68D,
-        entry::sub_07A68D, entry::sub_07A6B9, entry::sub_07A6CC, entry::sub_07A70C, entry::sub_07A725,
+        entry::sub_06A333, entry::sub_06A333, entry::sub_06A333, entry::sub_06A333, entry::sub_073716,
+        entry::sub_06A333, entry::sub_07A6B9, entry::sub_07A6CC, entry::sub_07A70C, entry::sub_07A725,
         entry::sub_07A72D, entry::sub_07A73B};
     for (uint32_t i = 0; i < states.size(); ++i) rom.put32(kStalkerStates + 4 * i, states[i], what);
     // The sub-state tables of the walk and of the vanish sequence.
@@ -631,9 +645,20 @@ void plant_dispatcher_kinds(rom_builder& rom, const pictures& p) {
         rom.put32(rom::melee_table + 4 * i, melee[i], "melee sub-states");
     plant_kind58_attack(rom);
 
-    // Animation set: appearance (unused), seek, walk frames, (unused), attack
-    // animations by pattern (kind 58's swing).
-    rom.put32(kStalkerAnimationSet + 0, p.stalker_stand, "stalker animation set");
+    // Animation set: the entrance's animations by command (the stun's),
+    // seek, walk frames, (unused), attack animations by pattern (kind 58's
+    // swing).
+    rom.put32(kStalkerAnimationSet + 0, kStalkerStunAnimations, "stalker animation set");
+    for (uint32_t c = 0; c < 7; ++c)
+        rom.put32(kStalkerStunAnimations + 4 * c, p.stalker_hurt,
+                  "stalker stun animation by entrance command");
+    // The stun's script: entrance command 6, the end at once (crowd.cpp
+    // plants the commands). Every object the pools hand out starts with it
+    // as its script pointer (the template's); the stalker's set-up keeps it,
+    // and no other object reads it before it sets its own.
+    rom.put8(kStalkerStunScript, 6, "stalker stun script: entrance command 6, the end");
+    rom.put32(rom::object_template + object_record::next_script, kStalkerStunScript,
+              "object template: script pointer (the stalker's stun)");
     // The seek state's animation is what a held enemy shows: the held state
     // (5) seeks. An enemy seeks otherwise only for a frame or two, as it
     // comes and after a stun.
@@ -697,7 +722,7 @@ void plant_dispatcher_kinds(rom_builder& rom, const pictures& p) {
 }
 
 // Platform-enemy tables: AI type 0 (the pacer), and entry 3 for the actions
-// the stalker borrows (stun, knock-back, defeat).
+// the stalker borrows (knock-back, defeat; its stun is its own).
 void plant_platform_tables(rom_builder& rom, const pictures& p) {
     const char* what = "platform enemy tables";
     // The decision's tests by condition code: 0 always, 1 room on the right,

@@ -3,8 +3,9 @@
 //
 // Every figure is drawn here, pixel by pixel, as a small person facing left
 // (the facing bit mirrors it), 24 x 40 pixels anchored at the bottom centre
-// of its sprite part like the enemies: standing, walking, crouched for a
-// jump or a landing, tucked while rising, stretched while falling, striking,
+// of its sprite part like the enemies (the punch 24 pixels wider, all of
+// them ahead, where the fist reaches): standing, walking, crouched for a
+// jump or a landing, tucked while rising, stretched while falling, punching,
 // kicking out in a jump attack, spinning in an air special, thrown back when
 // hurt, lying when defeated. Each character wears its own
 // colour. The frames keep the play data's one body box (16 pixels wide
@@ -12,6 +13,7 @@
 // frame: what the game computes stays the same.
 #include "tests/support/synthetic/figures.h"
 
+#include <array>
 #include <vector>
 
 #include "game/engine/tables.h"
@@ -33,6 +35,16 @@ constexpr uint32_t kPictureSlot = 0x200;  // bytes per upright picture (24 x 40 
 // Within a character's 0x2000 bytes, the air attacks' pictures after the
 // upright poses, the lying figure and the portrait.
 constexpr uint32_t kAirPictures = 0x1A00;
+// The punch, wider than a slot (48 x 40, 0x3C0 bytes): one 0x400-byte slot
+// per character below the large effects' pictures (enemies.cpp), where no
+// other picture lies.
+constexpr uint32_t kPunchPictures = 0x7DA000, kPunchSlot = 0x400;
+// The punch's fist reaches as far ahead as a blow on the ground lands
+// (play.cpp's attack boxes: 32 pixels ahead of the player's x). Its picture
+// is 24 pixels wider than an upright pose, all of them ahead: the part
+// stands 12 pixels ahead of the object's place, so that the body keeps
+// its place.
+constexpr int kPunchWidth = 48, kPunchAhead = kPunchWidth - 24, kPunchReach = 32;
 
 // Pens of the player colour group (and the characters' and the cursors':
 // figures.h).
@@ -110,6 +122,26 @@ canvas upright(pose p, uint32_t c) {
     return k;
 }
 
+// The punch of a strike on the ground and of the special: the striking
+// pose with the front arm stretched out level with the shoulder, its fist
+// kPunchReach pixels ahead of the figure's middle, where the blow's box
+// ends.
+canvas punch(uint32_t c) {
+    const canvas f = upright(strike, c);
+    canvas k(kPunchWidth, 40);
+    const uint8_t body = body_pen(c), skin = kSkin;
+    for (int y = 0; y < f.h; ++y)
+        for (int x = 0; x < f.w; ++x)
+            if (f.at(x, y)) k.fill(kPunchAhead + x, y, kPunchAhead + x, y, f.at(x, y));
+    // The middle lies at column kPunchWidth / 2 + kPunchAhead / 2 (the
+    // part's offset); the fist's front column kPunchReach pixels before it.
+    const int fist = kPunchWidth / 2 + kPunchAhead / 2 - kPunchReach;
+    k.fill(fist + 3, 13, kPunchAhead + 5, 14, body);  // the arm, from the shoulder
+    k.fill(fist, 11, fist + 2, 15, skin);             // the fist
+    k.outline();
+    return k;
+}
+
 // In the air: the jump attack's flying kick (the front leg struck out ahead
 // at the hips, the front arm with it, the back leg drawn up) and the air
 // special's spinning kick (the arms flung out, the front leg swept ahead
@@ -177,6 +209,7 @@ figure_scripts plant_figures(rom_builder& rom) {
     const std::vector<box> body = {{-8, 16, -4, 8}};
     figure_scripts s{};
     uint32_t tucked[4];
+    std::array<std::array<uint32_t, 2>, 4> upright_frames{};  // stand, crouch
     for (uint32_t c = 0; c < 4; ++c) {
         const uint32_t base = kPictures + 0x2000 * c;
         uint32_t f[kUprightPoses];
@@ -200,12 +233,11 @@ figure_scripts plant_figures(rom_builder& rom) {
         s.jump[c] = put_script(scripts, 4, {f[crouch], f[tuck], f[tuck]}, -1, "player jump animation");
         s.fall[c] = put_script(scripts, 4, {f[tuck], f[fall], f[fall]}, -1, "player fall animation");
         s.land[c] = put_script(scripts, 4, {f[crouch], f[crouch], f[stand]}, -1, "player landing animation");
-        // A strike and the special end on the standing pose: the state the
-        // player goes back to starts no animation of its own, so the last
-        // step stays until the player next moves.
-        s.attack[c] = put_script(scripts, 4, {f[stand], f[strike], f[stand]}, -1, "player attack animation");
-        s.special[c] =
-            put_script(scripts, 4, {f[crouch], f[strike], f[stand]}, -1, "player special animation");
+        // A strike and the special: their scripts take their place here, and
+        // are written once the punch they show is planted (below).
+        s.attack[c] = scripts.take(1 + 2 * 3 + 2);
+        s.special[c] = scripts.take(1 + 2 * 3 + 2);
+        upright_frames[c] = {f[stand], f[crouch]};
         s.defeat[c] = put_script(scripts, 4, {f[hurt], f[hurt_flash], down, down, down, down}, -1,
                                  "player defeat animation");
         s.grab[c] = put_script(scripts, 4, {f[strike], f[strike], f[strike], f[fall], f[fall], f[stand]}, -1,
@@ -234,6 +266,25 @@ figure_scripts plant_figures(rom_builder& rom) {
             put_script(scripts, 4, {tucked[c], f[kick], f[kick]}, -1, "player jump attack animation");
         s.air_special[c] =
             put_script(scripts, 4, {tucked[c], f[spin], f[spin]}, -1, "player air special animation");
+    }
+    // The punch of a strike and of the special, after everything planted
+    // before it (which keeps its place). Its part stands kPunchAhead / 2
+    // pixels ahead (the pictures face left), so the body stands where an
+    // upright pose has it. A strike shows the standing pose, the punch (the
+    // blow lands as it shows: play.cpp's strike frames) and the standing
+    // pose again; the special the same from a crouch. Both end on the
+    // standing pose: the state the player goes back to starts no animation
+    // of its own, so the last step stays until the player next moves.
+    static_assert(kPunchWidth * 40 / 2 <= kPunchSlot);
+    for (uint32_t c = 0; c < 4; ++c) {
+        const uint32_t at = kPunchPictures + kPunchSlot * c;
+        punch(c).plant(rom, at);
+        auto punch_part = part(at, kPunchWidth, 40, kPlayerColour);
+        punch_part[5] = static_cast<uint16_t>(-kPunchAhead / 2);
+        const uint32_t punched = put_frame(frames, punch_part, body, what);
+        const uint32_t standing = upright_frames[c][0], crouched = upright_frames[c][1];
+        put_script(rom, s.attack[c], 4, {standing, punched, standing}, -1, "player attack animation");
+        put_script(rom, s.special[c], 4, {crouched, punched, standing}, -1, "player special animation");
     }
     return s;
 }

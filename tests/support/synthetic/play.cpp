@@ -216,10 +216,11 @@ void plant_play(rom_builder& rom) {
     walk_table(rom::player_walk_table, "ground walk steps");
     walk_table(rom::steer_table, "jump steering steps");
     walk_table(rom::drift_table, "jump attack drift steps");
-    // Attacks: strike at step 1 of the attack animation, with strength 8 (12
-    // for the fourth blow of the chain). Boxes are drawn for a figure facing
-    // left (decreasing x); the facing bit mirrors them. A blow on the ground
-    // reaches 32 pixels ahead of the player and 32 up. The jump attack and
+    // Attacks: strike at step 1 of the attack animation (the punch,
+    // figures.cpp), with strength 8 (12 for the fourth blow of the chain).
+    // Boxes are drawn for a figure facing left (decreasing x); the facing
+    // bit mirrors them. A blow on the ground reaches 32 pixels ahead of the
+    // player, as far as the punch's fist, and 32 up. The jump attack and
     // the air special (actions 5 and 6) strike with the air poses' kick
     // (figures.cpp), which holds till the landing, each frame in the air
     // while the box meets: their box lies where that kick reaches, up to 12
@@ -256,9 +257,10 @@ void plant_play(rom_builder& rom) {
     // without taking those that stop beside the player. The throw's burst
     // shows 12 pixels ahead (enemies.cpp), on the enemy held.
     per_character32(rom, rom::grab_box, 0x10F000F7u, "grab probe boxes");
-    // The special stays on the ground (state 21: a strike at step 1 with the
-    // box that follows); button 1 at the top of a jump makes a jump attack
-    // (the second character's is planted with the moves: the arc).
+    // The special stays on the ground (state 21: a strike at step 1, the
+    // punch, with the box that follows); button 1 at the top of a jump makes
+    // a jump attack (the second character's is planted with the moves: the
+    // arc).
     per_character8(rom, rom::special_state, 1, "special states");
     rom.put8(rom::special_strike, 1, "special strike frame");
     rom.put32(rom::special_strike + 1, 0x20E020E0u, "special strike box");

@@ -521,6 +521,44 @@ TEST(ServiceRun, TheCursorLineStandsApartInColour) {
     }
 }
 
+// The game page's two bars, difficulty above energy, as a player sees them:
+// each a run of '=' from the same first column to the same last one, lit
+// from that first column, two cells a step: difficulty 5 (the walk's, one up
+// from the default) lights 10, energy 400 lights 8.
+TEST(ServiceRun, TheGamePagesBarsLineUp) {
+    const auto& out = walk_run();
+    const service_walk walk;
+    const uint64_t frame = walk.game_page_edited + 5;
+    const auto& p = picture_of(out, frame);
+    if (p.width == 0) return;
+    struct bar {
+        int first = -1, last = -1, lit = 0, lit_from = -1;
+    };
+    const uint32_t value_ink = ink_at(p, 5, 30, char('0' + kNewDifficulty + 1));  // the yellow of a value
+    auto bar_of = [&](int row) {
+        bar b;
+        for (int column = 0; column < 40; ++column) {
+            if (picture_text::text_at(p, row, column, 1) != "=") continue;
+            if (b.first < 0) b.first = column;
+            b.last = column;
+            if (ink_at(p, row, column, '=') == value_ink) {
+                if (b.lit_from < 0) b.lit_from = column;
+                b.lit += 1;
+            }
+        }
+        return b;
+    };
+    const bar difficulty = bar_of(7), energy = bar_of(11);
+    ASSERT_GE(difficulty.first, 0) << "no difficulty bar";
+    ASSERT_GE(energy.first, 0) << "no energy bar";
+    EXPECT_EQ(difficulty.first, energy.first) << "the bars start in different columns";
+    EXPECT_EQ(difficulty.last, energy.last) << "the bars end in different columns";
+    EXPECT_EQ(difficulty.lit_from, difficulty.first);
+    EXPECT_EQ(difficulty.lit, 2 * (kNewDifficulty + 1));
+    EXPECT_EQ(energy.lit_from, energy.first);
+    EXPECT_EQ(energy.lit, 8);
+}
+
 // Bookkeeping page 1: a count above 1 ends its line's word with the plural
 // mark; the word reads in one ink, its S in the same as its other letters
 // (TOTAL COINS, COIN CREDITS, TOTAL CREDITS with two of each).

@@ -346,11 +346,17 @@ void plant_input_test(rom_builder& rom) {
     }
 }
 
-// Colour test: the titles of its two pages.
+// Colour test: the titles of its two pages. The grid page fills every cell
+// inside the frame (rows 1-26, columns 1-38) with a crossing of the grid, and
+// a printed cell takes a crossing's place: so its title stands in the
+// frame's top line, a blank on either side, where it leaves the grid whole.
+// (The page's blinking message cannot keep out of the grid: the page ends it
+// by emptying the cell after it on row 25, and it covers the self test's
+// progress message there.)
 void plant_colour_test(rom_builder& rom) {
     line(1, 14, 0x00, "COLOUR TEST")
         .plant(rom, rom::colour_test_text, rom::colour_grid_text, "colour test title");
-    line(13, 14, 0x00, "COLOUR GRID")
+    line(0, 13, 0x00, " COLOUR GRID ")
         .plant(rom, rom::colour_grid_text, rom::game_settings_text, "colour grid title");
 }
 

@@ -126,6 +126,8 @@ whole_run::options attract_options(int slices) {
     figure_depth::watch_figures(o);
     for (uint64_t f = kDemoFiguresFirst; f <= kDemoFiguresLast; f += 10) o.pictures.push_back(f);
     for (uint64_t f = kSceneStartFirst; f <= kSceneStartLast; ++f) o.pictures.push_back(f);
+    // The title's background scene, one turn of its effect emitter's particles.
+    for (uint64_t f = kTitleScenePicture - 16; f < kTitleScenePicture; ++f) o.pictures.push_back(f);
     // Every picture while the first blows land on the skeleton (1235, 1247).
     for (uint64_t f = 1231; f <= 1251; ++f)
         if (f % 10) o.pictures.push_back(f);
@@ -579,6 +581,36 @@ TEST(AttractRun, TextsShowInThePicture) {
               "1ST    50000 AAA");
     EXPECT_EQ(whole_run::shown_text(out, kRankingPicture, 14, 12, 12), "INSERT COIN ");
     EXPECT_EQ(whole_run::shown_text(out, kRankingPicture, 26, 14, 9), "CREDIT 0 ");
+}
+
+// The title's background scene as a player watches it: its effect emitter
+// makes a particle a frame at the next of its 16 places, so that the
+// particles chase each other along them. Through 16 frames (one turn) they
+// stay in one place of the screen, no more than 96 pixels across, in the
+// band between the flying pieces' row and the game's prompt (y 72-111,
+// away from the pieces that pass the screen's edges): a wheel that turns in
+// its place, not a streak across the screen.
+TEST(AttractRun, TheTitleScenesParticlesTurnInOnePlace) {
+    const auto& out = attract_run();
+    int left = 320, right = -1, looked = 0;
+    for (uint64_t f = kTitleScenePicture - 16; f < kTitleScenePicture; ++f) {
+        ASSERT_EQ(out.value_at(var::game_mode, f), mode(3, 15)) << "frame " << f << ": the title's scene";
+        const auto it = out.pictures.find(f);
+        ASSERT_NE(it, out.pictures.end()) << "no picture of frame " << f;
+        const auto& p = it->second;
+        int lit = 0;
+        for (int y = 72; y < 112; ++y)
+            for (int x = 24; x < 296; ++x)
+                if (p.at(x, y) != 0) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    ++lit;
+                }
+        EXPECT_GE(lit, 2 * 16 * 16) << "frame " << f << ": the emitter and its particles";
+        ++looked;
+    }
+    EXPECT_EQ(looked, 16);
+    EXPECT_LE(right - left + 1, 96) << "the particles span x " << left << "-" << right;
 }
 
 // The presentation scene's drop-in sprite shows first as it falls: the game

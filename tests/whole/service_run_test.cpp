@@ -521,6 +521,44 @@ TEST(ServiceRun, TheCursorLineStandsApartInColour) {
     }
 }
 
+// The game page's two bars, difficulty above energy, as a player sees them:
+// each a run of '=' from the same first column to the same last one, lit
+// from that first column, two cells a step: difficulty 5 (the walk's, one up
+// from the default) lights 10, energy 400 lights 8.
+TEST(ServiceRun, TheGamePagesBarsLineUp) {
+    const auto& out = walk_run();
+    const service_walk walk;
+    const uint64_t frame = walk.game_page_edited + 5;
+    const auto& p = picture_of(out, frame);
+    if (p.width == 0) return;
+    struct bar {
+        int first = -1, last = -1, lit = 0, lit_from = -1;
+    };
+    const uint32_t value_ink = ink_at(p, 5, 30, char('0' + kNewDifficulty + 1));  // the yellow of a value
+    auto bar_of = [&](int row) {
+        bar b;
+        for (int column = 0; column < 40; ++column) {
+            if (picture_text::text_at(p, row, column, 1) != "=") continue;
+            if (b.first < 0) b.first = column;
+            b.last = column;
+            if (ink_at(p, row, column, '=') == value_ink) {
+                if (b.lit_from < 0) b.lit_from = column;
+                b.lit += 1;
+            }
+        }
+        return b;
+    };
+    const bar difficulty = bar_of(7), energy = bar_of(11);
+    ASSERT_GE(difficulty.first, 0) << "no difficulty bar";
+    ASSERT_GE(energy.first, 0) << "no energy bar";
+    EXPECT_EQ(difficulty.first, energy.first) << "the bars start in different columns";
+    EXPECT_EQ(difficulty.last, energy.last) << "the bars end in different columns";
+    EXPECT_EQ(difficulty.lit_from, difficulty.first);
+    EXPECT_EQ(difficulty.lit, 2 * (kNewDifficulty + 1));
+    EXPECT_EQ(energy.lit_from, energy.first);
+    EXPECT_EQ(energy.lit, 8);
+}
+
 // Bookkeeping page 1: a count above 1 ends its line's word with the plural
 // mark; the word reads in one ink, its S in the same as its other letters
 // (TOTAL COINS, COIN CREDITS, TOTAL CREDITS with two of each).
@@ -609,7 +647,7 @@ TEST(ServiceRun, TheColourTestDrawsItsFrameAndItsGrid) {
     const auto& out = walk_run();
     const service_walk walk;
     ASSERT_EQ(whole_run::shown_text(out, walk.colour_framed, 1, 14, 11), "COLOUR TEST");
-    ASSERT_EQ(whole_run::shown_text(out, walk.colour_grid, 13, 14, 11), "COLOUR GRID");
+    ASSERT_EQ(whole_run::shown_text(out, walk.colour_grid, 0, 13, 13), " COLOUR GRID ");
     // The pixels of a line from (x0, y0) to (x1, y1), across or down, that
     // do not have `colour`.
     auto off_line = [](const picture_text::picture& p, int x0, int y0, int x1, int y1, uint32_t colour) {
@@ -635,6 +673,22 @@ TEST(ServiceRun, TheColourTestDrawsItsFrameAndItsGrid) {
     // either), and the squares between the lines empty.
     EXPECT_EQ(off_line(grid, 3, 8 * 10 + 3, right, 8 * 10 + 3, line), 0) << "grid, across";
     EXPECT_EQ(off_line(grid, 8 * 5 + 3, 3, 8 * 5 + 3, bottom, line), 0) << "grid, down";
+    // The title stands in the frame's top line, which goes on either side of
+    // it, and leaves the grid whole: every cell inside the frame shows its
+    // crossing, but for the blinking message's cells on its row (the walk has
+    // auto-run on: AUTO RUN: PRESS TEST, 20 cells) and the one the page
+    // empties after them.
+    EXPECT_EQ(off_line(grid, 3, 3, 8 * 12 + 7, 3, line), 0) << "top, left of the title";
+    EXPECT_EQ(off_line(grid, 8 * 26, 3, right, 3, line), 0) << "top, right of the title";
+    const auto crossing = synthetic::font::glyph(0x1F);
+    std::string cut;
+    for (int row = 1; row <= 26; ++row)
+        for (int column = 1; column <= 38; ++column) {
+            if (row == kMessageRow && column >= kMessageColumn && column <= kMessageColumn + 20) continue;
+            if (!picture_text::shows(grid, 8 * column, 8 * row, 1, crossing))
+                cut += " (" + std::to_string(row) + ", " + std::to_string(column) + ")";
+        }
+    EXPECT_EQ(cut, "") << "cells of the grid without their crossing";
 }
 
 // The service mode entered over the attract sequence's presentation scene,
@@ -676,7 +730,7 @@ TEST(ServiceRun, EnteredOverTheAttractItShowsNoSpriteOfIt) {
     const auto& out = over_the_attract_run();
     ASSERT_EQ(out.status, 0) << out.err;
     whole_run::keep_pictures(out, "service-over-attract", IRONBELL_ARTEFACTS);
-    ASSERT_EQ(whole_run::shown_text(out, kGridOverTheAttract, 13, 14, 11), "COLOUR GRID");
+    ASSERT_EQ(whole_run::shown_text(out, kGridOverTheAttract, 0, 14, 11), "COLOUR GRID");
     const auto& before = picture_of(out, kOverTheAttract - 1);
     const auto& grid = picture_of(out, kGridOverTheAttract);
     if (before.width == 0 || grid.width == 0) return;
@@ -692,12 +746,12 @@ TEST(ServiceRun, EnteredOverTheAttractItShowsNoSpriteOfIt) {
             sprite_cells += lit;
         }
     ASSERT_GT(sprite_cells, 0) << "no sprite on the screen as the test switch is pressed";
-    // The middle of every square of the grid (text rows 13 and 25 aside) is
-    // black.
+    // The middle of every square of the grid (the message's text row 25
+    // aside) is black.
     int coloured = 0;
     for (int row = 1; row <= 26; ++row)
         for (int column = 1; column <= 38; ++column)
-            if (row != 13 && row != 25) coloured += grid.at(8 * column + 6, 8 * row + 6) != 0;
+            if (row != kMessageRow) coloured += grid.at(8 * column + 6, 8 * row + 6) != 0;
     EXPECT_EQ(coloured, 0);
 }
 

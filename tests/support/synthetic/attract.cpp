@@ -92,7 +92,7 @@ void plant_sprite_picture(rom_builder& rom) {
 // of 8; the pictures are 16 x 16, centred on their place): the first phase's
 // emblem above its title line (row 8) and its second line (row 20). In the
 // scene, the watcher at the top, the flying pieces at y 40 and 60, the
-// emitter's row of particles at y 80-92, the game's own prompt row 14, the
+// emitter's ring of particles at y 76-111, the game's own prompt row 14, the
 // still picture and the squash sprite at y 150, the closing text on row 22,
 // and the game's credit line on row 26. With a chute per player the game
 // puts each chute's prompt on row 25 and its credit line on row 26, from
@@ -207,16 +207,31 @@ void plant_title(block& data, uint32_t stage0_areas) {
                     "squash sprite script");
 
     // Effect emitter and its particles: one still frame each; the particle's
-    // script runs four frames and stops. The emitter stands at (0, 0); its
-    // picture is drawn at the left end of the particles' row, which runs
-    // across the screen at y 80-92 (on the title and in presentation scene 3).
-    const uint32_t emitter_frame = put_frame(data, {10}, "emitter frame", 88);
+    // script runs four frames and stops. The game makes one particle a frame
+    // at the next of the 16 places, so whatever the places, the pattern comes
+    // round every 16 frames: laid along a line, the few particles alive at
+    // once race across it and jump back. Ours lie on a ring, 16 points
+    // round an ellipse 64 x 20 pixels about the emitter's own picture, so the
+    // particles chase each other round it, a wheel turning about four times
+    // a second (about 10 pixels a frame), and stay in its place. The emitter
+    // stands at (0, 0); its picture is drawn in the middle of the ring, at
+    // (152, 86), and the ring's pictures cover y 76-111, between the flying
+    // pieces' row at y 60 and the game's own prompt on row 14 (on the title
+    // and in presentation scene 3).
+    constexpr int16_t kHubX = 152, kHubY = 86;
+    const uint32_t emitter_frame = put_frame(data, {kHubX}, "emitter frame", kHubY);
     const uint32_t particle_frame = put_frame(data, {0}, "particle frame");
     put_open_script(rom, rom::emitter_script, 0, {emitter_frame}, "emitter script");
     put_script(rom, rom::particle_script, 4, {particle_frame}, -1, "particle script");
+    // Place j at angle 2 pi j / 16 clockwise from the right (y grows
+    // downwards), rounded to the pixel: (round(32 cos), round(10 sin)).
+    constexpr int16_t kRing[16][2] = {{32, 0},  {30, 4},  {23, 7},  {12, 9},   {0, 10},   {-12, 9},
+                                      {-23, 7}, {-30, 4}, {-32, 0}, {-30, -4}, {-23, -7}, {-12, -9},
+                                      {0, -10}, {12, -9}, {23, -7}, {30, -4}};
     for (uint16_t j = 0; j < 16; ++j) {
-        rom.put16(rom::particle_places + 4u * j, static_cast<uint16_t>(28 + 18 * j), "particle positions");
-        rom.put16(rom::particle_places + 4u * j + 2, static_cast<uint16_t>(92 - 4 * (j % 4)),
+        rom.put16(rom::particle_places + 4u * j, static_cast<uint16_t>(kHubX + kRing[j][0]),
+                  "particle positions");
+        rom.put16(rom::particle_places + 4u * j + 2, static_cast<uint16_t>(kHubY + kRing[j][1]),
                   "particle positions");
     }
 
@@ -264,7 +279,7 @@ void plant_title(block& data, uint32_t stage0_areas) {
 // scene 1, as it comes to rest). It hangs from 129 to 144 pixels below its
 // place: above the top edge from y -152 up, below the bottom from y 96 down.
 //
-// The texts stand on rows 5-7, above the particles' row (y 80-92) and the
+// The texts stand on rows 5-7, above the particles' ring (y 76-111) and the
 // game's own prompt on row 14, which it prints and erases every 32 frames
 // from column 12 up to the first empty cell; the split sprite opens, and the
 // drop-in sprites land, at y 136, between that prompt and the credit line

@@ -346,11 +346,17 @@ void plant_input_test(rom_builder& rom) {
     }
 }
 
-// Colour test: the titles of its two pages.
+// Colour test: the titles of its two pages. The grid page fills every cell
+// inside the frame (rows 1-26, columns 1-38) with a crossing of the grid, and
+// a printed cell takes a crossing's place: so its title stands in the
+// frame's top line, a blank on either side, where it leaves the grid whole.
+// (The page's blinking message cannot keep out of the grid: the page ends it
+// by emptying the cell after it on row 25, and it covers the self test's
+// progress message there.)
 void plant_colour_test(rom_builder& rom) {
     line(1, 14, 0x00, "COLOUR TEST")
         .plant(rom, rom::colour_test_text, rom::colour_grid_text, "colour test title");
-    line(13, 14, 0x00, "COLOUR GRID")
+    line(0, 13, 0x00, " COLOUR GRID ")
         .plant(rom, rom::colour_grid_text, rom::game_settings_text, "colour grid title");
 }
 
@@ -391,8 +397,15 @@ void plant_game_settings(rom_builder& rom) {
     const char* labels[] = {"DIFFICULTY", "ENERGY",  "DEMO SOUND", "FLIP SCREEN",
                             "PLAYERS",    "JOIN IN", "EXIT"};
     for (int i = 0; i < 7; ++i) page.at(kGameRows[i], kCursorColumn + 2).text(labels[i]);
-    page.at(7, 17).text(std::string(16, '='));   // difficulty bar
-    page.at(11, 15).text(std::string(16, '='));  // energy bar
+    // The two bars, 16 cells each from column 15, one above the other. The
+    // page lights 2 cells of the energy bar from column 15 for every 50
+    // points above 200 (400 lights 8, 600 all 16), and 2 cells of the
+    // difficulty bar from column 17 for every step above the first; the
+    // difficulty bar's first 2 cells stand lit in the page's text, the lowest
+    // difficulty's share, so that difficulty N shows 2N cells lit from column
+    // 15 and the two bars start and end together.
+    page.at(7, 15).colour(0x04).text("==").colour(0x00).text(std::string(14, '='));  // difficulty bar
+    page.at(11, 15).text(std::string(16, '='));                                      // energy bar
     page.plant(rom, rom::game_settings_text, rom::game_cursor_lines, "game settings text");
     // Off/on texts of demo sound, screen flip and join option.
     std::vector<text_list> off_on;

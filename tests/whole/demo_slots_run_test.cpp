@@ -20,7 +20,8 @@
 //   front of it and throws it; then slots 1 and 2
 //   stand together in the pacer's probe with slot 0 further along the line
 //   of its throws, and each is knocked down as the ones before it walk away;
-//   slot 3 waits where the pacer stops next.
+//   slot 3 waits where the pacer stops next, and slot 0, out of the line,
+//   punches on while it is down.
 // The checks lay what each slot does to its own byte of the words: a step
 // or a blow with nothing in that byte to explain it fails, whatever the
 // other slots held.
@@ -94,6 +95,7 @@ std::vector<span> four_slot_inputs() {
     for (uint32_t k = 0; k < 6; ++k) s.push_back({0, 40 + 10 * k, 41 + 10 * k, kButton1});
     for (uint32_t k = 0; k < 6; ++k) s.push_back({1, 45 + 10 * k, 46 + 10 * k, kButton1});
     for (uint32_t k = 0; k < 20; ++k) s.push_back({0, 440 + 14 * k, 441 + 14 * k, kButton1});
+    for (uint32_t k = 0; k < 8; ++k) s.push_back({0, 900 + 14 * k, 901 + 14 * k, kButton1});
     return s;
 }
 

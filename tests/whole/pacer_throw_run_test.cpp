@@ -1,13 +1,17 @@
 // A one-player game on the synthetic ROM set in stage 1 area 1, where the
 // player walks up from the start line towards the top of the playfield and
 // waits there: the pacer, walking its segment on the far edge of the floor
-// above, finds the player in its
-// throwing probe, winds up and throws an object that flies out at the
-// player's depth and into the player, who loses the throw's strength. No
-// other run walks a player up there: the pacer throws in this run only.
+// above towards the player, finds the player ahead of it in its throwing
+// probe, winds up and throws an object that flies out at the player's depth
+// and into the player, who loses the throw's strength. A second run stands
+// the player behind the pacer, in the same band: the pacer paces until it
+// walks back and faces the player, and throws only at it; once the player
+// steps out of the band it paces again.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -42,7 +46,7 @@ constexpr uint64_t kWalkUp = 700;  // 25 frames up at 8 units a frame: from 600 
 // sub_07A3DA thrown; the thrown object's routine
 constexpr uint16_t kPacerY = 320, kPacerEnergy = 24;
 constexpr uint8_t kThrowStates[] = {15, 16, 17, 18};
-constexpr uint64_t kWindup = 12;  // frames of the throw's wind-up
+constexpr uint64_t kWindup = 16;  // frames of the throw's wind-up
 constexpr int16_t kStep = 6, kOffsetX = 64, kOffsetY = 104;
 constexpr uint16_t kStrength = 6;  // energy a thrown object takes
 
@@ -105,6 +109,25 @@ thrown first_thrown(const whole_run::outcome& out) {
     for (const auto& c : out.pool_changes(kPool64, ob::routine))
         if (c.value == entry::sub_07A3DA) return {c.address - ob::routine, c.frame};
     return {};
+}
+
+// The colours the pictures show for the solid pens of outline `o` (the
+// stage's palette, by colour number), and in `solid` how many pixels of it
+// are solid. Empty when its colours lie outside the stage's palette.
+std::set<uint32_t> pen_colours(const synthetic::rom_builder& rom, const figure_depth::outline& o,
+                               int& solid) {
+    const uint32_t block = rom.program32(rom::stage_palettes);
+    const uint32_t first = rom.program16(block) / 2, count = rom.program16(block + 2);
+    std::set<uint32_t> colours;
+    solid = 0;
+    const uint32_t group = o.colour & 0xFFF0u;
+    if (group < first || group + 16 > first + count) return colours;
+    for (uint8_t pen : o.px)
+        if (pen) {
+            ++solid;
+            colours.insert(picture_text::colour_of(rom.program16(block + 4 + 2 * (group + pen - first))));
+        }
+    return colours;
 }
 
 TEST(PacerThrowRun, EndsCleanlyAtItsFrameLimit) {
@@ -197,23 +220,12 @@ TEST(PacerThrowRun, TheThrownObjectShowsInItsFlightAndOnThePlayerItHits) {
     ASSERT_NE(hit, 0u) << "the throw hit";
     ASSERT_LT(hit + 2, kFrames);
     ASSERT_EQ(out.pictures.size(), size_t(kFrames - kPicturesFrom));
-    // The stage's colours, by colour number.
-    const uint32_t block = rom.program32(rom::stage_palettes);
-    const uint32_t first = rom.program16(block) / 2, count = rom.program16(block + 2);
     for (uint64_t g = t.frame; g <= hit; ++g) {
         SCOPED_TRACE("listed in frame " + std::to_string(g));
         figure_depth::outline o;
         ASSERT_TRUE(figure_depth::decode_frame(rom, uint32_t(out.value_at(t.object + ob::frame, g)), o));
-        ASSERT_GE(o.colour & 0xFFF0, first);
-        ASSERT_LE((o.colour & 0xFFF0) + 16, first + count);
-        std::set<uint32_t> colours;
         int solid = 0;
-        for (uint8_t pen : o.px)
-            if (pen) {
-                ++solid;
-                colours.insert(picture_text::colour_of(
-                    rom.program16(block + 4 + 2 * ((o.colour & 0xFFF0) + pen - first))));
-            }
+        const std::set<uint32_t> colours = pen_colours(rom, o, solid);
         ASSERT_GT(solid, 40);
         const int sx = int16_t(out.value_at(t.object + ob::screen_x, g));
         const int sy = int16_t(out.value_at(t.object + ob::screen_y, g));
@@ -373,6 +385,173 @@ TEST(PacerThrowRun, ASkeletonFurtherBehindIsNotGrabbed) {
     const uint32_t held = uint32_t(out.value_at(pr + player_record::held_object, grab));
     EXPECT_GT(int16_t(out.value_at(held + ob::world_x, grab)), int16_t(out.value_at(pr + ob::world_x, grab)))
         << "the second press grabs it in front, to the player's right";
+}
+
+// A player behind the pacer, in the band it throws along: the player joins,
+// walks up to the floor's top edge and steps back down 20 pixels (to world
+// y 400, 80 units below the pacer's line), 31 pixels left of the pacer,
+// which walked right past it and faces right, away from it. The pacer throws
+// only the way it faces, at a player ahead of it; from behind, the player
+// sees it pace to and fro until it walks back and turns to face it. Later
+// the player steps down out of the band, and the pacer paces again.
+constexpr uint64_t kBehindRunFrames = 1400, kInPlace = 542, kStepOut = 1000;
+constexpr uint16_t kBandY = 400;
+// A player's body reaches 48 units either side of its y: the throw's probe
+// finds it from 40 to 167 units below the pacer's line.
+constexpr int kBandBottom = 168;
+constexpr uint64_t kBehindPicturesFrom = kInPlace + 3, kBehindPicturesTo = 1200;
+whole_run::options behind_options() {
+    whole_run::options o = whole_run::run_options(
+        "60 press coin1\n90 press button1 2\n140 press button1\n400 hold up1\n520 release up1\n"
+        "530 press down1 10\n" +
+            play_script::at(kStepOut, "hold down1") + play_script::at(kStepOut + 30, "release down1"),
+        kBehindRunFrames, 300, 1, 240);
+    o.watch = {{kPlayerX, 2}, {kPlayerY, 2}, {kPlayerEnergy, 2}, {var::player_records + ob::screen_x, 2}};
+    o.watch_pool(kPool128, {{ob::flags, 2},
+                            {ob::state, 2},
+                            {ob::world_x, 2},
+                            {ob::world_y, 2},
+                            {ob::energy, 2},
+                            {ob::screen_x, 2}});
+    o.watch_pool(kPool64, {{ob::routine, 4}, {ob::world_x, 2}, {ob::frame, 4}});
+    for (uint64_t f = kBehindPicturesFrom; f <= kBehindPicturesTo; f += 3) o.pictures.push_back(f);
+    return o;
+}
+const whole_reach::listed kBehindPacerReach("pacer_behind", [] { return behind_options(); });
+const whole_run::outcome& behind_run() {
+    return whole_run::run_once(IRONBELL_PROBE_EXE, "pacer_behind", behind_options());
+}
+
+// -1, 0 or 1: where world x `to` lies from `from` (both signed 16-bit).
+int side_of(uint64_t from, uint64_t to) {
+    const int a = int16_t(from), b = int16_t(to);
+    return b > a ? 1 : b < a ? -1 : 0;
+}
+bool faces_right(const whole_run::outcome& out, uint32_t o, uint64_t frame) {
+    return out.value_at(o + ob::flags, frame) >> object_flag::mirror_x & 1;
+}
+
+// The frames in which the pacer started a throw (state 15) from `from` on.
+std::vector<uint64_t> throws_from(const whole_run::outcome& out, uint32_t o, uint64_t from) {
+    std::vector<uint64_t> at;
+    for (const auto& c : out.changes_in(o + ob::state, from))
+        if ((c.value & 0xFF) == kThrowStates[0]) at.push_back(c.frame);
+    return at;
+}
+
+// Where the scene begins: the player stands in the band, behind the pacer.
+void expect_behind_at_start(const whole_run::outcome& out, uint32_t o) {
+    ASSERT_EQ(out.value_at(kPlayerY, kInPlace), kBandY);
+    EXPECT_EQ(out.value_at(o + ob::world_y, kInPlace), kPacerY);
+    EXPECT_LT(out.value_at(kPlayerX, kInPlace), out.value_at(o + ob::world_x, kInPlace));
+    EXPECT_TRUE(faces_right(out, o, kInPlace)) << "the pacer faces away from the player";
+}
+
+// Every throw starts with the pacer facing the player, and every fireball
+// sets out on the player's side of it and flies, frame by frame, the way
+// the player stood as it set out: none flies away from the player. (One
+// that misses, the player having stepped out of its line, flies on past.)
+TEST(PacerThrowRun, BehindThePacerEveryFireballFliesAtThePlayer) {
+    const auto& out = behind_run();
+    ASSERT_EQ(out.status, 0) << out.err;
+    const uint32_t o = pacer(out);
+    ASSERT_NE(o, 0u);
+    expect_behind_at_start(out, o);
+    const std::vector<uint64_t> throws = throws_from(out, o, kInPlace);
+    ASSERT_FALSE(throws.empty()) << "it throws once it faces the player";
+    for (uint64_t f : throws) {
+        const int player_side = side_of(out.value_at(o + ob::world_x, f), out.value_at(kPlayerX, f));
+        EXPECT_EQ(faces_right(out, o, f) ? 1 : -1, player_side) << "throw started in frame " << f;
+    }
+    std::map<uint32_t, int> aim;  // by fireball: the way the player stood as it set out
+    int set_out = 0, steps = 0;
+    for (const auto& c : out.pool_changes(kPool64, ob::world_x, kInPlace)) {
+        const uint32_t t = c.address - ob::world_x;
+        if (out.value_at(t + ob::routine, c.frame) != entry::sub_07A3DA) continue;
+        const uint16_t x = uint16_t(c.value), before = uint16_t(out.value_at(c.address, c.frame - 1));
+        const uint16_t player = uint16_t(out.value_at(kPlayerX, c.frame));
+        if (std::abs(int16_t(x) - int16_t(before)) == kStep && aim.count(t)) {  // a step of its flight
+            ++steps;
+            EXPECT_EQ(side_of(before, x), aim[t]) << "frame " << c.frame << ": the fireball at " << x
+                                                  << " flies away from the player at " << player;
+        } else {  // set out by the pacer
+            ++set_out;
+            const uint16_t from = uint16_t(out.value_at(o + ob::world_x, c.frame));
+            aim[t] = side_of(from, player);
+            EXPECT_EQ(side_of(from, x), aim[t]) << "frame " << c.frame << ": set out at " << x
+                                                << ", the pacer at " << from << ", the player at " << player;
+        }
+    }
+    EXPECT_EQ(size_t(set_out), throws.size()) << "a fireball a throw";
+    EXPECT_GT(steps, 0);
+}
+
+// The pacer paces while the player stands behind it: it walks (its x
+// changes) and turns before its first throw; and once the player has left
+// the band it throws no more and paces on.
+TEST(PacerThrowRun, ThePacerPacesWhileThePlayerIsBehindItOrOutOfItsBand) {
+    const auto& out = behind_run();
+    ASSERT_EQ(out.status, 0) << out.err;
+    const uint32_t o = pacer(out);
+    ASSERT_NE(o, 0u);
+    expect_behind_at_start(out, o);
+    const std::vector<uint64_t> throws = throws_from(out, o, kInPlace);
+    ASSERT_FALSE(throws.empty());
+    std::set<uint64_t> xs;
+    for (const auto& c : out.changes_in(o + ob::world_x, kInPlace, throws.front())) xs.insert(c.value);
+    EXPECT_GE(xs.size(), 10u) << "walked before its first throw, from frame " << kInPlace << " to "
+                              << throws.front();
+    EXPECT_FALSE(faces_right(out, o, throws.front())) << "turned to face the player before throwing";
+
+    uint64_t out_of_band = 0;
+    for (const auto& c : out.changes_in(kPlayerY, kStepOut))
+        if (int(c.value) - int(kPacerY) >= kBandBottom) {
+            out_of_band = c.frame;
+            break;
+        }
+    ASSERT_NE(out_of_band, 0u) << "the player stepped out of the band";
+    ASSERT_LT(out_of_band + 300, kBehindRunFrames);
+    EXPECT_LE(throws.back(), out_of_band + 1) << "no throw once the player has left the band";
+    xs.clear();
+    for (const auto& c : out.changes_in(o + ob::world_x, out_of_band)) xs.insert(c.value);
+    EXPECT_GE(xs.size(), 20u) << "paces again after frame " << out_of_band;
+}
+
+// What the player sees: in every picture from the moment it stands behind
+// the pacer, the fireballs' pixels (the colours of their pens) show only on
+// the player's side of the pacer's middle (both as the run watched them two
+// frames before the picture).
+TEST(PacerThrowRun, BehindThePacerFireballsShowOnlyOnThePlayersSide) {
+    const auto& out = behind_run();
+    ASSERT_EQ(out.status, 0) << out.err;
+    const uint32_t o = pacer(out);
+    ASSERT_NE(o, 0u);
+    const auto& rom = synthetic::synthetic_set();
+    std::set<uint32_t> colours;
+    for (const auto& c : out.pool_changes(kPool64, ob::frame))
+        if (out.value_at(c.address - ob::frame + ob::routine, c.frame) == entry::sub_07A3DA) {
+            figure_depth::outline f;
+            ASSERT_TRUE(figure_depth::decode_frame(rom, uint32_t(c.value), f));
+            int solid = 0;
+            for (uint32_t colour : pen_colours(rom, f, solid)) colours.insert(colour);
+        }
+    ASSERT_FALSE(colours.empty()) << "the fireball's colours";
+    ASSERT_EQ(out.pictures.size(), size_t((kBehindPicturesTo - kBehindPicturesFrom) / 3 + 1));
+    int shown = 0;
+    for (const auto& [frame, p] : out.pictures) {
+        const int imp = int16_t(out.value_at(o + ob::screen_x, frame - 2));
+        const int player = int16_t(out.value_at(var::player_records + ob::screen_x, frame - 2));
+        const int side = player < imp ? -1 : 1;
+        int here = 0, beyond = 0;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x)
+                if (colours.count(p.at(x, y))) ++((x - imp) * side > 0 ? here : beyond);
+        shown += here > 0;
+        EXPECT_EQ(beyond, 0) << "frame " << frame << ": " << beyond
+                             << " fireball pixels beyond the pacer at x " << imp
+                             << ", away from the player at x " << player;
+    }
+    EXPECT_GE(shown, 5) << "pictures that show a fireball";
 }
 
 // Checkpoints of the run recorded once with one time slice; the runs with 7

@@ -8,7 +8,8 @@
 //   their defeat pop, rise, fall and shrink, after which it leaves the area;
 // - the "pacer", a platform enemy of AI type 0: it waits and walks to and fro
 //   on its one segment, and reacts and falls like the stalker when beaten;
-//   a player who walks up towards the top of the playfield brings its throw.
+//   a player who walks up towards the top of the playfield and stands in
+//   front of it, in the band its fireball flies along, brings its throw.
 // The enemy the progress watcher sends when the camera stands still (kind
 // 58) shares the stalker's seek, animations and steering, but with a target
 // slot it approaches the player and thrusts a long bone at it: two attack
@@ -539,9 +540,10 @@ pictures plant_animations(rom_builder& rom) {
     // ticks it at once), then the burst for eight frames; then it stops
     // (and frees itself).
     put_script(rom, rom::hit_spark_animation, 2, {fk_flash, fk0, fk0, fk0, fk0}, -1, "hit spark animation");
-    // The pacer's throw: the arm drawn back, then flung ahead (the object
-    // leaves), then it stops; the thrown object is the fireball, flickering.
-    put_script(rom, rom::ai_type0_throw_animation, 4, {fp[imp_wind_up], fp[imp_throw]}, -1,
+    // The pacer's throw: the arm drawn back (shown through the wind-up as
+    // well), then flung ahead (the object leaves), held a moment, then it
+    // stops; the thrown object is the fireball, flickering.
+    put_script(rom, rom::ai_type0_throw_animation, 8, {fp[imp_wind_up], fp[imp_throw]}, -1,
                "pacer throw animation");
     put_script(rom, rom::ai_type0_thrown_animation, 4, {ff0, ff1}, -2, "pacer thrown fireball animation");
     return p;
@@ -775,15 +777,25 @@ void plant_platform_tables(rom_builder& rom, const pictures& p) {
 
     // Type 0's attack data. Its strike box (also its first watch probe) lies
     // 1000 pixels deep behind it, where no player stands, so the pacer never
-    // strikes. Its second probe, the throw's, lies 40 pixels either side of it
-    // from 20 to 32 pixels below its depth (world y 400 to 448 for the pacer on
-    // its segment at 320): only a player who has walked up from the start line
-    // (600) to a y below 496 comes into it (a body reaches 48 units either
-    // side of its y). The object then flies out at that depth, 6 units a frame
-    // from 16 pixels ahead of the pacer (its pictures face left; the mirrored
-    // pacer walking right throws to the right), and takes 6 energy from the
-    // player it touches.
-    const std::array<std::array<int16_t, 4>, 2> boxes = {{{-8, 16, 1000, 8}, {-40, 80, 20, 12}}};
+    // strikes. Its second probe, the throw's, lies ahead of it only (the box
+    // turns with the pacer, whose pictures face left): from 14 to 40 pixels
+    // ahead of its x and from 22 to 30 pixels below its depth, where its
+    // fireball flies. A player's body reaches 8 pixels either side of its x
+    // and 48 units either side of its y, so the probe finds a player whose
+    // middle stands from 6 to 48 pixels ahead of the pacer and from 40 to 167
+    // units below its line (world y 360 to 487 for the pacer on its segment
+    // at 320): one who has walked up from the start line (600) and stands in
+    // front of it. Nothing turns the pacer to throw (it faces the way it last
+    // walked), so a player behind it is safe until it walks back. The
+    // fireball then flies out at that depth, 6 units a frame from 16 pixels
+    // ahead of the pacer, and takes 6 energy from the player it touches: it
+    // meets every player the probe finds who stays put. The watch probes
+    // again as soon as a throw ends, so while the player stays in front of
+    // it the pacer stands and throws again and again; the wind-up (16 frames,
+    // in the throw's first picture) and the throw's animation (8 frames a
+    // step) part its throws by some 33 frames. It paces again once the
+    // player has left the probe.
+    const std::array<std::array<int16_t, 4>, 2> boxes = {{{-8, 16, 1000, 8}, {-40, 26, 22, 8}}};
     for (uint32_t b = 0; b < 2; ++b)
         for (uint32_t w = 0; w < 4; ++w)
             put_s16(rom, rom::ai_type0_boxes + 8 * b + 2 * w, boxes[b][w], "pacer attack boxes");
@@ -802,7 +814,7 @@ void plant_platform_tables(rom_builder& rom, const pictures& p) {
     rom.put_bytes(rom::ai_hit_states, hit_states, "hit states");
     for (uint32_t i = 0; i < 4; ++i) {
         rom.put8(rom::ai_stun_frames + i, 1, "stun frames");
-        rom.put8(rom::ai_type0_windup_frames + i, 12, "pacer wind-up frames");
+        rom.put8(rom::ai_type0_windup_frames + i, 16, "pacer wind-up frames");
         rom.put8(rom::ai_type0_strike_strengths + i, 8, "pacer strike strengths");
         rom.put8(rom::ai_type0_throw_strengths + i, 6, "pacer throw strengths");
     }

@@ -410,7 +410,7 @@ TEST(DemoSlotsRun, TheLowerOfTwoFiguresIsInFront) {
 // Every figure of the demos shows, once, on the floor; every blow lands
 // where the two figures meet and its burst shows on the figure struck
 // (figure_depth::figures_hold). Known and left: the second slot's punches
-// on the stalker at 1425, 1437 and 1449 (two slots) and at 1212 (four),
+// on the stalker at 1425, 1437 and 1449 (two slots) and at 1224 (four),
 // thrown from 27 to 39 pixels off. A blow on the ground reaches 32 pixels
 // ahead (play.cpp) while the strike's fist reaches 12; a fist that reached
 // further would stand over the stalker in the frame after each blow, where
@@ -424,7 +424,7 @@ TEST(DemoSlotsRun, FiguresShowOnceOnTheFloorAndBlowsLandWhereTheyMeet) {
         rules.judged = {{kDemoStart, kDemoEnd}};
         rules.must_strike = true;
         rules.far_blows_known =
-            d == &kTwo ? std::vector<uint64_t>{1425, 1437, 1449} : std::vector<uint64_t>{1212};
+            d == &kTwo ? std::vector<uint64_t>{1425, 1437, 1449} : std::vector<uint64_t>{1224};
         EXPECT_EQ(figure_depth::figures_hold(out, rules), "") << d->name;
     }
 }

@@ -20,7 +20,7 @@
 // the state table:
 // - kinds 0 to 8 borrow the platform enemies' hit reaction, stun and defeat
 //   (their per-type tables have an entry for AI types 0 to 8): a hit stuns
-//   them for a frame, the defeating hit counts them in the tally of the
+//   them for 4 frames, the defeating hit counts them in the tally of the
 //   attacker's slot, pops them up and lets them fall away;
 // - the kinds 9 and up cannot take the stun and defeat (those tables have
 //   no entry for their kind number), but they take the hit reaction
@@ -213,13 +213,14 @@ struct state_tables {
 state_tables plant_state_tables(rom_builder& rom, block& b) {
     state_tables t{};
     // Kinds 0 to 8: states 0-5 and 8-18 seek; 6/7 the platform enemies' hit
-    // reaction, 19-22 their stun and knock-back, 23-26 their defeat.
+    // reaction, 19-22 their stun (as the stalker's, enemies.cpp: never in the
+    // air, they take no knock-back), 23-26 their defeat.
     t.platform = b.longs(
         {entry::sub_06A333, entry::sub_06A333, entry::sub_06A333, entry::sub_06A333, entry::sub_06A333,
          entry::sub_06A333, entry::sub_07A976, entry::sub_07A976, entry::sub_06A333, entry::sub_06A333,
          entry::sub_06A333, entry::sub_06A333, entry::sub_06A333, entry::sub_06A333, entry::sub_06A333,
          entry::sub_06A333, entry::sub_06A333, entry::sub_06A333, entry::sub_06A333, entry::sub_07A68D,
-         entry::sub_07A68D, entry::sub_07A6B9, entry::sub_07A6CC, entry::sub_07A70C, entry::sub_07A725,
+         entry::sub_07A68D, entry::sub_07A68D, entry::sub_07A68D, entry::sub_07A70C, entry::sub_07A725,
          entry::sub_07A72D, entry::sub_07A73B},
         "crowd state table: platform hit reaction");
     // Kinds 9 to 14: seek; a hit takes the platform enemies' hit reaction,

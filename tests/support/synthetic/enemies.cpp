@@ -3,8 +3,8 @@
 // Two kinds enter the area from its spawn list as the camera starts:
 // - the "stalker", enemy kind 3 on the state dispatcher: it seeks a target
 //   slot, then walks up to stand beside its target player; a hit runs the
-//   platform enemies' hit reaction (one-frame stun), the defeating hit their
-//   defeat pop, rise, fall and shrink, after which it leaves the area;
+//   platform enemies' hit reaction (a stun of 4 frames), the defeating hit
+//   their defeat pop, rise, fall and shrink, after which it leaves the area;
 // - the "pacer", a platform enemy of AI type 0: it waits and walks to and fro
 //   on its one segment, and reacts and falls like the stalker when beaten;
 //   a player who walks up towards the top of the playfield brings its throw.
@@ -596,14 +596,19 @@ void plant_dispatcher_kinds(rom_builder& rom, const pictures& p) {
     const char* what = "stalker state table";
     // States: 0/1 seek, 2/3 walk up to the target player (slot chosen or
     // granted), 4 (never reached: no attack pattern) walk, 5 (held by a
-    // player) seek; 6/7 the hit reaction; 8-18 unused, seek; 19-22 stun and
-    // knock-back, 23-26 the defeat, as the platform enemies run them.
+    // player) seek; 6/7 the hit reaction; 8-18 unused, seek; 19-22 the stun,
+    // 23-26 the defeat, as the platform enemies run them. The stun's routine
+    // counts the stun down a frame at a time and steps the state on until
+    // the stun is over (the platform enemies' own countdown state lies
+    // inside that routine, where no state table can name it), so the four
+    // states hold a stun of up to 4 frames (platform_tables below); the
+    // stalker is never in the air and takes no knock-back.
     const std::array<uint32_t, 27> states = {
         entry::sub_06A333, entry::sub_06A333, entry::sub_06A36F, entry::sub_06A36F, entry::sub_06A36F,
         entry::sub_06A333, entry::sub_07A976, entry::sub_07A976, entry::sub_06A333, entry::sub_06A333,
         entry::sub_06A333, entry::sub_06A333, entry::sub_06A333, entry::sub_06A333, entry::sub_06A333,
         entry::sub_06A333, entry::sub_06A333, entry::sub_06A333, entry::sub_06A333, entry::sub_07A68D,
-        entry::sub_07A68D, entry::sub_07A6B9, entry::sub_07A6CC, entry::sub_07A70C, entry::sub_07A725,
+        entry::sub_07A68D, entry::sub_07A68D, entry::sub_07A68D, entry::sub_07A70C, entry::sub_07A725,
         entry::sub_07A72D, entry::sub_07A73B};
     for (uint32_t i = 0; i < states.size(); ++i) rom.put32(kStalkerStates + 4 * i, states[i], what);
     // The sub-state tables of the walk and of the vanish sequence.
@@ -771,12 +776,18 @@ void plant_platform_tables(rom_builder& rom, const pictures& p) {
     const std::array<uint8_t, 4> thrown_box = {0xFC, 8, 0xFC, 8};
     rom.put_bytes(rom::ai_type0_thrown_box, thrown_box, "pacer thrown box");
     // Hit states: on the ground the stun (19), in the air the knock-back (21),
-    // beaten the defeat (23). One stun frame: a hit enemy is a target again at
-    // once.
+    // beaten the defeat (23). The stun lasts 4 frames, the longest the
+    // stalker's state table holds (plant_dispatcher_kinds): the struck enemy
+    // is untouchable from the hit to the stun's last frame, a target again 5
+    // frames after a blow. The air attacks test their box every frame their
+    // kick meets a body (play.cpp), as it comes down through it for up to 4
+    // frames, so a jump attack lands once on an enemy, one flash; the arc,
+    // swung through a body for longer, may land twice. The ground chain's
+    // blows come 12 frames apart at the quickest, and each still lands.
     const std::array<uint8_t, 3> hit_states = {19, 21, 23};
     rom.put_bytes(rom::ai_hit_states, hit_states, "hit states");
     for (uint32_t i = 0; i < 4; ++i) {
-        rom.put8(rom::ai_stun_frames + i, 1, "stun frames");
+        rom.put8(rom::ai_stun_frames + i, 4, "stun frames");
         rom.put8(rom::ai_type0_windup_frames + i, 12, "pacer wind-up frames");
         rom.put8(rom::ai_type0_strike_strengths + i, 8, "pacer strike strengths");
         rom.put8(rom::ai_type0_throw_strengths + i, 6, "pacer throw strengths");

@@ -79,6 +79,7 @@ std::vector<span> four_slot_inputs() {
         {3, 80, 134, kRight}, {3, 134, 150, kDown},                        // back from its re-entry
         {0, 100, 110, kLeft}, {0, 110, 135, kUp},   {0, 760, 860, kDown},  // the far place in the line
         {1, 300, 375, kLeft}, {1, 375, 408, kUp},   {1, 520, 620, kDown},  // first in the line
+        {1, 820, 840, kUp},  // on, while the pacer's throws knock the last slot down
         {2, 350, 448, kLeft}, {2, 448, 489, kUp},   {2, 600, 700, kDown},  // beside it
         {3, 640, 699, kLeft}, {3, 699, 740, kUp},                          // the pacer's next stop
     };
@@ -410,8 +411,8 @@ TEST(DemoSlotsRun, TheLowerOfTwoFiguresIsInFront) {
 // Every figure of the demos shows, once, on the floor; every blow lands
 // where the two figures meet and its burst shows on the figure struck
 // (figure_depth::figures_hold). Known and left: the second slot's punches
-// on the stalker at 1425, 1437 and 1449 (two slots) and at 1224 (four),
-// thrown from 27 to 39 pixels off. A blow on the ground reaches 32 pixels
+// on the stalker at 1425, 1437 and 1449 (two slots) and at 1212 and 1224
+// (four), thrown from 27 to 39 pixels off. A blow on the ground reaches 32 pixels
 // ahead (play.cpp) while the strike's fist reaches 12; a fist that reached
 // further would stand over the stalker in the frame after each blow, where
 // the stun it borrows from the platform enemies lists it behind every
@@ -424,7 +425,7 @@ TEST(DemoSlotsRun, FiguresShowOnceOnTheFloorAndBlowsLandWhereTheyMeet) {
         rules.judged = {{kDemoStart, kDemoEnd}};
         rules.must_strike = true;
         rules.far_blows_known =
-            d == &kTwo ? std::vector<uint64_t>{1425, 1437, 1449} : std::vector<uint64_t>{1224};
+            d == &kTwo ? std::vector<uint64_t>{1425, 1437, 1449} : std::vector<uint64_t>{1212, 1224};
         EXPECT_EQ(figure_depth::figures_hold(out, rules), "") << d->name;
     }
 }

@@ -222,10 +222,11 @@ std::vector<uint64_t> states(const whole_run::outcome& out, uint64_t from, uint6
 }
 
 // An air attack from its first state (32 or 35) until the player leaves
-// the air attacks' states (32-37): the frames in which it strikes.
-std::pair<uint64_t, uint64_t> air_attack_span(const whole_run::outcome& out, uint64_t attack) {
+// the air attacks' states (32-37), or until `last` (the run's last frame):
+// the frames in which it strikes.
+std::pair<uint64_t, uint64_t> air_attack_span(const whole_run::outcome& out, uint64_t attack, uint64_t last) {
     uint64_t end = attack;
-    while (out.value_at(kState, end + 1) >= 32 && out.value_at(kState, end + 1) <= 37) ++end;
+    while (end < last && out.value_at(kState, end + 1) >= 32 && out.value_at(kState, end + 1) <= 37) ++end;
     return {attack, end};
 }
 
@@ -461,7 +462,7 @@ TEST(MovesRun, EachAirAttackLandsOnceWhereItMeetsAnEnemy) {
     const uint64_t arc = first(out, kState, 35, jump);
     ASSERT_GT(arc, 0u);
     for (const uint64_t attack : {jump, arc}) {
-        const auto span = air_attack_span(out, attack);
+        const auto span = air_attack_span(out, attack, kFrames);
         for (uint64_t f = span.first; f <= span.second + 2; ++f)
             ASSERT_EQ(out.pictures.count(f), 1u) << "frame " << f;
         const air_landings l = landings_of(out, span);
@@ -471,7 +472,7 @@ TEST(MovesRun, EachAirAttackLandsOnceWhereItMeetsAnEnemy) {
             EXPECT_EQ(frames.size(), 1u) << "the attack from frame " << attack << ": " << l.describe();
         EXPECT_EQ(l.flashes.size(), expected) << "the attack from frame " << attack << ": " << l.describe();
     }
-    EXPECT_EQ(landings_of(out, air_attack_span(out, jump)).blows.count(kStalker), 1u);
+    EXPECT_EQ(landings_of(out, air_attack_span(out, jump, kFrames)).blows.count(kStalker), 1u);
 }
 
 // The first demo's punches that land on the stalker, as in play: in the
@@ -818,7 +819,7 @@ TEST(MovesRun, FiguresShowOnceOnTheFloorAndBlowsLandWhereTheyMeet) {
 // character's air special: the arc swings it back from the skeleton and
 // lands none. Turned away from the skeleton first (a tap of left), the
 // arc swings the player back through it, and lands.
-constexpr uint64_t kAirJump = 420, kAirFrames = 480, kTurn = 400;
+constexpr uint64_t kAirJump = 420, kAirFrames = 520, kTurn = 400;
 constexpr uint32_t kAction = var::player_records + ob::attack_kind;
 
 struct air_attack {
@@ -906,7 +907,7 @@ TEST(MovesRun, EveryCharactersAirAttacksLandOnceOnTheSkeleton) {
         ASSERT_EQ(out.pictures.size(), kAirFrames - kAirJump + 1) << name;
         const uint64_t attack = first(out, kState, a.arc() ? 35 : 32, kAirJump);
         ASSERT_GT(attack, 0u) << name;
-        const auto span = air_attack_span(out, attack);
+        const auto span = air_attack_span(out, attack, kAirFrames);
         ASSERT_LE(span.second + 2, kAirFrames) << name << ": the attack ends in the run";
         const air_landings l = landings_of(out, span);
         size_t landed = 0;

@@ -121,8 +121,10 @@ constexpr uint64_t kWalkingUpPicture = kSecondDemoStart + 330, kHeldPicture = kS
 constexpr uint64_t kThrowStrength = 16, kThrowCost = 4, kJumpAttackCost = 2, kArcCost = 6;
 // Every picture of the second demo's jump attack (its button at stream
 // frame 84) and of its arc (the button at 162) while the player is in the
-// air, up to the frames before their landings.
-constexpr uint64_t kAirAttackPictures[2][2] = {{kSecondDemoStart + 84, kSecondDemoStart + 116},
+// air, up to the frames before their landings, and the pictures that show
+// the jump attack's last frame (the picture shows the record two frames
+// before).
+constexpr uint64_t kAirAttackPictures[2][2] = {{kSecondDemoStart + 84, kSecondDemoStart + 118},
                                                {kSecondDemoStart + 162, kSecondDemoStart + 211}};
 
 // The first demo's blows that land on the stalker, the first character's

@@ -106,9 +106,10 @@ constexpr uint64_t kWalkUp = kJoin + 550, kTopPicture = kWalkUp + 50;
 constexpr uint64_t kBandTop = 320;
 // Pictures of the player with the stalker in front of it, a row lower on the
 // screen: come up beside the player from behind as the player's blow (at
-// stream frame 340, into the air ahead) ends, and held before the first
-// hold.
-constexpr uint64_t kAlongsidePicture = kSecondDemoStart + 353, kInFrontPicture = kSecondDemoStart + 375;
+// stream frame 340) ends (the blow's box, from the player's middle forward,
+// meets the stalker's body 11 pixels behind it, which stands stunned for 4
+// frames and then comes on), and held before the first hold.
+constexpr uint64_t kAlongsidePicture = kSecondDemoStart + 355, kInFrontPicture = kSecondDemoStart + 375;
 // Pictures of the grab and the throw: the stalker held (the button pressed
 // at stream frame 350 takes hold of it four frames later), and the frame
 // after the throw lets it go (the button at 360; the throw comes when the
@@ -121,10 +122,8 @@ constexpr uint64_t kWalkingUpPicture = kSecondDemoStart + 330, kHeldPicture = kS
 constexpr uint64_t kThrowStrength = 16, kThrowCost = 4, kJumpAttackCost = 2, kArcCost = 6;
 // Every picture of the second demo's jump attack (its button at stream
 // frame 84) and of its arc (the button at 162) while the player is in the
-// air, up to the frames before their landings, and the pictures that show
-// the jump attack's last frame (the picture shows the record two frames
-// before).
-constexpr uint64_t kAirAttackPictures[2][2] = {{kSecondDemoStart + 84, kSecondDemoStart + 118},
+// air, up to the frames before their landings.
+constexpr uint64_t kAirAttackPictures[2][2] = {{kSecondDemoStart + 84, kSecondDemoStart + 116},
                                                {kSecondDemoStart + 162, kSecondDemoStart + 211}};
 
 // The first demo's blows that land on the stalker, the first character's
@@ -254,12 +253,13 @@ struct air_landings {
         return s.str();
     }
 };
-air_landings landings_of(const whole_run::outcome& out, std::pair<uint64_t, uint64_t> span) {
+air_landings landings_of(const whole_run::outcome& out, std::pair<uint64_t, uint64_t> span,
+                         uint64_t last_picture = UINT64_MAX) {
     air_landings l;
     for (const auto& c : out.pool_changes(whole_run::kPool128, ob::energy, span.first, span.second))
         if (int16_t(c.value) < int16_t(out.value_at(c.address, c.frame - 1)))
             l.blows[c.address - ob::energy].insert(c.frame);
-    for (uint64_t f = span.first; f <= span.second + 2; ++f) {
+    for (uint64_t f = span.first; f <= std::min(span.second + 2, last_picture); ++f) {
         const auto p = out.pictures.find(f);
         if (p == out.pictures.end()) continue;
         int warm = 0;
@@ -455,7 +455,9 @@ TEST(MovesRun, TheAirAttacksShowTheFigureInTheirPoses) {
 // a person sees it: the jump attack, whose kick comes down on the stalker,
 // takes its energy once and flashes once, though the kick meets the
 // skeleton's body for several frames (the air attacks test their box every
-// frame in the air); the arc, swung away from it, lands nothing.
+// frame in the air); the arc, swung away from it, lands nothing. (The
+// pictures run to the frames before the landings: each blow's flash shows
+// two frames after it, within them.)
 TEST(MovesRun, EachAirAttackLandsOnceWhereItMeetsAnEnemy) {
     const auto& out = moves_run();
     const uint64_t demo2 = second_demo(out);
@@ -463,15 +465,19 @@ TEST(MovesRun, EachAirAttackLandsOnceWhereItMeetsAnEnemy) {
     ASSERT_GT(jump, 0u);
     const uint64_t arc = first(out, kState, 35, jump);
     ASSERT_GT(arc, 0u);
-    for (const uint64_t attack : {jump, arc}) {
+    const std::pair<uint64_t, uint64_t> attacks[2] = {{jump, kAirAttackPictures[0][1]},
+                                                      {arc, kAirAttackPictures[1][1]}};
+    for (const auto& [attack, last_picture] : attacks) {
         const auto span = air_attack_span(out, attack, kFrames);
-        for (uint64_t f = span.first; f <= span.second + 2; ++f)
+        for (uint64_t f = span.first; f <= std::min(span.second + 2, last_picture); ++f)
             ASSERT_EQ(out.pictures.count(f), 1u) << "frame " << f;
-        const air_landings l = landings_of(out, span);
+        const air_landings l = landings_of(out, span, last_picture);
         const size_t expected = attack == jump ? 1 : 0;
         EXPECT_EQ(l.blows.size(), expected) << l.describe();
-        for (const auto& [object, frames] : l.blows)
+        for (const auto& [object, frames] : l.blows) {
             EXPECT_EQ(frames.size(), 1u) << "the attack from frame " << attack << ": " << l.describe();
+            for (uint64_t f : frames) EXPECT_LE(f + 2, last_picture) << "its flash within the pictures";
+        }
         EXPECT_EQ(l.flashes.size(), expected) << "the attack from frame " << attack << ": " << l.describe();
     }
     EXPECT_EQ(landings_of(out, air_attack_span(out, jump, kFrames)).blows.count(kStalker), 1u);

@@ -880,14 +880,24 @@ const whole_run::outcome& air_attack_run(const air_attack& a) {
     return whole_run::run_once(IRONBELL_PROBE_EXE, a.name(), air_attack_options(a));
 }
 
+// The frame the run's air attack starts (its first state, 32 or 35), once
+// the run has ended cleanly with every picture; 0, with the failure said,
+// otherwise.
+uint64_t air_attack_start(const whole_run::outcome& out, const air_attack& a) {
+    const std::string name = a.name();
+    EXPECT_EQ(out.status, 0) << name << ": " << out.err;
+    EXPECT_EQ(out.pictures.size(), kAirFrames - kAirJump + 1) << name;
+    const uint64_t attack = first(out, kState, a.arc() ? 35 : 32, kAirJump);
+    EXPECT_GT(attack, 0u) << name;
+    return out.status == 0 && out.pictures.size() == kAirFrames - kAirJump + 1 ? attack : 0;
+}
+
 TEST(MovesRun, EveryCharactersAirAttacksLandWhereTheKickMeets) {
     for (const air_attack& a : air_attacks()) {
         const std::string name = a.name();
         const auto& out = air_attack_run(a);
-        ASSERT_EQ(out.status, 0) << name << ": " << out.err;
-        ASSERT_EQ(out.pictures.size(), kAirFrames - kAirJump + 1) << name;
-        const uint64_t attack = first(out, kState, a.arc() ? 35 : 32, kAirJump);
-        ASSERT_GT(attack, 0u) << name;
+        const uint64_t attack = air_attack_start(out, a);
+        if (attack == 0) continue;
         EXPECT_EQ(out.value_at(kCharacter, attack), a.character) << name;
         EXPECT_EQ(out.value_at(kAction, attack), a.special ? 6u : 5u) << name;
         figure_depth::figure_rules rules;
@@ -911,10 +921,8 @@ TEST(MovesRun, EveryCharactersAirAttacksLandOnceOnTheSkeleton) {
     for (const air_attack& a : air_attacks()) {
         const std::string name = a.name();
         const auto& out = air_attack_run(a);
-        ASSERT_EQ(out.status, 0) << name << ": " << out.err;
-        ASSERT_EQ(out.pictures.size(), kAirFrames - kAirJump + 1) << name;
-        const uint64_t attack = first(out, kState, a.arc() ? 35 : 32, kAirJump);
-        ASSERT_GT(attack, 0u) << name;
+        const uint64_t attack = air_attack_start(out, a);
+        if (attack == 0) continue;
         const auto span = air_attack_span(out, attack, kAirFrames);
         ASSERT_LE(span.second + 2, kAirFrames) << name << ": the attack ends in the run";
         const air_landings l = landings_of(out, span);

@@ -81,8 +81,8 @@ std::vector<span> four_slot_inputs() {
         {2, 2, 3, kRight},                                                  // faces the stalker
         {3, 80, 134, kRight}, {3, 134, 150, kDown},                         // back from its re-entry
         {0, 100, 110, kLeft}, {0, 110, 135, kUp},    {0, 760, 860, kDown},  // the far place in the line
-        {1, 300, 375, kLeft}, {1, 375, 408, kUp},    {1, 520, 620, kDown},  // first in the line
-        {2, 351, 448, kLeft}, {2, 448, 489, kUp},    {2, 600, 700, kDown},  // beside it
+        {1, 300, 375, kLeft}, {1, 375, 408, kUp},    {1, 640, 740, kDown},  // first in the line
+        {2, 351, 448, kLeft}, {2, 448, 489, kUp},    {2, 680, 780, kDown},  // beside it
         {2, 83, 84, kLeft},   {2, 86, 87, kButton1},                        // turns, grabs
         {3, 640, 699, kLeft}, {3, 699, 740, kUp},                           // the pacer's next stop
     };
@@ -95,7 +95,8 @@ std::vector<span> four_slot_inputs() {
     for (uint32_t k = 0; k < 6; ++k) s.push_back({0, 40 + 10 * k, 41 + 10 * k, kButton1});
     for (uint32_t k = 0; k < 6; ++k) s.push_back({1, 45 + 10 * k, 46 + 10 * k, kButton1});
     for (uint32_t k = 0; k < 20; ++k) s.push_back({0, 440 + 14 * k, 441 + 14 * k, kButton1});
-    for (uint32_t k = 0; k < 8; ++k) s.push_back({0, 900 + 14 * k, 901 + 14 * k, kButton1});
+    // Slot 0 punches on while the pacer's throws knock the last slot down.
+    for (uint32_t k = 0; k < 8; ++k) s.push_back({0, 1010 + 14 * k, 1011 + 14 * k, kButton1});
     return s;
 }
 

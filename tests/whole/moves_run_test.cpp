@@ -25,7 +25,9 @@
 //
 // Short runs of play, one for each character and air attack, force a jump
 // with the character's state byte (no script can press button 2) and
-// press button 1 in it: each kick lands only where it meets the skeleton.
+// press button 1 in it: each kick lands only where it meets the skeleton,
+// and once. A ninth turns the second character away from the skeleton
+// first, so that its arc swings it back through the skeleton.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -106,15 +108,15 @@ constexpr uint64_t kBandTop = 320;
 // screen: come up beside the player from behind as the player's blow (at
 // stream frame 340, into the air ahead) ends, and right in front of it as
 // it passes through on its way to its stand on the player's right.
-constexpr uint64_t kAlongsidePicture = kSecondDemoStart + 353, kInFrontPicture = kSecondDemoStart + 357;
+constexpr uint64_t kAlongsidePicture = kSecondDemoStart + 357, kInFrontPicture = kSecondDemoStart + 361;
 // Pictures of the grab and the throw: the stalker held, 14 pixels in front
-// of the player (the button pressed at stream frame 359 takes hold of it
+// of the player (the button pressed at stream frame 363 takes hold of it
 // four frames later), and the frame after the throw lets it go (the button
-// at 369; the throw comes when the player's grab animation reaches its
+// at 373; the throw comes when the player's grab animation reaches its
 // fourth step).
 // Before them, the stalker walking after the player as it walks right.
-constexpr uint64_t kWalkingUpPicture = kSecondDemoStart + 330, kHeldPicture = kSecondDemoStart + 370,
-                   kThrowPicture = kSecondDemoStart + 389;
+constexpr uint64_t kWalkingUpPicture = kSecondDemoStart + 330, kHeldPicture = kSecondDemoStart + 374,
+                   kThrowPicture = kSecondDemoStart + 393;
 // Planted with the moves: the throw's strength and the energy costs of the
 // second character.
 constexpr uint64_t kThrowStrength = 16, kThrowCost = 4, kJumpAttackCost = 2, kArcCost = 6;
@@ -218,6 +220,57 @@ std::vector<uint64_t> states(const whole_run::outcome& out, uint64_t from, uint6
         if (c.address == kState && c.frame >= from && c.frame <= to && (v.empty() || v.back() != c.value))
             v.push_back(c.value);
     return v;
+}
+
+// An air attack from its first state (32 or 35) until the player leaves
+// the air attacks' states (32-37), or until `last` (the run's last frame):
+// the frames in which it strikes.
+std::pair<uint64_t, uint64_t> air_attack_span(const whole_run::outcome& out, uint64_t attack, uint64_t last) {
+    uint64_t end = attack;
+    while (end < last && out.value_at(kState, end + 1) >= 32 && out.value_at(kState, end + 1) <= 37) ++end;
+    return {attack, end};
+}
+
+// What a person sees of the blows an air attack lands: for each enemy (a
+// 128-byte object) whose energy falls while the attack strikes, the frames
+// it falls in; and the pictures that show the blow's flash, the hit
+// spark's 48-pixel white disc (500 or more warm white pixels: the small
+// burst that follows shows fewer than 300), from the attack's first frame
+// to two frames after its last (each picture shows the record two frames
+// before).
+struct air_landings {
+    std::map<uint32_t, std::set<uint64_t>> blows;
+    std::vector<uint64_t> flashes;
+    std::string describe() const {
+        std::ostringstream s;
+        for (const auto& [object, frames] : blows) {
+            s << "object " << std::hex << object << std::dec << " struck in frames";
+            for (uint64_t f : frames) s << " " << f;
+            s << "; ";
+        }
+        s << "the flash in pictures";
+        for (uint64_t f : flashes) s << " " << f;
+        return s.str();
+    }
+};
+air_landings landings_of(const whole_run::outcome& out, std::pair<uint64_t, uint64_t> span,
+                         uint64_t last_picture = UINT64_MAX) {
+    air_landings l;
+    for (const auto& c : out.pool_changes(whole_run::kPool128, ob::energy, span.first, span.second))
+        if (int16_t(c.value) < int16_t(out.value_at(c.address, c.frame - 1)))
+            l.blows[c.address - ob::energy].insert(c.frame);
+    for (uint64_t f = span.first; f <= std::min(span.second + 2, last_picture); ++f) {
+        const auto p = out.pictures.find(f);
+        if (p == out.pictures.end()) continue;
+        int warm = 0;
+        for (int y = 0; y < p->second.height; ++y)
+            for (int x = 0; x < p->second.width; ++x) {
+                const uint32_t rgb = p->second.at(x, y), r = rgb >> 16, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
+                warm += r == g && b < r && r >= 0xC0;
+            }
+        if (warm >= 500) l.flashes.push_back(f);
+    }
+    return l;
 }
 
 // The second demo: the frame it starts (mode 9, sub-mode 0, the second
@@ -396,6 +449,38 @@ TEST(MovesRun, TheAirAttacksShowTheFigureInTheirPoses) {
         EXPECT_GE(shown, 10) << "pictures from frame " << span[0];
         EXPECT_GE(posed, 5) << "pictures from frame " << span[0];
     }
+}
+
+// Each of the second demo's air attacks lands at most once on an enemy, as
+// a person sees it: the jump attack, whose kick comes down on the stalker,
+// takes its energy once and flashes once, though the kick meets the
+// skeleton's body for several frames (the air attacks test their box every
+// frame in the air); the arc, swung away from it, lands nothing. (The
+// pictures run to the frames before the landings: each blow's flash shows
+// two frames after it, within them.)
+TEST(MovesRun, EachAirAttackLandsOnceWhereItMeetsAnEnemy) {
+    const auto& out = moves_run();
+    const uint64_t demo2 = second_demo(out);
+    const uint64_t jump = first(out, kState, 32, demo2);
+    ASSERT_GT(jump, 0u);
+    const uint64_t arc = first(out, kState, 35, jump);
+    ASSERT_GT(arc, 0u);
+    const std::pair<uint64_t, uint64_t> attacks[2] = {{jump, kAirAttackPictures[0][1]},
+                                                      {arc, kAirAttackPictures[1][1]}};
+    for (const auto& [attack, last_picture] : attacks) {
+        const auto span = air_attack_span(out, attack, kFrames);
+        for (uint64_t f = span.first; f <= std::min(span.second + 2, last_picture); ++f)
+            ASSERT_EQ(out.pictures.count(f), 1u) << "frame " << f;
+        const air_landings l = landings_of(out, span, last_picture);
+        const size_t expected = attack == jump ? 1 : 0;
+        EXPECT_EQ(l.blows.size(), expected) << l.describe();
+        for (const auto& [object, frames] : l.blows) {
+            EXPECT_EQ(frames.size(), 1u) << "the attack from frame " << attack << ": " << l.describe();
+            for (uint64_t f : frames) EXPECT_LE(f + 2, last_picture) << "its flash within the pictures";
+        }
+        EXPECT_EQ(l.flashes.size(), expected) << "the attack from frame " << attack << ": " << l.describe();
+    }
+    EXPECT_EQ(landings_of(out, air_attack_span(out, jump, kFrames)).blows.count(kStalker), 1u);
 }
 
 // The first demo's punches that land on the stalker, as in play: in the
@@ -740,20 +825,40 @@ TEST(MovesRun, FiguresShowOnceOnTheFloorAndBlowsLandWhereTheyMeet) {
 // to the player as it rises. Each lands its blows only where the kicking
 // leg meets the skeleton's figure, and lands some, but the second
 // character's air special: the arc swings it back from the skeleton and
-// lands none.
-constexpr uint64_t kAirJump = 420, kAirFrames = 480;
+// lands none. Turned away from the skeleton first (a tap of left), the
+// arc swings the player back through it, and lands.
+constexpr uint64_t kAirJump = 420, kAirFrames = 520, kTurn = 400;
 constexpr uint32_t kAction = var::player_records + ob::attack_kind;
 
-whole_run::options air_attack_options(uint8_t character, bool special) {
-    const std::string s = "60 press coin1\n120 press button1\n180 press button1\n" +
-                          poke8(300, kCharacter, character) + poke8(kAirJump, kState, 4) +
-                          std::to_string(kAirJump + (special ? 17 : 5)) + " press button1\n";
+struct air_attack {
+    uint8_t character;
+    bool special, turned;
+    std::string name() const {
+        return "air_attack_" + std::to_string(character) + (special ? "_special" : "_jump") +
+               (turned ? "_turned" : "");
+    }
+    bool arc() const { return special && character == 1; }
+};
+
+whole_run::options air_attack_options(const air_attack& a) {
+    const std::string s =
+        "60 press coin1\n120 press button1\n180 press button1\n" + poke8(300, kCharacter, a.character) +
+        (a.turned ? std::to_string(kTurn) + " press left1\n" : std::string()) + poke8(kAirJump, kState, 4) +
+        std::to_string(kAirJump + (a.special ? 17 : 5)) + " press button1\n";
     whole_run::options o = whole_run::run_options(s, kAirFrames, 300, 1, 120);
     for (uint64_t f = kAirJump; f <= kAirFrames; ++f) o.pictures.push_back(f);
     figure_depth::watch_figures(o);
     o.watch.push_back({kCharacter, 1});
     o.watch.push_back({kAction, 1});
     return o;
+}
+
+std::vector<air_attack> air_attacks() {
+    std::vector<air_attack> v;
+    for (uint8_t c = 0; c < 4; ++c)
+        for (const bool special : {false, true}) v.push_back({c, special, false});
+    v.push_back({1, true, true});
+    return v;
 }
 
 // The figure check's verdict but for its paragraph of figures listed and
@@ -771,23 +876,72 @@ std::string but_unshown(const std::string& verdict) {
     return kept;
 }
 
+const whole_run::outcome& air_attack_run(const air_attack& a) {
+    return whole_run::run_once(IRONBELL_PROBE_EXE, a.name(), air_attack_options(a));
+}
+
+// The frame the run's air attack starts (its first state, 32 or 35), once
+// the run has ended cleanly with every picture; 0, with the failure said,
+// otherwise.
+uint64_t air_attack_start(const whole_run::outcome& out, const air_attack& a) {
+    const std::string name = a.name();
+    EXPECT_EQ(out.status, 0) << name << ": " << out.err;
+    EXPECT_EQ(out.pictures.size(), kAirFrames - kAirJump + 1) << name;
+    const uint64_t attack = first(out, kState, a.arc() ? 35 : 32, kAirJump);
+    EXPECT_GT(attack, 0u) << name;
+    return out.status == 0 && out.pictures.size() == kAirFrames - kAirJump + 1 ? attack : 0;
+}
+
 TEST(MovesRun, EveryCharactersAirAttacksLandWhereTheKickMeets) {
-    for (uint8_t c = 0; c < 4; ++c)
-        for (const bool special : {false, true}) {
-            const std::string name = "air_attack_" + std::to_string(c) + (special ? "_special" : "_jump");
-            const auto& out = whole_run::run_once(IRONBELL_PROBE_EXE, name, air_attack_options(c, special));
-            ASSERT_EQ(out.status, 0) << name << ": " << out.err;
-            ASSERT_EQ(out.pictures.size(), kAirFrames - kAirJump + 1) << name;
-            const bool arc = special && c == 1;
-            const uint64_t attack = first(out, kState, arc ? 35 : 32, kAirJump);
-            ASSERT_GT(attack, 0u) << name;
-            EXPECT_EQ(out.value_at(kCharacter, attack), c) << name;
-            EXPECT_EQ(out.value_at(kAction, attack), special ? 6u : 5u) << name;
-            figure_depth::figure_rules rules;
-            rules.judged = {{kAirJump, kAirFrames}};
-            rules.must_strike = !arc;
-            EXPECT_EQ(but_unshown(figure_depth::figures_hold(out, rules)), "") << name;
+    for (const air_attack& a : air_attacks()) {
+        const std::string name = a.name();
+        const auto& out = air_attack_run(a);
+        const uint64_t attack = air_attack_start(out, a);
+        if (attack == 0) continue;
+        EXPECT_EQ(out.value_at(kCharacter, attack), a.character) << name;
+        EXPECT_EQ(out.value_at(kAction, attack), a.special ? 6u : 5u) << name;
+        figure_depth::figure_rules rules;
+        rules.judged = {{kAirJump, kAirFrames}};
+        rules.must_strike = !a.arc() || a.turned;
+        EXPECT_EQ(but_unshown(figure_depth::figures_hold(out, rules)), "") << name;
+    }
+}
+
+// The same air attacks land once each: the kick comes down through the
+// skeleton's body for several frames, and the box is tested in every one
+// of them, but the skeleton, struck, stays untouchable until the kick has
+// passed. Its energy falls once, and the flash, the white disc, shows once.
+// The arc swung back through the skeleton passes through its body for
+// longer than the skeleton's stun lasts (5 frames from the blow: the
+// longest its state table holds, enemies.cpp), and may land a second
+// time: never sooner than that, each landing with its one flash.
+constexpr uint64_t kUntouchable = 5;  // frames from a blow on the skeleton to its next
+
+TEST(MovesRun, EveryCharactersAirAttacksLandOnceOnTheSkeleton) {
+    for (const air_attack& a : air_attacks()) {
+        const std::string name = a.name();
+        const auto& out = air_attack_run(a);
+        const uint64_t attack = air_attack_start(out, a);
+        if (attack == 0) continue;
+        const auto span = air_attack_span(out, attack, kAirFrames);
+        ASSERT_LE(span.second + 2, kAirFrames) << name << ": the attack ends in the run";
+        const air_landings l = landings_of(out, span);
+        size_t landed = 0;
+        for (const auto& [object, frames] : l.blows) {
+            landed += frames.size();
+            for (auto f = frames.begin(); std::next(f) != frames.end(); ++f)
+                EXPECT_GE(*std::next(f) - *f, kUntouchable) << name << ": " << l.describe();
         }
+        EXPECT_EQ(l.flashes.size(), landed) << name << ": " << l.describe();
+        if (a.turned) {
+            EXPECT_EQ(l.blows.size(), 1u) << name << ": " << l.describe();
+            EXPECT_LE(landed, 2u) << name << ": " << l.describe();
+        } else {
+            const size_t expected = a.arc() ? 0 : 1;
+            EXPECT_EQ(l.blows.size(), expected) << name << ": " << l.describe();
+            EXPECT_EQ(landed, expected) << name << ": " << l.describe();
+        }
+    }
 }
 
 // Checkpoints of the run recorded once with one time slice; the runs with 7

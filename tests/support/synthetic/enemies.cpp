@@ -3,8 +3,8 @@
 // Two kinds enter the area from its spawn list as the camera starts:
 // - the "stalker", enemy kind 3 on the state dispatcher: it seeks a target
 //   slot, then walks up to stand beside its target player; a hit runs the
-//   platform enemies' hit reaction, then a one-frame stun (the scripted
-//   entrance ended at once, listed by its ground line), the defeating hit
+//   platform enemies' hit reaction, then a stun of 10 frames (the scripted
+//   entrance's timed wait, listed by its ground line), the defeating hit
 //   their defeat pop, rise, fall and shrink, after which it leaves the area;
 // - the "pacer", a platform enemy of AI type 0: it waits and walks to and fro
 //   on its one segment, and reacts and falls like the stalker when beaten;
@@ -95,9 +95,11 @@ constexpr uint32_t kKind58Thresholds = 0x06C9E0;       // 16 offsets, then the l
 constexpr uint32_t kKind58Values = 0x06CA08;           // 16 offsets, then the list
 constexpr uint32_t kKind58Offsets = 0x06CA30;          // 16 x (s16 dx, s16 dy)
 constexpr uint32_t kStalkerStunAnimations = 0x06CA70;  // u32 per entrance command, 7
-constexpr uint32_t kStalkerStunScript = 0x06CA8C;      // one entrance command
-constexpr uint32_t kKind58PatternData = 0x114000;      // the boxes and attacks of both patterns
-constexpr uint32_t kAnimations = 0x134C00;             // scripts, then frames
+constexpr uint32_t kStalkerStunScript = 0x06CA8C;      // one entrance command and its frames
+// The stalker's stun: frames it stands hurt and untouchable after a blow.
+constexpr uint16_t kStunFrames = 4;
+constexpr uint32_t kKind58PatternData = 0x114000;  // the boxes and attacks of both patterns
+constexpr uint32_t kAnimations = 0x134C00;         // scripts, then frames
 constexpr uint32_t kFrames = kAnimations + 0x100;
 constexpr uint32_t kFramesEnd = rom::leap_animation;  // the leaper's animations (generic_ai.cpp) follow
 
@@ -605,11 +607,14 @@ void plant_dispatcher_kinds(rom_builder& rom, const pictures& p) {
     // stun; 21-22 knock-back, 23-26 the defeat, as the platform enemies run
     // them.
     // The stun (the hit reaction's state on the ground, the platform
-    // enemies' 19) is the scripted entrance ended at once: the stalker shows
-    // its hurt pose, untouchable, and stands touchable again in the same
-    // frame, seeking (state 1), listed by its ground line as in every other
-    // state. The platform enemies' own stun lists it by its height (0),
-    // behind every figure it stands with. The entrance reads its command
+    // enemies' 19) is the scripted entrance's timed wait: the stalker shows
+    // its hurt pose, standing still and untouchable, for kStunFrames frames,
+    // then seeks again (state 1), listed by its ground line throughout as in
+    // every other state. An air attack's kick, tested every frame while it
+    // comes down through the stalker, so lands on it once; the next punch of
+    // a chain (12 frames on) finds it touchable again. The platform enemies'
+    // own stun lists it by its height (0), behind every figure it stands
+    // with, and can hold it no more than 4 frames. The entrance reads its command
     // from the object's script pointer, which the stalker's set-up leaves
     // as the object template has it (kStalkerStunScript), and its animation
     // by command from the animation set's first entry; it queues the
@@ -654,11 +659,14 @@ void plant_dispatcher_kinds(rom_builder& rom, const pictures& p) {
     for (uint32_t c = 0; c < 7; ++c)
         rom.put32(kStalkerStunAnimations + 4 * c, p.stalker_hurt,
                   "stalker stun animation by entrance command");
-    // The stun's script: entrance command 6, the end at once (crowd.cpp
-    // plants the commands). Every object the pools hand out starts with it
-    // as its script pointer (the template's); the stalker's set-up keeps it,
-    // and no other object reads it before it sets its own.
-    rom.put8(kStalkerStunScript, 6, "stalker stun script: entrance command 6, the end");
+    // The stun's script: entrance command 5, the timed wait, and its frames
+    // (a 16-bit count after the command byte; crowd.cpp plants the
+    // commands). Every object the pools hand out starts with it as its
+    // script pointer (the template's); the stalker's set-up keeps it, and no
+    // other object reads it before it sets its own.
+    rom.put8(kStalkerStunScript, 5, "stalker stun script: entrance command 5, the timed wait");
+    rom.put8(kStalkerStunScript + 1, kStunFrames & 0xFF, "stalker stun script: frames");
+    rom.put8(kStalkerStunScript + 2, kStunFrames >> 8, "stalker stun script: frames");
     rom.put32(rom::object_template + object_record::next_script, kStalkerStunScript,
               "object template: script pointer (the stalker's stun)");
     // The seek state's animation is what a held enemy shows: the held state

@@ -51,8 +51,8 @@ const std::vector<span> kMoves = {
     // player; button 1 again throws it.
     {260, 340, kRight},
     {340, 341, kButton1},
-    {359, 360, kButton1},  // the grab
-    {369, 370, kButton1},  // the throw
+    {363, 364, kButton1},  // the grab
+    {373, 374, kButton1},  // the throw
     // Held (from stream frame 420): struggling, a new direction every
     // other frame.
     {430, 431, kLeft},

@@ -227,7 +227,9 @@ void plant_play(rom_builder& rom) {
     // pixels ahead (as far as the shoe) and from 4 to 20 up (the kick 7 to
     // 15 up), so that it meets an enemy's body (12 pixels either side of its
     // x, up to 28 high) only while the shoe is in it: within 24 pixels ahead,
-    // less than 24 up.
+    // less than 24 up. The skeleton a kick strikes stays untouchable while
+    // the kick comes down through it (its stun, enemies.cpp), so the kick
+    // lands on it once.
     for (uint32_t a = 0; a < 10; ++a) rom.put8(rom::strike_frame + a, 1, "attack strike frames");
     const uint32_t attack_boxes = b.here();
     for (uint32_t a = 0; a < 10; ++a)

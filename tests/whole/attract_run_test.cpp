@@ -86,6 +86,10 @@ constexpr uint64_t kRankingPicture = 2660;
 // The presentation scene's first frames (it starts at frame 665), each
 // pictured.
 constexpr uint64_t kSceneStartFirst = 665, kSceneStartLast = 685;
+// The title's background scene from the frame its falling piece has rolled
+// off the screen (it lands at about frame 241, bounces and rolls away within
+// 24 frames) to its end.
+constexpr uint64_t kFallenGone = 280;
 // The demo runs within these frames.
 constexpr uint64_t kDemoFiguresFirst = 1150, kDemoFiguresLast = 2600;
 
@@ -128,6 +132,8 @@ whole_run::options attract_options(int slices) {
     for (uint64_t f = kSceneStartFirst; f <= kSceneStartLast; ++f) o.pictures.push_back(f);
     // The title's background scene, one turn of its effect emitter's particles.
     for (uint64_t f = kTitleScenePicture - 16; f < kTitleScenePicture; ++f) o.pictures.push_back(f);
+    // And through the scene, after the falling piece has landed and gone.
+    for (uint64_t f = kFallenGone; f < kSceneStartFirst; f += 40) o.pictures.push_back(f);
     // Every picture while the first blows land on the skeleton (1235, 1247).
     for (uint64_t f = 1231; f <= 1251; ++f)
         if (f % 10) o.pictures.push_back(f);
@@ -586,10 +592,12 @@ TEST(AttractRun, TextsShowInThePicture) {
 // The title's background scene as a player watches it: its effect emitter
 // makes a particle a frame at the next of its 16 places, so that the
 // particles chase each other along them. Through 16 frames (one turn) they
-// stay in one place of the screen, no more than 96 pixels across, in the
-// band between the flying pieces' row and the game's prompt (y 72-111,
-// away from the pieces that pass the screen's edges): a wheel that turns in
-// its place, not a streak across the screen.
+// stay in one place of the screen, in the band between the flying pieces'
+// row and the game's prompt (y 72-111, away from the pieces that pass the
+// screen's edges): a wheel that turns in its place, 160 to 224 pixels
+// across, not a streak across the screen, nor a clump of pictures piled on
+// each other (in every frame the emitter and the particles alive light at
+// least three pictures' worth of pixels: they stand apart).
 TEST(AttractRun, TheTitleScenesParticlesTurnInOnePlace) {
     const auto& out = attract_run();
     int left = 320, right = -1, looked = 0;
@@ -606,11 +614,32 @@ TEST(AttractRun, TheTitleScenesParticlesTurnInOnePlace) {
                     right = std::max(right, x);
                     ++lit;
                 }
-        EXPECT_GE(lit, 2 * 16 * 16) << "frame " << f << ": the emitter and its particles";
+        EXPECT_GE(lit, 3 * 16 * 16) << "frame " << f << ": the emitter and its particles, apart";
         ++looked;
     }
     EXPECT_EQ(looked, 16);
-    EXPECT_LE(right - left + 1, 96) << "the particles span x " << left << "-" << right;
+    EXPECT_GE(right - left + 1, 160) << "the particles span x " << left << "-" << right;
+    EXPECT_LE(right - left + 1, 224) << "the particles span x " << left << "-" << right;
+}
+
+// The title's background scene: the falling piece comes down the right edge,
+// lands at y 200, bounces and rolls off the screen. Nothing is left in the
+// bottom-right corner (x 288-319, y 168-215, beside the credit line) for the
+// rest of the scene: a picture stuck there reads as a fault.
+TEST(AttractRun, TheTitleScenesFallingPieceRollsAwayAfterItLands) {
+    const auto& out = attract_run();
+    int looked = 0;
+    for (uint64_t f = kFallenGone; f < kSceneStartFirst; f += 40) {
+        ASSERT_EQ(out.value_at(var::game_mode, f), mode(3, 15)) << "frame " << f << ": the title's scene";
+        const auto it = out.pictures.find(f);
+        ASSERT_NE(it, out.pictures.end()) << "no picture of frame " << f;
+        int lit = 0;
+        for (int y = 168; y < 216; ++y)
+            for (int x = 288; x < 320; ++x) lit += it->second.at(x, y) != 0;
+        EXPECT_EQ(lit, 0) << "frame " << f << ": a picture in the bottom-right corner";
+        ++looked;
+    }
+    EXPECT_GE(looked, 9);
 }
 
 // The presentation scene's drop-in sprite shows first as it falls: the game

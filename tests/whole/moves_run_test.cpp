@@ -608,8 +608,9 @@ TEST(MovesRun, TheHeldStalkerStrugglesAndTheThrowBurstsOnIt) {
 
 // Held by the stalker: the player hangs beside it (64 units off, negated
 // when the stalker is mirrored; 4 up the ground line), loses the hold's damage once and a unit every 16
-// frames, and struggling (a new direction every other frame) breaks the hold long before its 240 frames; the
-// controller then clears the hold byte, places the player free, and the release knocks it down and up again.
+// frames, and struggling (button 1 pressed anew every other frame) breaks the hold long before its 240
+// frames; the controller then clears the hold byte, places the player free, and the release knocks it down
+// and up again.
 TEST(MovesRun, HeldByTheStalkerTheStruggleBreaksFree) {
     const auto& out = moves_run();
     const uint64_t held = first(out, kState, 41, kFirstHold);
@@ -795,6 +796,52 @@ TEST(MovesRun, TheLowerOfTwoFiguresIsInFront) {
     const auto& out = moves_run();
     ASSERT_GE(out.pictures.size(), 200u);
     EXPECT_EQ(figure_depth::lower_in_front(out, 80, true), "");
+}
+
+// After the re-entry the demo plays on as a person would to its end (the
+// coin): the blue figure walks, jumps and strikes, its place in the picture
+// changing in every half second but one; and, never held there, it turns round
+// at most twice in any second (a struggle's presses that turn it every
+// other frame are a shiver unless an enemy holds it).
+TEST(MovesRun, AfterTheReEntryTheDemoPlaysOnWithoutAShiver) {
+    const auto& out = moves_run();
+    ASSERT_GE(out.pictures.size(), 200u);
+    const uint64_t standing = first(out, kState, 2, first(out, kState, 47, kSecondHold));
+    ASSERT_GT(standing, 0u);
+    // The mean column of the figure's blue pixels, -1 if none show.
+    auto blue_x = [&](uint64_t f) {
+        const auto& p = out.pictures.at(f);
+        long sum = 0, n = 0;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const uint32_t c = p.at(x, y);
+                if ((c & 0xFF) > 150 && (c >> 16) < 120 && ((c >> 8) & 0xFF) < 140) sum += x, ++n;
+            }
+        return n < 20 ? -1.0 : double(sum) / double(n);
+    };
+    const uint64_t from = kSecondDemoStart + (standing - kSecondDemoStart + 9) / 10 * 10;
+    int seconds = 0, moving = 0;
+    for (uint64_t f = from; f + 30 <= kCoin; f += 30, ++seconds) {
+        const double a = blue_x(f), b = blue_x(f + 30);
+        ASSERT_GE(a, 0) << "frame " << f;
+        moving += std::abs(a - b) >= 4;
+    }
+    EXPECT_GE(seconds, 5);
+    EXPECT_GE(moving, seconds - 1) << "of " << seconds << " half seconds from frame " << from;
+    // Facing (the flags' mirror bit) by frame, outside the holds.
+    std::map<uint64_t, int> turns;
+    int facing = -1;
+    uint64_t state = 0;
+    for (const auto& c : out.changes) {
+        if (c.frame < kSecondDemoStart || c.frame >= kCoin) continue;
+        if (c.address == kState) state = c.value;
+        if (c.address != kFlags) continue;
+        const int now = (c.value & 0x40) != 0;
+        if (facing >= 0 && now != facing && (state < 41 || state > 45))
+            ++turns[(c.frame - kSecondDemoStart) / 60];
+        facing = now;
+    }
+    for (auto [second, n] : turns) EXPECT_LE(n, 2) << "second " << second << " of the demo";
 }
 
 // Every figure of the second demo and the play after it shows, once, on

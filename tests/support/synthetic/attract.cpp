@@ -9,6 +9,7 @@
 // in blocks of our own choosing: kData below (0x138000-0x13BFEF), the table
 // of stage 0's object lists (0x13BFF0) and the demo input stream from
 // kDemoStream (0x13C000-0x13D5DF).
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -100,8 +101,8 @@ void plant_sprite_picture(rom_builder& rom) {
 // chutes); so the closing text keeps two empty rows above the prompts, and
 // the pieces that cross the bottom rows do so at the screen's edges, beside
 // every chute's texts: the third flying piece rises up the left edge (x 4-19)
-// and the falling piece comes down the right edge (x 304-319) and lands
-// there, at y 200.
+// and the falling piece comes down the right edge (x 304-319), lands there,
+// at y 200, and rolls off the screen.
 void plant_title(block& data, uint32_t stage0_areas) {
     rom_builder& rom = data.rom();
     // Title text records, ended by a 0 halfword.
@@ -145,18 +146,24 @@ void plant_title(block& data, uint32_t stage0_areas) {
     const uint32_t piece_script = still_script_in_block(data, {0}, "flying piece script");
     const uint32_t still_script = still_script_in_block(data, {-8, 8}, "still picture script");
     // The accelerating piece runs four frames of 6 frames each and loops, so it
-    // goes when its animation comes back to frame 0; the falling piece's two
-    // frames loop once it has landed.
+    // goes when its animation comes back to frame 0. The falling piece shows
+    // its first frame as it falls; once it has landed, its animation bounces
+    // it 4 pixels up and back, then rolls it off the right edge (its picture,
+    // x 304-319 at its place, past x 320 in 4-pixel steps), where its last
+    // frame leaves it: a piece that falls, bounces and rolls away, not one
+    // stuck in the corner.
     const uint32_t spin_at = data.take(1 + 2 * 5);
     std::vector<uint32_t> spin_frames;
     for (int16_t k = 0; k < 4; ++k)
         spin_frames.push_back(put_frame(data, {static_cast<int16_t>(2 * k)}, "accelerating piece frames"));
     put_script(rom, spin_at, 6, spin_frames, -2, "accelerating piece script");
-    const uint32_t fall_at = data.take(1 + 2 * 3);
-    put_script(
-        rom, fall_at, 8,
-        {put_frame(data, {0}, "falling piece frames"), put_frame(data, {0}, "falling piece frames", 4)}, -2,
-        "falling piece script");
+    constexpr int16_t kFallFrames[][2] = {{0, 0}, {0, -4}, {0, -2}, {0, 0}, {4, 0},
+                                          {8, 0}, {12, 0}, {16, 0}, {20, 0}};
+    const uint32_t fall_at = data.take(1 + 2 * (std::size(kFallFrames) + 1));
+    std::vector<uint32_t> fall_frames;
+    for (const auto& f : kFallFrames)
+        fall_frames.push_back(put_frame(data, {f[0]}, "falling piece frames", f[1]));
+    put_script(rom, fall_at, 3, fall_frames, -1, "falling piece script");
     const title_type types[8] = {
         {piece_script, 20, 40, 40, 1, 0},    // flies right
         {piece_script, 40, 280, 60, -1, 0},  // flies left
@@ -211,23 +218,27 @@ void plant_title(block& data, uint32_t stage0_areas) {
     // at the next of the 16 places, so whatever the places, the pattern comes
     // round every 16 frames: laid along a line, the few particles alive at
     // once race across it and jump back. Ours lie on a ring, 16 points
-    // round an ellipse 64 x 20 pixels about the emitter's own picture, so the
-    // particles chase each other round it, a wheel turning about four times
-    // a second (about 10 pixels a frame), and stay in its place. The emitter
-    // stands at (0, 0); its picture is drawn in the middle of the ring, at
-    // (152, 86), and the ring's pictures cover y 76-111, between the flying
-    // pieces' row at y 60 and the game's own prompt on row 14 (on the title
-    // and in presentation scene 3).
+    // round a flat ellipse 192 x 20 pixels about the emitter's own picture,
+    // so the particles chase each other round it, a wheel turning about four
+    // times a second, and stay in its place. The points lie 24 pixels apart
+    // along the ellipse, so that the 16 x 16 pictures of neighbouring
+    // particles stand apart and the ring reads as one, not as a clump. The
+    // emitter stands at (0, 0); its picture is drawn in the middle of the
+    // ring, at (152, 86), and the ring's pictures cover x 48-263, y 76-111,
+    // between the flying pieces' row at y 60 and the game's own prompt on
+    // row 14 (on the title and in presentation scene 3), clear of the pieces
+    // that pass the screen's edges.
     constexpr int16_t kHubX = 152, kHubY = 86;
     const uint32_t emitter_frame = put_frame(data, {kHubX}, "emitter frame", kHubY);
     const uint32_t particle_frame = put_frame(data, {0}, "particle frame");
     put_open_script(rom, rom::emitter_script, 0, {emitter_frame}, "emitter script");
     put_script(rom, rom::particle_script, 4, {particle_frame}, -1, "particle script");
-    // Place j at angle 2 pi j / 16 clockwise from the right (y grows
-    // downwards), rounded to the pixel: (round(32 cos), round(10 sin)).
-    constexpr int16_t kRing[16][2] = {{32, 0},  {30, 4},  {23, 7},  {12, 9},   {0, 10},   {-12, 9},
-                                      {-23, 7}, {-30, 4}, {-32, 0}, {-30, -4}, {-23, -7}, {-12, -9},
-                                      {0, -10}, {12, -9}, {23, -7}, {30, -4}};
+    // Place j clockwise from the right (y grows downwards), j sixteenths of
+    // the way round the ellipse (96 cos t, 10 sin t) by length, rounded to
+    // the pixel.
+    constexpr int16_t kRing[16][2] = {{96, 0},  {73, 6},   {49, 9},  {24, 10},  {0, 10},   {-24, 10},
+                                      {-49, 9}, {-73, 6},  {-96, 0}, {-73, -6}, {-49, -9}, {-24, -10},
+                                      {0, -10}, {24, -10}, {49, -9}, {73, -6}};
     for (uint16_t j = 0; j < 16; ++j) {
         rom.put16(rom::particle_places + 4u * j, static_cast<uint16_t>(kHubX + kRing[j][0]),
                   "particle positions");

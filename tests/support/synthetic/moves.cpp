@@ -53,28 +53,48 @@ const std::vector<span> kMoves = {
     {340, 341, kButton1},
     {363, 364, kButton1},  // the grab
     {373, 374, kButton1},  // the throw
-    // Held (from stream frame 420): struggling, a new direction every
-    // other frame.
-    {430, 431, kLeft},
-    {432, 433, kRight},
-    {434, 435, kLeft},
-    {436, 437, kRight},
-    {438, 439, kLeft},
-    {440, 441, kRight},
-    {442, 443, kLeft},
-    {444, 445, kRight},
-    {446, 447, kLeft},
-    {448, 449, kRight},
-    {450, 451, kLeft},
-    {452, 453, kRight},
-    {454, 455, kLeft},
-    {456, 457, kRight},
-    {458, 459, kLeft},
-    {460, 461, kRight},
-    {462, 463, kLeft},
-    {464, 465, kRight},
-    {466, 467, kLeft},
-    {468, 469, kRight},
+    // Held (from stream frame 420, in the run that plants a hold): the
+    // struggle, button 1 pressed anew every other frame; free, the same
+    // presses are a flurry of blows.
+    {430, 431, kButton1},
+    {432, 433, kButton1},
+    {434, 435, kButton1},
+    {436, 437, kButton1},
+    {438, 439, kButton1},
+    {440, 441, kButton1},
+    {442, 443, kButton1},
+    {444, 445, kButton1},
+    {446, 447, kButton1},
+    {448, 449, kButton1},
+    {450, 451, kButton1},
+    {452, 453, kButton1},
+    {454, 455, kButton1},
+    {456, 457, kButton1},
+    {458, 459, kButton1},
+    {460, 461, kButton1},
+    {462, 463, kButton1},
+    {464, 465, kButton1},
+    {466, 467, kButton1},
+    {468, 469, kButton1},
+    // Then a jump and back to the left of the floor, and a long walk
+    // across it to the right (one press, held: the run that plants a second
+    // hold, at stream frame 560, lets it run its full length).
+    {474, 475, kButton2},
+    {480, 556, kLeft},
+    {560, 806, kRight},
+    // Back to the left, blows, a jump attack, to the right again with a
+    // jump, and left to the demo's end.
+    {820, 821, kButton2},
+    {850, 900, kLeft},
+    {904, 905, kButton1},
+    {916, 917, kButton1},
+    {940, 941, kButton2},
+    {944, 945, kButton1},
+    {990, 1040, kRight},
+    {1000, 1001, kButton2},
+    {1050, 1110, kLeft},
+    {1070, 1071, kButton2},
+    {1090, 1091, kButton1},
 };
 
 // Angles of the arc special (1,024 to a turn; the sine table has 1,280

@@ -447,18 +447,31 @@ void expect_behind_at_start(const whole_run::outcome& out, uint32_t o) {
     EXPECT_TRUE(faces_right(out, o, kInPlace)) << "the pacer faces away from the player";
 }
 
+// The behind run's pacer and the frames in which it started its throws,
+// the scene's start checked first.
+struct behind_scene {
+    uint32_t pacer = 0;
+    std::vector<uint64_t> throws;
+};
+void read_behind_scene(const whole_run::outcome& out, behind_scene& scene) {
+    ASSERT_EQ(out.status, 0) << out.err;
+    scene.pacer = pacer(out);
+    ASSERT_NE(scene.pacer, 0u);
+    expect_behind_at_start(out, scene.pacer);
+    scene.throws = throws_from(out, scene.pacer, kInPlace);
+    ASSERT_FALSE(scene.throws.empty()) << "it throws once it faces the player";
+}
+
 // Every throw starts with the pacer facing the player, and every fireball
 // sets out on the player's side of it and flies, frame by frame, the way
 // the player stood as it set out: none flies away from the player. (One
 // that misses, the player having stepped out of its line, flies on past.)
 TEST(PacerThrowRun, BehindThePacerEveryFireballFliesAtThePlayer) {
     const auto& out = behind_run();
-    ASSERT_EQ(out.status, 0) << out.err;
-    const uint32_t o = pacer(out);
-    ASSERT_NE(o, 0u);
-    expect_behind_at_start(out, o);
-    const std::vector<uint64_t> throws = throws_from(out, o, kInPlace);
-    ASSERT_FALSE(throws.empty()) << "it throws once it faces the player";
+    behind_scene scene;
+    ASSERT_NO_FATAL_FAILURE(read_behind_scene(out, scene));
+    const uint32_t o = scene.pacer;
+    const std::vector<uint64_t>& throws = scene.throws;
     for (uint64_t f : throws) {
         const int player_side = side_of(out.value_at(o + ob::world_x, f), out.value_at(kPlayerX, f));
         EXPECT_EQ(faces_right(out, o, f) ? 1 : -1, player_side) << "throw started in frame " << f;
@@ -491,12 +504,10 @@ TEST(PacerThrowRun, BehindThePacerEveryFireballFliesAtThePlayer) {
 // the band it throws no more and paces on.
 TEST(PacerThrowRun, ThePacerPacesWhileThePlayerIsBehindItOrOutOfItsBand) {
     const auto& out = behind_run();
-    ASSERT_EQ(out.status, 0) << out.err;
-    const uint32_t o = pacer(out);
-    ASSERT_NE(o, 0u);
-    expect_behind_at_start(out, o);
-    const std::vector<uint64_t> throws = throws_from(out, o, kInPlace);
-    ASSERT_FALSE(throws.empty());
+    behind_scene scene;
+    ASSERT_NO_FATAL_FAILURE(read_behind_scene(out, scene));
+    const uint32_t o = scene.pacer;
+    const std::vector<uint64_t>& throws = scene.throws;
     std::set<uint64_t> xs;
     for (const auto& c : out.changes_in(o + ob::world_x, kInPlace, throws.front())) xs.insert(c.value);
     EXPECT_GE(xs.size(), 10u) << "walked before its first throw, from frame " << kInPlace << " to "

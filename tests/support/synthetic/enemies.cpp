@@ -3,7 +3,7 @@
 // Two kinds enter the area from its spawn list as the camera starts:
 // - the "stalker", enemy kind 3 on the state dispatcher: it seeks a target
 //   slot, then walks up to stand beside its target player; a hit runs the
-//   platform enemies' hit reaction, then a stun of 10 frames (the scripted
+//   platform enemies' hit reaction, then a stun of 4 frames (the scripted
 //   entrance's timed wait, listed by its ground line), the defeating hit
 //   their defeat pop, rise, fall and shrink, after which it leaves the area;
 // - the "pacer", a platform enemy of AI type 0: it waits and walks to and fro

@@ -76,23 +76,25 @@ const std::vector<span> kMoves = {
     {464, 465, kButton1},
     {466, 467, kButton1},
     {468, 469, kButton1},
-    // Then a jump and back to the left of the floor, and a long walk
-    // across it to the right (one press, held: the run that plants a second
-    // hold, at stream frame 560, lets it run its full length).
+    // Then a jump and, once landed, back to the left of the floor, and a
+    // long walk across it to the right (one press, held: the run that plants
+    // a second hold, at stream frame 560, lets it run its full length). A
+    // walk starts its stride from a press made on the ground: each walk
+    // below is pressed after the jump before it has landed.
     {474, 475, kButton2},
-    {480, 556, kLeft},
+    {540, 556, kLeft},
     {560, 806, kRight},
     // Back to the left, blows, a jump attack, to the right again with a
     // jump, and left to the demo's end.
     {820, 821, kButton2},
-    {850, 900, kLeft},
+    {884, 906, kLeft},
     {904, 905, kButton1},
     {916, 917, kButton1},
     {940, 941, kButton2},
     {944, 945, kButton1},
-    {990, 1040, kRight},
+    {990, 1020, kRight},
     {1000, 1001, kButton2},
-    {1050, 1110, kLeft},
+    {1050, 1090, kLeft},
     {1070, 1071, kButton2},
     {1090, 1091, kButton1},
 };

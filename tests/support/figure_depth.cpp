@@ -902,13 +902,13 @@ std::string figures_hold(const whole_run::outcome& out, const figure_rules& rule
     // as the hold starts, and never nearer the player's middle than
     // `held_apart` pixels while held and thrown.
     faults inside;
+    uint64_t last = 0;
+    for (const auto& c : out.changes) last = std::max(last, c.frame);
     for (uint32_t slot = 0; slot < 4; ++slot) {
         const uint32_t pr = var::player_records + 0x100 * slot;
         const auto changes = std::find_if(out.changes.begin(), out.changes.end(),
                                           [&](const auto& c) { return c.address == pr + ob::state; });
         if (changes == out.changes.end()) continue;
-        uint64_t last = 0;
-        for (const auto& c : out.changes) last = std::max(last, c.frame);
         bool before = false;
         for (uint64_t frame = changes->frame; frame <= last; ++frame) {
             const uint64_t st = f.at(pr + ob::state, frame);

@@ -492,7 +492,7 @@ TEST(PlayRun, TheSecondAreasTouchObjectsStandWholeOnTheFloor) {
             EXPECT_TRUE(y + 15 == ground[0] || y + 15 == ground[1])
                 << "frame " << f << ": a square's bottom row " << y + 15 << ", the ground lines " << ground[0]
                 << " and " << ground[1];
-            EXPECT_GE(y, 72) << "frame " << f << ": on the floor";
+            EXPECT_GE(y, figure_depth::kFloorTop) << "frame " << f << ": on the floor";
         }
         EXPECT_GE(squares[1].first - squares[0].first, 16 + 8) << "frame " << f << ": apart";
     }

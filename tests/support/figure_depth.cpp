@@ -712,15 +712,18 @@ bool solid_box(const placed& p, int& x0, int& y0, int& x1, int& y1) {
 }
 
 // Whether the burst `b` lies on the figure `q` struck: the middle of the
-// burst's solid pixels within `reach` pixels of the box of the figure's
-// solid pixels (a spark stands where the blow met the body: a kick's high
-// on it, or where a foot met it, short of its body). A burst off by half a
-// figure does not.
-bool lies_on(const placed& b, const placed& q, int reach) {
+// burst's solid pixels within the box of the figure's, give or take 2
+// pixels across and `reach` up and down (a spark stands where the blow
+// met the body, a kick's high on it). Where the striker faces the figure
+// (`toward`), the middle may stand up to `reach` short of it, between the
+// two, where a kick's foot met it. A burst 30 pixels off, or on the
+// striker's own chest while the figure struck stands behind it, does not.
+bool lies_on(const placed& b, const placed& q, int reach, bool toward) {
     int bx0, by0, bx1, by1, qx0, qy0, qx1, qy1;
     if (!solid_box(b, bx0, by0, bx1, by1) || !solid_box(q, qx0, qy0, qx1, qy1)) return false;
     const int mx = (bx0 + bx1) / 2, my = (by0 + by1) / 2;
-    return mx >= qx0 - reach && mx <= qx1 + reach && my >= qy0 - reach && my <= qy1 + reach;
+    const int across = toward ? reach : 2;
+    return mx >= qx0 - across && mx <= qx1 + across && my >= qy0 - reach && my <= qy1 + reach;
 }
 
 // The striker of a blow on `struck` in `frame`: its last attacker, when
@@ -796,7 +799,14 @@ void judge_bursts(const fields& f, const synthetic::rom_builder& rom, const std:
                 where += u;
                 continue;
             }
-            if (lies_on(b.p, q, rules.reach)) {
+            // Whether the striker faces the figure it struck.
+            bool toward = false;
+            placed s{};
+            if (const uint32_t by = striker_of(f, all, w.struck, w.frame);
+                by && place_at(f, rom, palette, by, w.frame, s, true) == shows::figure)
+                toward =
+                    ((f.at(by + ob::flags, w.frame) >> object_flag::mirror_x) & 1) ? q.x > s.x : q.x < s.x;
+            if (lies_on(b.p, q, rules.reach, toward)) {
                 on = true;
                 paired[i] = true;
             } else {

@@ -271,9 +271,12 @@ void watch_figures(whole_run::options& o);
 //   it and did not the frame before, or was taken from its pool anew),
 //   lies on a figure struck in that frame or the two before (a player
 //   beaten by a blow that took its last point among them): the middle of
-//   its solid pixels within `reach` pixels of the box of the struck
-//   figure's solid pixels. A burst where no blow landed, or off by half a
-//   figure, fails.
+//   its solid pixels within the box of the struck figure's solid pixels,
+//   give or take 2 pixels across (`reach` where the striker faces the
+//   figure: the spark may stand where a foot met it, short of its body)
+//   and `reach` up and down. A burst where no blow landed, off by half a
+//   figure, or on the striker's own chest while the figure struck stands
+//   behind it, fails.
 // - Every blow that lands shows a burst that first shows on its struck
 //   figure in that frame or the two after, but a thrown object's (the
 //   striker's own figure farther than `reach` from the struck one, an

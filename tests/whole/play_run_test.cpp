@@ -130,8 +130,8 @@ whole_run::options play_options(int slices) {
                             {kIndicatorBlink, 1},
                             {kIndicatorColour, 2},
                             {ob::attack_pattern, 1}});
-    // The figures through the play, every tenth frame until the player
-    // stands, then while the watcher's enemy swings at it.
+    // The figures through the play, every tenth frame (play_run takes them
+    // all).
     figure_depth::watch_figures(o);
     for (uint64_t f = 400; f < 4200; f += 10) o.pictures.push_back(f);
     // Around each blow on the stalker: the pictures in which the blow lands.
@@ -142,8 +142,15 @@ whole_run::options play_options(int slices) {
 
 const whole_reach::listed kReach("play", [] { return play_options(1); });
 
+// The run the tests read: it also takes a picture of every frame the
+// figure check judges, from the player's appearance to the area change
+// (the reach test and the other slicings need none of them).
 const whole_run::outcome& play_run() {
-    return whole_run::run_once(IRONBELL_PROBE_EXE, "play", play_options(1));
+    whole_run::options o = play_options(1);
+    for (uint64_t f = 400; f <= play_script::kAreaRequest; ++f) o.pictures.push_back(f);
+    std::sort(o.pictures.begin(), o.pictures.end());
+    o.pictures.erase(std::unique(o.pictures.begin(), o.pictures.end()), o.pictures.end());
+    return whole_run::run_once(IRONBELL_PROBE_EXE, "play", o);
 }
 
 // The values a watched address took, each run of equal values once.

@@ -30,6 +30,11 @@ constexpr uint32_t kCopiedCount = 95, kCopiedPart = 96;
 // next vertical blank and is drawn into the picture of the frame after.
 constexpr uint64_t kShownAfter = 2;
 
+// Pixels either side of a figure in which a second drawing of it is looked
+// for; the scenery's colours are those of pixels farther than that from
+// every object.
+constexpr int kBeside = 64;
+
 int s16(uint64_t v) { return int16_t(uint16_t(v)); }
 
 bool in_pool128(uint32_t a) {
@@ -78,6 +83,13 @@ public:
         }
         out = it->second.second;
         return it->second.first;
+    }
+    // The pool object `a`'s changes between free (true) and in use, in frame
+    // order.
+    const std::vector<std::pair<uint64_t, bool>>& free_changes(uint32_t a) const {
+        static const std::vector<std::pair<uint64_t, bool>> none;
+        const auto it = free_.find(a);
+        return it == free_.end() ? none : it->second;
     }
     const std::vector<std::pair<uint64_t, uint64_t>>& of(uint32_t address) const {
         static const std::vector<std::pair<uint64_t, uint64_t>> none;
@@ -132,13 +144,14 @@ struct placed {
     uint32_t object;
     int x0, y0, feet, x;
     bool mirror, ground;
-    bool flung;  // an enemy made intangible: beaten and flung away, or struck this frame
+    bool upside_down;  // mirrored vertically: no figure of the set is drawn so
+    bool flung;        // an enemy made intangible: beaten and flung away, or struck this frame
     outline o;
     uint32_t colours[16];
     uint8_t pen(int x, int y) const {
         const int c = x - x0, r = y - y0;
         if (c < 0 || r < 0 || c >= o.width || r >= o.height) return 0;
-        return o.at(mirror ? o.width - 1 - c : c, r);
+        return o.at(mirror ? o.width - 1 - c : c, upside_down ? o.height - 1 - r : r);
     }
 };
 
@@ -214,13 +227,16 @@ shows place_at(const fields& f, const synthetic::rom_builder& rom, const std::ve
     }
     const bool mirror_x = (flags >> object_flag::mirror_x) & 1,
                mirror_y = (flags >> object_flag::mirror_y) & 1;
-    if (mirror_y) return shows::nothing;  // no figure of the set stands on its head
     const int sx = s16(f.at(a + ob::screen_x, frame)), sy = s16(f.at(a + ob::screen_y, frame));
     // Mirrored, the part's offset turns about the screen place and the
     // picture is read right to left.
     p.mirror = mirror_x != p.o.flipped;
     p.x0 = sx + (mirror_x ? first_pixel(p.o.anchor_x, -p.o.offset_x, p.o.width) : p.o.left);
-    p.y0 = sy + p.o.bottom - (p.o.height - 1);
+    // Mirrored vertically, the part's y offset turns about the screen place
+    // and the picture is read bottom to top.
+    p.upside_down = mirror_y;
+    p.y0 = sy +
+           (mirror_y ? first_pixel(p.o.anchor_y, -p.o.offset_y, p.o.height) : p.o.bottom - (p.o.height - 1));
     p.feet = sy;
     p.ground = s16(f.at(a + ob::height, frame)) == 0;
     p.x = sx;
@@ -245,6 +261,50 @@ bool place(const fields& f, const synthetic::rom_builder& rom, const std::vector
            !p.flung;
 }
 
+// Scenery in front of the figures: a column of one colour from row 80 to
+// row 200, as a pillar of a raised foreground stands the screen's height;
+// a figure's pixel that shows it (and not the figure's own colour) is
+// covered, not missing.
+struct pillars {
+    std::vector<uint8_t> at;
+    std::vector<uint32_t> colour;
+    explicit pillars(const picture_text::picture& picture)
+        : at(size_t(picture.width), 0), colour(size_t(picture.width), 0) {
+        for (int x = 0; x < picture.width && picture.height > 200; ++x) {
+            // One colour in nine rows of ten: text may cross a pillar.
+            std::map<uint32_t, int> n;
+            for (int y = 80; y <= 200; ++y) ++n[picture.at(x, y)];
+            const auto most = std::max_element(
+                n.begin(), n.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+            at[size_t(x)] = most->second * 10 >= 121 * 9;
+            colour[size_t(x)] = most->first;
+        }
+    }
+    bool covers(const picture_text::picture& picture, int x, int y, uint32_t own) const {
+        const uint32_t c = picture.at(x, y);
+        return at[size_t(x)] && c == colour[size_t(x)] && c != own;
+    }
+};
+
+// The pictures of the 64- and 256-byte objects (bursts, and what an enemy
+// throws) that the picture of `shown_frame` shows, placed.
+std::vector<placed> effects_over(const fields& f, const synthetic::rom_builder& rom,
+                                 const std::vector<uint16_t>& palette, uint64_t shown_frame) {
+    std::vector<placed> v;
+    if (shown_frame <= kShownAfter) return v;
+    for (const whole_run::pool& pool : {whole_run::kPool256, whole_run::kPool64})
+        for (uint32_t i = 0; i < pool.count; ++i) {
+            placed p{};
+            if (place_at(f, rom, palette, pool.object(i), shown_frame - kShownAfter, p) == shows::other)
+                v.push_back(std::move(p));
+        }
+    return v;
+}
+
+// A picture whose figures have fewer solid pixels than this in sight is
+// too small a sample for their share of own colours.
+constexpr int kLeastSolid = 200;
+
 }  // namespace
 
 int outline::lift() const {
@@ -264,6 +324,7 @@ bool decode_part(const synthetic::rom_builder& rom, const uint16_t (&w)[8], outl
     out.width = width, out.height = height, out.colour = w[7];
     const int top = first_pixel((w[0] >> 2) & 3, int16_t(w[4]), height);
     out.offset_x = int16_t(w[5]), out.anchor_x = w[0] & 3, out.flipped = (w[0] >> 6) & 1;
+    out.offset_y = int16_t(w[4]), out.anchor_y = (w[0] >> 2) & 3;
     out.left = first_pixel(out.anchor_x, out.offset_x, width);
     out.bottom = top + height - 1;
     out.px.assign(size_t(width * height), 0);
@@ -324,7 +385,8 @@ std::string result::describe() const {
                     " overlaps of figures on the ground (" + std::to_string(alike) +
                     " of one colour group), " + std::to_string(pixels) +
                     " of their common pixels showing one of the two; " + std::to_string(faults.size()) +
-                    " with the lower figure behind";
+                    " with the lower figure behind; least in one picture: " + std::to_string(worst_own) +
+                    " of " + std::to_string(worst_solid) + " in frame " + std::to_string(worst_frame);
     for (size_t i = 0; i < faults.size() && i < 12; ++i) {
         char line[160];
         const fault& f = faults[i];
@@ -350,21 +412,33 @@ result check(const whole_run::outcome& out, const synthetic::rom_builder& rom,
             placed p{};
             if (place(f, rom, palette, a, frame, p)) figures.push_back(std::move(p));
         }
+        const std::vector<placed> over = effects_over(f, rom, palette, frame);
+        const pillars pillar(picture);
         // A figure's pixels where another figure's are solid too show one
-        // of the two: the pairs below judge those.
+        // of the two: the pairs below judge those. A burst flies over what
+        // it strikes.
+        int picture_solid = 0, picture_own = 0;
         for (const placed& p : figures) {
             int solid = 0, own = 0;
             for (int y = std::max(p.y0, 0); y < std::min(p.y0 + p.o.height, picture.height); ++y)
                 for (int x = std::max(p.x0, 0); x < std::min(p.x0 + p.o.width, picture.width); ++x)
                     if (const uint8_t pen = p.pen(x, y)) {
                         if (std::any_of(figures.begin(), figures.end(),
-                                        [&](const placed& q) { return &q != &p && q.pen(x, y); }))
+                                        [&](const placed& q) { return &q != &p && q.pen(x, y); }) ||
+                            std::any_of(over.begin(), over.end(),
+                                        [&](const placed& q) { return q.pen(x, y); }) ||
+                            pillar.covers(picture, x, y, p.colours[pen]))
                             continue;
                         ++solid;
                         own += picture.at(x, y) == p.colours[pen];
                     }
-            r.solid += solid, r.own += own;
+            picture_solid += solid, picture_own += own;
         }
+        r.solid += picture_solid, r.own += picture_own;
+        // The picture whose figures show least of their own colours.
+        if (picture_solid >= kLeastSolid && (r.worst_solid == 0 || int64_t(picture_own) * r.worst_solid <
+                                                                       int64_t(r.worst_own) * picture_solid))
+            r.worst_frame = frame, r.worst_solid = picture_solid, r.worst_own = picture_own;
         for (size_t i = 0; i < figures.size(); ++i)
             for (size_t j = i + 1; j < figures.size(); ++j) {
                 const placed* lower = &figures[i];
@@ -415,7 +489,8 @@ std::string lower_in_front(const whole_run::outcome& out, int own_percent, bool 
                            bool must_meet_alike) {
     const result r = check(out, synthetic::synthetic_set(), figure_objects());
     std::string failed;
-    if (int64_t(r.own) * 100 < int64_t(r.solid) * own_percent)
+    if (int64_t(r.own) * 100 < int64_t(r.solid) * own_percent ||
+        int64_t(r.worst_own) * 400 < int64_t(r.worst_solid) * own_percent * 3)
         failed += "the figures do not stand where the check looks; ";
     if (must_meet && r.overlaps == 0) failed += "no figures met; ";
     if (must_meet_alike && r.alike == 0) failed += "no two figures of one colour group met; ";
@@ -580,6 +655,200 @@ bool flashed_over(const picture_text::picture& picture, const placed& p, const s
     return false;
 }
 
+// A blow that landed: the frame its struck figure's energy fell in.
+struct blow {
+    uint64_t frame;
+    uint32_t struck;
+};
+
+// A burst (a picture of the burst colour group: a blow's flash or its
+// spark) as its object first shows it: the frame it was first listed in,
+// and where.
+struct burst {
+    uint64_t frame;
+    placed p;
+};
+
+// Every burst as it first shows, in frame order. An object shows a new
+// burst in a frame in which it shows one and did not in the frame before,
+// or in which it was taken from its pool again: a spark's object goes back
+// to its pool without a change of the fields the check reads, and the next
+// spark in that object may show where the last one stood.
+std::vector<burst> bursts_shown(const fields& f, const synthetic::rom_builder& rom,
+                                const std::vector<uint16_t>& palette, const std::vector<uint32_t>& all) {
+    std::vector<burst> v;
+    for (uint32_t a : all) {
+        std::vector<uint64_t> when = moments(f, a);
+        std::vector<uint64_t> taken;
+        for (const auto& [frame, free] : f.free_changes(a)) {
+            when.push_back(frame);
+            if (!free) taken.push_back(frame);
+        }
+        std::sort(when.begin(), when.end());
+        when.erase(std::unique(when.begin(), when.end()), when.end());
+        bool was = false;
+        for (uint64_t frame : when) {
+            placed p{};
+            const bool now = place_at(f, rom, palette, a, frame, p) == shows::other &&
+                             (p.o.colour & 0xFFF0) == kBurstGroup;
+            const bool anew = std::binary_search(taken.begin(), taken.end(), frame);
+            if (now && (!was || anew)) v.push_back({frame, std::move(p)});
+            was = now;
+        }
+    }
+    std::sort(v.begin(), v.end(), [](const burst& a, const burst& b) { return a.frame < b.frame; });
+    return v;
+}
+
+// The box of a placed picture's solid pixels; false when none is solid.
+bool solid_box(const placed& p, int& x0, int& y0, int& x1, int& y1) {
+    x0 = y0 = 1 << 30, x1 = y1 = -(1 << 30);
+    for (int r = 0; r < p.o.height; ++r)
+        for (int c = 0; c < p.o.width; ++c)
+            if (p.pen(p.x0 + c, p.y0 + r))
+                x0 = std::min(x0, p.x0 + c), x1 = std::max(x1, p.x0 + c), y0 = std::min(y0, p.y0 + r),
+                y1 = std::max(y1, p.y0 + r);
+    return x0 <= x1;
+}
+
+// Whether the burst `b` lies on the figure `q` struck: the middle of the
+// burst's solid pixels within the box of the figure's, give or take 2
+// pixels across and `reach` up and down (a spark stands where the blow
+// met the body, a kick's high on it). Where the striker faces the figure
+// (`toward`), the middle may stand up to `reach` short of it, between the
+// two, where a kick's foot met it. A burst 30 pixels off, or on the
+// striker's own chest while the figure struck stands behind it, does not.
+bool lies_on(const placed& b, const placed& q, int reach, bool toward) {
+    int bx0, by0, bx1, by1, qx0, qy0, qx1, qy1;
+    if (!solid_box(b, bx0, by0, bx1, by1) || !solid_box(q, qx0, qy0, qx1, qy1)) return false;
+    const int mx = (bx0 + bx1) / 2, my = (by0 + by1) / 2;
+    const int across = toward ? reach : 2;
+    return mx >= qx0 - across && mx <= qx1 + across && my >= qy0 - reach && my <= qy1 + reach;
+}
+
+// The striker of a blow on `struck` in `frame`: its last attacker, when
+// that is a figure the check reads; 0 otherwise.
+uint32_t striker_of(const fields& f, const std::vector<uint32_t>& all, uint32_t struck, uint64_t frame) {
+    const uint32_t by = kHigh | uint32_t(f.at(struck + ob::last_attacker, frame));
+    return by != struck && std::find(all.begin(), all.end(), by) != all.end() ? by : 0;
+}
+
+// Whether the blow on `struck` in `frame` was a thrown object's: the
+// striker's own figure stays farther than `reach` from the struck one,
+// while an object the striker owns (not a burst) comes within it, in that
+// frame or the one before. Such a blow shows no burst: the thrown object
+// shows on the figure it strikes.
+bool thrown_blow(const fields& f, const synthetic::rom_builder& rom, const std::vector<uint16_t>& palette,
+                 const std::vector<uint32_t>& all, uint32_t struck, uint64_t frame, int reach) {
+    const uint32_t by = striker_of(f, all, struck, frame);
+    placed s{}, t{};
+    if (!by || place_at(f, rom, palette, struck, frame, t, true) != shows::figure) return false;
+    if (place_at(f, rom, palette, by, frame, s, true) == shows::figure && gap(s, t, reach) <= reach)
+        return false;
+    for (uint32_t a : all)
+        for (uint64_t k : {frame, frame - 1}) {
+            placed q{};
+            if (a == by || a == struck || (kHigh | uint32_t(f.at(a + ob::owner, k))) != by) continue;
+            const shows what = place_at(f, rom, palette, a, k, q, true);
+            if (what != shows::nothing && what != shows::no_figure && (q.o.colour & 0xFFF0) != kBurstGroup &&
+                gap(q, t, reach) <= reach)
+                return true;
+        }
+    return false;
+}
+
+// Bursts and blows paired: every burst, as it first shows, lies on a figure
+// struck in that frame or the two before (a burst where no blow landed, or
+// off every figure struck, is a fault in `astray`); and every blow that
+// landed has a burst that first shows on its struck figure in that frame or
+// the two after (a blow without one is a fault in `unburst`). Only what the
+// rules judge is judged; `counted` gets the numbers.
+void judge_bursts(const fields& f, const synthetic::rom_builder& rom, const std::vector<uint16_t>& palette,
+                  const std::vector<uint32_t>& all, const std::vector<blow>& landed,
+                  const figure_rules& rules, faults& astray, faults& unburst, figure_count& counted) {
+    const std::vector<burst> shown = bursts_shown(f, rom, palette, all);
+    // The figures struck: the blows that landed, and a player beaten by a
+    // blow that took its last points (its hit and defeated bits set as its
+    // energy falls; the blows above leave out a fall of one point, time's).
+    std::vector<blow> struck_by = landed;
+    for (uint32_t slot = 0; slot < 4; ++slot) {
+        const uint32_t pr = var::player_records + player_record::size * slot;
+        const auto& energy = f.of(pr + ob::energy);
+        for (size_t i = 1; i < energy.size(); ++i) {
+            const uint64_t fl = f.at(pr + ob::flags, energy[i].first);
+            if (s16(energy[i].second) < s16(energy[i - 1].second) && ((fl >> object_flag::hit) & 1) &&
+                ((fl >> object_flag::defeated) & 1) && rules.judges(energy[i].first))
+                struck_by.push_back({energy[i].first, pr});
+        }
+    }
+    std::vector<bool> paired(struck_by.size(), false);
+    for (const burst& b : shown) {
+        if (!rules.judges(b.frame)) continue;
+        ++counted.bursts;
+        bool struck = false, on = false;
+        std::string where;
+        for (size_t i = 0; i < struck_by.size(); ++i) {
+            const blow& w = struck_by[i];
+            if (w.frame > b.frame || w.frame + 2 < b.frame) continue;
+            struck = true;
+            placed q{};
+            if (place_at(f, rom, palette, w.struck, b.frame, q, true) != shows::figure) {
+                char u[96];
+                std::snprintf(u, sizeof u, " %s, which shows no figure (frame %06X)", name(w.struck).c_str(),
+                              unsigned(f.at(w.struck + ob::frame, b.frame)));
+                where += u;
+                continue;
+            }
+            // Whether the striker faces the figure it struck.
+            bool toward = false;
+            placed s{};
+            if (const uint32_t by = striker_of(f, all, w.struck, w.frame);
+                by && place_at(f, rom, palette, by, w.frame, s, true) == shows::figure)
+                toward =
+                    ((f.at(by + ob::flags, w.frame) >> object_flag::mirror_x) & 1) ? q.x > s.x : q.x < s.x;
+            if (lies_on(b.p, q, rules.reach, toward)) {
+                on = true;
+                paired[i] = true;
+            } else {
+                where += ' ' + name(w.struck) + " at " + at_place(q);
+            }
+        }
+        ++counted.bursts_judged;
+        if (!struck)
+            astray.add("frame " + std::to_string(b.frame) + ": the burst " + name(b.p.object) + " at " +
+                       at_place(b.p) + " shows where no blow landed in that frame or the two before");
+        else if (!on)
+            astray.add("frame " + std::to_string(b.frame) + ": the burst " + name(b.p.object) + " at " +
+                       at_place(b.p) + " lies on none of the figures struck:" + where);
+    }
+    for (size_t i = 0; i < landed.size(); ++i) {
+        ++counted.blows;
+        if (paired[i]) {
+            ++counted.blows_burst;
+            continue;
+        }
+        if (thrown_blow(f, rom, palette, all, landed[i].struck, landed[i].frame, rules.reach)) {
+            ++counted.blows_thrown;
+            continue;
+        }
+        unburst.add("frame " + std::to_string(landed[i].frame) + ": a blow on " + name(landed[i].struck) +
+                    " shows no burst on it in that frame or the two after");
+    }
+}
+
+// Every frame: no figure shows upside down (its object mirrored
+// vertically): no figure of the set is drawn so.
+void judge_upright(const fields& f, const synthetic::rom_builder& rom, const std::vector<uint16_t>& palette,
+                   const figure_rules& rules, faults& out) {
+    for (uint32_t a : figure_objects())
+        judge_moments(f, a, rules, out, [&](uint64_t frame) {
+            placed p{};
+            if (place_at(f, rom, palette, a, frame, p) != shows::figure || !p.upside_down)
+                return std::string();
+            return name(a) + " at " + at_place(p) + " shows upside down";
+        });
+}
+
 }  // namespace
 
 void watch_figures(whole_run::options& o) {
@@ -610,15 +879,17 @@ void watch_figures(whole_run::options& o) {
     for (uint32_t c = 0; c < 4; ++c) add(var::camera_records + c * camera_record::size + camera_record::y, 2);
 }
 
-std::string figures_hold(const whole_run::outcome& out, const figure_rules& rules) {
+std::string figures_hold(const whole_run::outcome& out, const figure_rules& rules, figure_count* count) {
+    figure_count counted;
     const synthetic::rom_builder& rom = synthetic::synthetic_set();
     const std::vector<uint16_t> palette = stage_palette(rom);
     const fields f(out);
     std::vector<uint32_t> all = figure_objects();
     const std::vector<uint32_t> effects = effect_objects();
     all.insert(all.end(), effects.begin(), effects.end());
-    faults unseen, doubled, off_floor, afar, astray;
-    int figures_seen = 0, blows = 0, bursts = 0;
+    faults unseen, doubled, off_floor, afar, astray, unburst, upside_down;
+    int& figures_seen = counted.figures_seen;
+    int blows = 0;
 
     // Every picture: each figure listed and not hidden (an afterimage among
     // them) shows, most of it in its own colours, unless the blow it reacts
@@ -645,8 +916,10 @@ std::string figures_hold(const whole_run::outcome& out, const figure_rules& rule
         // object listed.
         std::vector<uint8_t> near(size_t(picture.width * picture.height), 0);
         for (const placed& q : shown)
-            for (int y = std::max(q.y0 - 64, 0); y < std::min(q.y0 + q.o.height + 64, picture.height); ++y)
-                for (int x = std::max(q.x0 - 64, 0); x < std::min(q.x0 + q.o.width + 64, picture.width); ++x)
+            for (int y = std::max(q.y0 - kBeside, 0);
+                 y < std::min(q.y0 + q.o.height + kBeside, picture.height); ++y)
+                for (int x = std::max(q.x0 - kBeside, 0);
+                     x < std::min(q.x0 + q.o.width + kBeside, picture.width); ++x)
                     near[size_t(y * picture.width + x)] = 1;
         std::vector<uint32_t> scenery;
         for (int y = 0; y < picture.height; ++y)
@@ -655,20 +928,7 @@ std::string figures_hold(const whole_run::outcome& out, const figure_rules& rule
         std::sort(scenery.begin(), scenery.end());
         scenery.erase(std::unique(scenery.begin(), scenery.end()), scenery.end());
 
-        // Scenery in front of the figures: a column of one colour from row 80
-        // to row 200, as a pillar of a raised foreground stands the screen's
-        // height; a figure's pixel that shows it is covered, not missing.
-        std::vector<uint8_t> pillar(size_t(picture.width), 0);
-        std::vector<uint32_t> pillar_colour(size_t(picture.width), 0);
-        for (int x = 0; x < picture.width && picture.height > 200; ++x) {
-            // One colour in nine rows of ten: text may cross a pillar.
-            std::map<uint32_t, int> n;
-            for (int y = 80; y <= 200; ++y) ++n[picture.at(x, y)];
-            const auto most = std::max_element(
-                n.begin(), n.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-            pillar[size_t(x)] = most->second * 10 >= 121 * 9;
-            pillar_colour[size_t(x)] = most->first;
-        }
+        const pillars pillar(picture);
         for (const placed& p : figures) {
             int solid = 0, own = 0, all_solid = 0;
             for (int y = std::max(p.y0, 0); y < std::min(p.y0 + p.o.height, picture.height); ++y)
@@ -676,8 +936,7 @@ std::string figures_hold(const whole_run::outcome& out, const figure_rules& rule
                     if (const uint8_t pen = p.pen(x, y)) {
                         ++all_solid;
                         if (covered_by_other(x, y, p.object)) continue;
-                        if (pillar[size_t(x)] && picture.at(x, y) == pillar_colour[size_t(x)] &&
-                            picture.at(x, y) != p.colours[pen])
+                        if (pillar.covers(picture, x, y, p.colours[pen]) || rules.text_covers(frame, x, y))
                             continue;
                         ++solid;
                         own += picture.at(x, y) == p.colours[pen];
@@ -703,10 +962,11 @@ std::string figures_hold(const whole_run::outcome& out, const figure_rules& rule
             int strays = 0;
             const int w = p.o.width, h = p.o.height;
             for (int y = std::max(p.y0 - h / 2, 0); y < std::min(p.y0 + h + h / 2, picture.height); ++y)
-                for (int x = std::max(p.x0 - w, 0); x < std::min(p.x0 + 2 * w, picture.width); ++x) {
+                for (int x = std::max(p.x0 - kBeside, 0); x < std::min(p.x0 + w + kBeside, picture.width);
+                     ++x) {
                     const uint32_t c = picture.at(x, y);
                     if (std::find(colours.begin(), colours.end(), c) == colours.end()) continue;
-                    bool inside = false;
+                    bool inside = rules.text_covers(frame, x, y);
                     for (const placed& q : shown) inside = inside || q.pen(x, y);
                     strays += !inside;
                 }
@@ -779,10 +1039,6 @@ std::string figures_hold(const whole_run::outcome& out, const figure_rules& rule
             });
 
     // Every blow that landed: the striker's figure meets the struck one.
-    struct blow {
-        uint64_t frame;
-        uint32_t struck;
-    };
     std::vector<blow> landed;
     for (uint32_t a : figure_objects()) {
         const auto& energy = f.of(a + ob::energy);
@@ -859,43 +1115,8 @@ std::string figures_hold(const whole_run::outcome& out, const figure_rules& rule
         }
     }
 
-    // Every burst, as it first shows, lies on a figure struck in that frame
-    // or the two before.
-    for (uint32_t a : all) {
-        const std::vector<uint64_t> when = moments(f, a);
-        bool was = false;
-        for (uint64_t frame : when) {
-            placed p{};
-            const bool burst = place_at(f, rom, palette, a, frame, p) == shows::other &&
-                               (p.o.colour & 0xFFF0) == kBurstGroup;
-            if (burst && !was && rules.judges(frame)) {
-                std::vector<uint32_t> struck;
-                for (const blow& b : landed)
-                    if (b.frame + 2 >= frame && b.frame <= frame) struck.push_back(b.struck);
-                if (!struck.empty()) {
-                    ++bursts;
-                    int best = rules.reach + 1;
-                    std::string where;
-                    for (uint32_t t : struck) {
-                        placed q{};
-                        if (place_at(f, rom, palette, t, frame, q) != shows::figure) {
-                            char u[96];
-                            std::snprintf(u, sizeof u, " %s, which shows no figure (frame %06X)",
-                                          name(t).c_str(), unsigned(f.at(t + ob::frame, frame)));
-                            where += u;
-                            continue;
-                        }
-                        best = std::min(best, gap(p, q, 2));
-                        where += ' ' + name(t) + " at " + at_place(q);
-                    }
-                    if (best > 2)
-                        astray.add("frame " + std::to_string(frame) + ": the burst " + name(a) + " at " +
-                                   at_place(p) + " lies on none of the figures struck:" + where);
-                }
-            }
-            was = burst;
-        }
-    }
+    judge_bursts(f, rom, palette, all, landed, rules, astray, unburst, counted);
+    judge_upright(f, rom, palette, rules, upside_down);
 
     // A grabbed enemy stands in front of its player, against it, from the
     // grab to the end of the throw: its middle on the side the player faces
@@ -943,11 +1164,70 @@ std::string figures_hold(const whole_run::outcome& out, const figure_rules& rule
     say(off_floor, "stretches of a figure on the ground off the floor");
     say(afar, "blows landed from afar");
     say(astray, "bursts off the figure struck");
+    say(unburst, "blows that showed no burst");
+    say(upside_down, "stretches of a figure upside down");
     say(inside, "frames of an enemy held behind or inside its player");
     if (figures_seen == 0) failed += "no figure was seen in any picture\n";
     if (rules.must_strike && blows == 0) failed += "no blow landed\n";
-    if (rules.must_strike && bursts == 0) failed += "no burst showed\n";
+    if (rules.must_strike && counted.bursts == 0) failed += "no burst showed\n";
+    if (count) *count = counted;
     return failed;
+}
+
+int burst_pixels(const picture_text::picture& p, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, p.height); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, p.width); ++x) n += burst_white(p.at(x, y));
+    return n;
+}
+
+burst_seen burst_over(const whole_run::outcome& out, uint32_t struck, uint64_t from, uint64_t to) {
+    burst_seen seen;
+    // A run may watch the screen place as one word, x in its low half.
+    const bool y_apart = std::any_of(out.changes.begin(), out.changes.end(),
+                                     [&](const auto& c) { return c.address == struck + ob::screen_y; });
+    for (auto it = out.pictures.lower_bound(from); it != out.pictures.end() && it->first <= to; ++it) {
+        const auto& [frame, p] = *it;
+        const uint64_t place = out.value_at(struck + ob::screen_x, frame - kShownAfter);
+        const int x = s16(place);
+        const int y =
+            y_apart ? s16(out.value_at(struck + ob::screen_y, frame - kShownAfter)) : s16(place >> 16);
+        const int all = burst_pixels(p, 0, 0, p.width, p.height);
+        if (all < 30) continue;
+        ++seen.pictures;
+        const int on = burst_pixels(p, x - 12, y - 40, x + 12, y);
+        int columns = 0;
+        for (int c = x - 4; c < x + 4; ++c) columns += burst_pixels(p, c, y - 40, c + 1, y) > 0;
+        if (3 * on >= all && columns >= 6) continue;
+        char t[200];
+        std::snprintf(t, sizeof t,
+                      "frame %llu: %d of the burst's %d pixels on %s at (%d, %d), %d of the 8 columns round "
+                      "its middle\n",
+                      static_cast<unsigned long long>(frame), on, all, name(struck).c_str(), x, y, columns);
+        seen.faults += t;
+    }
+    return seen;
+}
+
+std::string walks_in_on_the_floor(const whole_run::outcome& out, uint32_t enemy, uint64_t from, uint64_t to) {
+    std::string wrong;
+    uint64_t first_seen = 0;
+    for (uint64_t f = from + 1; f < to; ++f) {
+        const int x = s16(out.value_at(enemy + ob::screen_x, f)),
+                  y = s16(out.value_at(enemy + ob::screen_y, f));
+        if (x < -12 || x >= 320 + 12) continue;  // out of sight
+        if (!first_seen) {
+            first_seen = f;
+            if (x > 12)
+                wrong += "it comes into sight at x " + std::to_string(x) + " in frame " + std::to_string(f) +
+                         ", not across the left edge; ";
+        }
+        if (y < kFloorTop || y >= kFloorBottom)
+            return wrong + "its feet at (" + std::to_string(x) + ", " + std::to_string(y) + ") in frame " +
+                   std::to_string(f) + ", off the floor";
+    }
+    if (!first_seen) wrong += "it never came into sight";
+    return wrong;
 }
 
 std::string listed(const whole_run::outcome& out, uint64_t frame) {

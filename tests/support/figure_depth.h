@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/picture_text.h"
 #include "tests/support/synthetic_rom.h"
 #include "tests/support/whole_run.h"
 
@@ -30,6 +31,7 @@ namespace figure_depth {
 struct outline {
     int left = 0, bottom = 0, width = 0, height = 0;
     int offset_x = 0, anchor_x = 0;  // the part's x offset and horizontal anchor code
+    int offset_y = 0, anchor_y = 0;  // the part's y offset and vertical anchor code
     bool flipped = false;            // the part's own mirror bit
     uint16_t colour = 0;             // the part's colour word: its colour group
     std::vector<uint8_t> px;         // pens, row by row from the top
@@ -71,6 +73,10 @@ struct result {
     int overlaps = 0;  // pairs of figures with solid pixels of differing colours in common, over all pictures
     int alike = 0;     // those of them of one colour group
     int pixels = 0;    // pixels of those where either figure's colour shows
+    // The picture whose figures show the smallest share of their own
+    // colours (of those with 200 such pixels or more), and its counts.
+    uint64_t worst_frame = 0;
+    int worst_solid = 0, worst_own = 0;
     std::vector<fault> faults;
     std::string describe() const;
 };
@@ -88,8 +94,10 @@ result check(const whole_run::outcome& out, const synthetic::rom_builder& rom,
 
 // The depth check over every picture of a run as one verdict: empty when
 //  - at least `own_percent` per cent of the solid pixels of the figures on
-//    the ground that no other figure covers show their own colour (their
-//    outlines lie where the pictures have them),
+//    the ground that no other figure (nor a burst) covers show their own
+//    colour (their outlines lie where the pictures have them), over all
+//    pictures, and three quarters of that in each picture with 200 such
+//    pixels or more (a pillar of a raised foreground covers what it hides),
 //  - with `must_meet`, some figures met: at least one pair overlapped with
 //    pixels where their colours differ (and, with `must_meet_alike`, one
 //    such pair of one colour group: two skeletons),
@@ -110,6 +118,42 @@ seen showing(const whole_run::outcome& out, const synthetic::rom_builder& rom, u
 // The colour group of the hit spark's burst.
 constexpr uint16_t kBurstGroup = 0x0120;
 
+// The burst's warm white in a picture (0xRRGGBB): red and green equal and
+// bright, blue a little lower. No figure or scenery of the set shows it.
+inline bool burst_white(uint32_t rgb) {
+    const uint32_t r = rgb >> 16, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
+    return r == g && b < r && r >= 0xC0;
+}
+// The pixels of the burst's white in the box from (x0, y0) to (x1, y1),
+// both ends excluded, clipped to the picture.
+int burst_pixels(const picture_text::picture& p, int x0, int y0, int x1, int y1);
+
+// A burst over the figure struck, as a person sees it, in the pictures of
+// `out` from `from` to `to`: in each picture that shows the burst (30 of
+// its white pixels or more), at least a third of them lie on the figure of
+// `struck` (24 by 40 pixels standing on its screen place, as the run
+// watched it two frames before the picture), and at least 6 of the 8
+// columns round the figure's middle show the burst in the rows of its
+// body: the burst lies over the figure, not beside it (one that sits
+// beside it, touching its edge, covers 2 or 3 of the columns). How many
+// pictures showed the burst, and a line for each that failed.
+struct burst_seen {
+    int pictures = 0;
+    std::string faults;
+};
+burst_seen burst_over(const whole_run::outcome& out, uint32_t struck, uint64_t from, uint64_t to);
+
+// The floor of the set's stages in screen rows, with the playfield camera
+// at its top: from its top edge down to the picture's bottom (excluded).
+constexpr int kFloorTop = 72, kFloorBottom = 224;
+
+// An enemy walking in on the floor, from the frame after `from` to `to`
+// (excluded): it comes into sight (its screen place within 12 pixels of
+// the screen's 320 columns) across the screen's left edge (x 12 at most),
+// and from then on its feet stand on the floor (rows kFloorTop to
+// kFloorBottom). Empty when it does; otherwise what went wrong, and where.
+std::string walks_in_on_the_floor(const whole_run::outcome& out, uint32_t enemy, uint64_t from, uint64_t to);
+
 // What the figure check asks of a run's figures (see figures_hold).
 struct figure_rules {
     // The stretches of frames judged (both ends included): those of play
@@ -124,11 +168,32 @@ struct figure_rules {
     // pixels in the picture, where no other object's outline lies, show its
     // own colours; a figure with fewer than `least_pixels` such pixels is
     // not judged, and that many of its colours beside it are forgiven.
-    int shown_percent = 50, least_pixels = 24;
+    int shown_percent = 80, least_pixels = 24;
+    // Boxes of the text layer printed over the figures in some frames (a
+    // prompt that blinks over the demo): from frame `from` to `to`, a
+    // figure's pixels in the box from (x0, y0) to (x1, y1) (ends excluded)
+    // are covered. Each names its text.
+    struct text_box {
+        uint64_t from, to;
+        int x0, y0, x1, y1;
+        const char* text;
+    };
+    std::vector<text_box> text_over;
+    // The box of `length` characters of text row `row` from `column` (8 by
+    // 8 pixels a character), from frame `from` to `to`.
+    static text_box text_line(uint64_t from, uint64_t to, int row, int column, int length, const char* text) {
+        return {from, to, column * 8, row * 8, (column + length) * 8, (row + 1) * 8, text};
+    }
+    bool text_covers(uint64_t frame, int x, int y) const {
+        for (const text_box& t : text_over)
+            if (frame >= t.from && frame <= t.to && x >= t.x0 && x < t.x1 && y >= t.y0 && y < t.y1)
+                return true;
+        return false;
+    }
     // The floor, in screen rows with the playfield camera at its top: from
     // its top edge down to the picture's bottom (floor_top -1: no floor
     // judged); the screen's width in which feet are judged.
-    int floor_top = 72, floor_bottom = 224, screen_width = 320;
+    int floor_top = kFloorTop, floor_bottom = kFloorBottom, screen_width = 320;
     // Pixels between a striker's figure and the struck one's: a fist may
     // stop a few pixels short of the body it strikes.
     int reach = 8;
@@ -136,6 +201,17 @@ struct figure_rules {
     // Pixels at least between the middles of a player and the enemy it
     // holds, from the grab to the end of the throw.
     int held_apart = 10;
+};
+
+// How much of a run `figures_hold` judged: what a test of a run (or of the
+// check) reads to see the rules at work.
+struct figure_count {
+    int figures_seen = 0;   // figures on the pictures, a figure a picture
+    int blows = 0;          // blows that landed in the frames judged
+    int blows_burst = 0;    // of them, those whose burst showed on the figure struck
+    int blows_thrown = 0;   // and those a thrown object struck, which show none
+    int bursts = 0;         // bursts that first showed in the frames judged
+    int bursts_judged = 0;  // of them, those judged (every one)
 };
 
 // Adds to `o` what figures_hold reads: the figures' fields (watch), their
@@ -155,6 +231,8 @@ void watch_figures(whole_run::options& o);
 // afterimage routine: the part it copied from its enemy, where the enemy
 // stood when it was made, listed every other frame by a depth key of its
 // own) is a figure of its own for Shown and Once, and for nothing else.
+// Text the run prints over the figures (`text_over`) covers them, and is
+// no second drawing of a figure whose colour it shares.
 // - Shown: in every frame, each figure the game lists and does not hide
 //   shows a picture of the set; in every picture, at least `shown_percent`
 //   per cent of its solid pixels that no other object's outline covers
@@ -170,7 +248,7 @@ void watch_figures(whole_run::options& o);
 //   the flash's colours. A figure that vanishes without one still fails.
 // - Once: in every frame, no object that is not alive shows a figure's
 //   picture unless exactly over a figure showing the same, or it is an
-//   afterimage; in every picture, beside each figure (a box of its width
+//   afterimage; in every picture, beside each figure (a box 64 pixels
 //   either side, half its height above and below) no more than a fifth of
 //   its pixels (or `least_pixels`) show its colours outside every figure's
 //   and every other picture's outline (colours the scenery shows far from
@@ -188,12 +266,30 @@ void watch_figures(whole_run::options& o);
 //   the hold starts, and its middle at least `held_apart` pixels from the
 //   player's while the player holds and throws it (states grab_hold to
 //   grab_end): in front of the player, not inside its figure.
-// - Bursts: every burst (a picture of the burst colour group), as it first
-//   shows, lies within 2 pixels of a figure struck in that frame or the two
-//   before.
-// The pictures show the objects as listed two frames before. With
-// `must_strike`, some blow must land and some burst show.
-std::string figures_hold(const whole_run::outcome& out, const figure_rules& rules = {});
+// - Bursts: every burst (a picture of the burst colour group: a blow's
+//   flash or its spark), as it first shows (in a frame its object shows
+//   it and did not the frame before, or was taken from its pool anew),
+//   lies on a figure struck in that frame or the two before (a player
+//   beaten by a blow that took its last point among them): the middle of
+//   its solid pixels within the box of the struck figure's solid pixels,
+//   give or take 2 pixels across (`reach` where the striker faces the
+//   figure: the spark may stand where a foot met it, short of its body)
+//   and `reach` up and down. A burst where no blow landed, off by half a
+//   figure, or on the striker's own chest while the figure struck stands
+//   behind it, fails.
+// - Every blow that lands shows a burst that first shows on its struck
+//   figure in that frame or the two after, but a thrown object's (the
+//   striker's own figure farther than `reach` from the struck one, an
+//   object it owns within it): the thrown object shows on the figure it
+//   strikes, and no burst does.
+// - Upright: in every frame, no figure is mirrored vertically (no figure of
+//   the set is drawn upside down).
+// The pictures show the objects as listed two frames before; the rules
+// that read pictures judge the frames the run took pictures of, the others
+// every frame. With `must_strike`, some blow must land and some burst show.
+// `count`, when given, gets how much was judged.
+std::string figures_hold(const whole_run::outcome& out, const figure_rules& rules = {},
+                         figure_count* count = nullptr);
 
 // Every object the figure check reads that the game listed at the end of
 // `frame`, a line each: where, its flags and frame, and what it shows (for a

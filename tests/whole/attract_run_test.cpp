@@ -126,7 +126,7 @@ whole_run::options attract_options(int slices) {
     o.watch_pool(whole_run::kPool128, {{ob::routine, 4}, {ob::screen_x, 4}, {ob::flags, 2}, {ob::energy, 2}});
     o.pictures = {kTitlePicture, kTitleScenePicture, kPresentationPicture, kDemoForegroundPicture,
                   kRankingPicture};
-    // The demo's figures, every tenth frame.
+    // The demo's figures, every tenth frame (attract_run takes them all).
     figure_depth::watch_figures(o);
     for (uint64_t f = kDemoFiguresFirst; f <= kDemoFiguresLast; f += 10) o.pictures.push_back(f);
     for (uint64_t f = kSceneStartFirst; f <= kSceneStartLast; ++f) o.pictures.push_back(f);
@@ -147,6 +147,11 @@ const whole_reach::listed kReach("attract", [] { return attract_options(1); });
 const whole_run::outcome& attract_run() {
     whole_run::options o = attract_options(1);
     o.sound = true;
+    // Every picture of the demo's figures, for the figure check (the reach
+    // test and the other slicings need none of them).
+    for (uint64_t f = kDemoFiguresFirst; f <= kDemoFiguresLast; ++f) o.pictures.push_back(f);
+    std::sort(o.pictures.begin(), o.pictures.end());
+    o.pictures.erase(std::unique(o.pictures.begin(), o.pictures.end()), o.pictures.end());
     return whole_run::run_once(IRONBELL_PROBE_EXE, "attract", o);
 }
 
@@ -293,14 +298,10 @@ TEST(AttractRun, TheDemoPlayerGrabsTheEnemyItReachesAndThrowsIt) {
     EXPECT_EQ(states, (std::vector<uint64_t>{55, 56, 57, 0}));
 }
 
-// The demo's throw from the other side: the player grabbed the enemy
-// facing right and turned left as it threw. In the demo's pictures while the
-// throw's burst lives, at least half of the burst's pixels (its warm white:
-// red and green equal, blue a little lower) lie on the enemy's figure (24 x
-// 40 pixels standing on its screen place, as the run watched it two frames
-// before the picture), and at least 6 of the 8 columns round the enemy's
-// middle show burst pixels in the rows of its body: the burst lies over the
-// enemy, not beside it.
+// The demo's throw from the other side: the player turned left (1394),
+// grabbed the enemy in front of it facing left, and threw it that way. In
+// the demo's pictures while the throw's burst lives, the burst lies over
+// the enemy, not beside it (figure_depth::burst_over).
 TEST(AttractRun, TheDemosThrowBurstsOnTheEnemyItHeld) {
     const auto& out = attract_run();
     const uint64_t demo = frame_of(out, mode(9, 0));
@@ -309,40 +310,15 @@ TEST(AttractRun, TheDemosThrowBurstsOnTheEnemyItHeld) {
     const uint32_t enemy = uint32_t(out.value_at(kPlayer1Held, grab));
     const uint64_t thrown = out.first_frame(kPlayer1State, player_state::throw_follow, grab);
     ASSERT_GT(thrown, grab);
-    EXPECT_EQ(out.value_at(var::player_records + ob::flags, thrown) & (1u << object_flag::mirror_x), 0u)
-        << "facing left";
-    int shown = 0;
-    for (const auto& [frame, p] : out.pictures) {
-        if (frame < thrown + 3 || frame > thrown + 16) continue;
-        const uint64_t place = out.value_at(enemy + ob::screen_x, frame - 2);
-        const int x = int16_t(place & 0xFFFF), y = int16_t(place >> 16);
-        int all = 0, on = 0;
-        for (int yy = 0; yy < p.height; ++yy)
-            for (int xx = 0; xx < p.width; ++xx) {
-                const uint32_t c = p.at(xx, yy), r = c >> 16, g = c >> 8 & 0xFF, b = c & 0xFF;
-                if (r != g || b >= r || r < 0xC0) continue;
-                ++all;
-                on += xx >= x - 12 && xx < x + 12 && yy >= y - 40 && yy < y;
-            }
-        int columns = 0;
-        for (int xx = x - 4; xx < x + 4; ++xx) {
-            bool any = false;
-            for (int yy = std::max(y - 40, 0); yy < y && yy < p.height && !any; ++yy) {
-                const uint32_t c = xx >= 0 && xx < p.width ? p.at(xx, yy) : 0, r = c >> 16, g = c >> 8 & 0xFF,
-                               b = c & 0xFF;
-                any = r == g && b < r && r >= 0xC0;
-            }
-            columns += any;
-        }
-        ++shown;
-        EXPECT_GE(all, 30) << "the burst shows in frame " << frame;
-        EXPECT_GE(2 * on, all) << "frame " << frame << ": " << on << " of the burst's " << all
-                               << " pixels on the enemy at (" << x << ", " << y << ")";
-        EXPECT_GE(columns, 6) << "frame " << frame << ": " << columns
-                              << " of the 8 columns round the enemy's middle at (" << x << ", " << y
-                              << ") show the burst";
-    }
-    EXPECT_GE(shown, 1) << "pictures while the burst lives, from frame " << thrown + 3;
+    for (const uint64_t f : {grab, thrown})
+        EXPECT_EQ(out.value_at(var::player_records + ob::flags, f) & (1u << object_flag::mirror_x), 0u)
+            << "facing left at frame " << f;
+    EXPECT_LT(int16_t(out.value_at(enemy + ob::screen_x, grab) & 0xFFFF),
+              int16_t(out.value_at(kPlayer1ScreenX, grab)))
+        << "the enemy grabbed on the player's left, in front of it";
+    const figure_depth::burst_seen seen = figure_depth::burst_over(out, enemy, thrown + 3, thrown + 16);
+    EXPECT_GE(seen.pictures, 1) << "pictures while the burst lives, from frame " << thrown + 3;
+    EXPECT_EQ(seen.faults, "");
 }
 
 // Texts reach the text layer: the title's records while the title shows
@@ -447,6 +423,11 @@ TEST(AttractRun, FiguresShowOnceOnTheFloorAndBlowsLandWhereTheyMeet) {
     ASSERT_GE(out.pictures.size(), 100u);
     figure_depth::figure_rules rules;
     rules.judged = {{frame_of(out, mode(9, 0)), frame_of(out, mode(12, 0))}};  // the demo
+    // The demo's prompt blinks on the text layer over the figures walking
+    // under it; the credit line stands below.
+    const auto [from, to] = rules.judged[0];
+    rules.text_over = {figure_depth::figure_rules::text_line(from, to, 14, 12, 11, "INSERT COIN"),
+                       figure_depth::figure_rules::text_line(from, to, 26, 14, 8, "CREDIT 0")};
     rules.must_strike = true;
     EXPECT_EQ(figure_depth::figures_hold(out, rules), "");
 }

@@ -437,6 +437,12 @@ TEST(DemoSlotsRun, FiguresShowOnceOnTheFloorAndBlowsLandWhereTheyMeet) {
         figure_depth::figure_rules rules;
         rules.judged = {{kDemoStart, kDemoEnd}};
         rules.must_strike = true;
+        // The demo's prompt blinks on the text layer over the figures
+        // walking under it; the credit line stands below, where a figure at
+        // the floor's bottom walks past it.
+        rules.text_over = {
+            figure_depth::figure_rules::text_line(kDemoStart, kDemoEnd, 14, 12, 11, "INSERT COIN"),
+            figure_depth::figure_rules::text_line(kDemoStart, kDemoEnd, 26, 14, 8, "CREDIT 0")};
         EXPECT_EQ(figure_depth::figures_hold(out, rules), "") << d->name;
     }
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,9 +61,8 @@ constexpr uint64_t kSwingsFirst = 3640, kSwingsLast = 3730;
 constexpr uint32_t kPlayerEnergy = var::player_records + ob::energy;
 constexpr uint32_t kPlayerScreenX = var::player_records + ob::screen_x,
                    kPlayerScreenY = var::player_records + ob::screen_y;
-// The floor of stage 1 area 1 on the screen: from its top edge down to the
-// picture's bottom row.
-constexpr int kFloorTop = 72, kScreenBottom = 224;
+using figure_depth::kFloorBottom;
+using figure_depth::kFloorTop;
 // Every picture from a little before the third's first blow (frame 3656)
 // to a little after its second (3722), and the energy a blow takes.
 constexpr uint64_t kFirstBlowPicture = 3650, kLastBlowPicture = 3730;
@@ -307,23 +307,9 @@ TEST(EnemiesRun, TheWatchersEnemiesWalkInAcrossTheLeftEdgeOnTheFloor) {
     ASSERT_EQ(stallers.size(), 2u);
     ASSERT_EQ(out.value_at(kPlayerScreenY, stallers[0].frame), uint64_t(kFloorTop + 8))
         << "the player stands at the floor's top edge";
-    for (const found& e : stallers) {
-        uint64_t first_seen = 0;
-        for (uint64_t f = e.frame + 1; f <= kFrames; ++f) {
-            const auto [x, y] = screen_place(out, e.object, f);
-            if (x < -12 || x >= 320 + 12) continue;  // out of sight
-            if (!first_seen) {
-                first_seen = f;
-                EXPECT_LE(x, 12) << "it comes into sight across the left edge (frame " << f << ")";
-            }
-            if (y < kFloorTop || y >= kScreenBottom) {
-                ADD_FAILURE() << "the skeleton set up in frame " << e.frame << " has its feet at (" << x
-                              << ", " << y << ") in frame " << f << ", off the floor";
-                break;
-            }
-        }
-        EXPECT_NE(first_seen, 0u) << "it came into sight";
-    }
+    for (const found& e : stallers)
+        EXPECT_EQ(figure_depth::walks_in_on_the_floor(out, e.object, e.frame, kFrames + 1), "")
+            << "the skeleton set up in frame " << e.frame;
     const found fourth = stallers[1];
     for (uint64_t f = fourth.frame + 150; f <= kFrames; ++f) {
         const int player_y = int(int16_t(out.value_at(kPlayerScreenY, f)));
@@ -356,7 +342,7 @@ TEST(EnemiesRun, TheArrivingSkeletonsShowOnTheFloor) {
             // Left of the player's figure and of the bursts of the blows it
             // takes; below the panel's text.
             const int right = int(int16_t(out.value_at(kPlayerScreenX, f))) - 24;
-            int top = kScreenBottom, bottom = -1;
+            int top = kFloorBottom, bottom = -1;
             for (int y = 24; y < p.height; ++y)
                 if (picture_text::grey_pixels(p, 0, y, right, y + 1) > 0) top = std::min(top, y), bottom = y;
             if (bottom < 0) continue;
@@ -437,6 +423,160 @@ TEST(EnemiesRun, FiguresShowOnceOnTheFloorAndBlowsLandWhereTheyMeet) {
     rules.judged = {{kPlayFrom, kFrames}};
     rules.must_strike = true;
     EXPECT_EQ(figure_depth::figures_hold(out, rules), "");
+}
+
+// The figure check itself, on this run with one fault planted at a time:
+// in what the run watched (where the game placed its objects) or in its
+// pictures (what the screen showed). Each fault must fail the check, under
+// the heading of the rule that finds it.
+using planter = void (*)(whole_run::outcome&);
+
+// The player's figure box in a picture, as the run watched it two frames
+// before: 32 pixels wide, 48 high, standing on its screen place.
+struct box {
+    int x0, y0, x1, y1;
+};
+box player_box(const whole_run::outcome& out, uint64_t frame) {
+    const int x = int16_t(out.value_at(kPlayerScreenX, frame - 2)),
+              y = int16_t(out.value_at(kPlayerScreenY, frame - 2));
+    return {x - 16, y - 48, x + 16, y};
+}
+// A colour that no palette of the set holds.
+constexpr uint32_t kForeign = 0x123456;
+void paint(picture_text::picture& p, int x, int y, uint32_t c) {
+    if (x < 0 || y < 0 || x >= p.width || y >= p.height) return;
+    const size_t i = 3 * (size_t(y) * size_t(p.width) + size_t(x));
+    p.rgb[i] = uint8_t(c >> 16), p.rgb[i + 1] = uint8_t(c >> 8), p.rgb[i + 2] = uint8_t(c);
+}
+bool in_play(const whole_run::outcome& out, uint64_t frame) {
+    return frame >= kPlayFrom + 2 && int16_t(out.value_at(kPlayerScreenX, frame - 2)) > 40 &&
+           int16_t(out.value_at(kPlayerScreenX, frame - 2)) < 200;
+}
+// The frames in which a blow landed: a figure's energy fell by more than
+// the point time takes.
+std::vector<uint64_t> blow_frames(const whole_run::outcome& out) {
+    std::vector<uint64_t> v;
+    std::map<uint32_t, int> energy;
+    for (const auto& c : out.changes) {
+        const bool figure = c.address == kPlayerEnergy ||
+                            (c.address >= kPool128.base && c.address < kPool128.object(kPool128.count) &&
+                             (c.address - kPool128.base) % kPool128.size == ob::energy);
+        if (!figure) continue;
+        if (energy.count(c.address) && energy[c.address] - int16_t(c.value) > 1) v.push_back(c.frame);
+        energy[c.address] = int16_t(c.value);
+    }
+    std::sort(v.begin(), v.end());
+    return v;
+}
+void by_frame(whole_run::outcome& out) {
+    std::stable_sort(out.changes.begin(), out.changes.end(),
+                     [](const auto& a, const auto& b) { return a.frame < b.frame; });
+}
+// Sets, from frame `from` to `to` (excluded), the field at `offset` of
+// every hit spark's object (the 64-byte pool) to what `change` makes of it.
+template <class Change>
+void sparks_from_to(whole_run::outcome& out, uint64_t from, uint64_t to, uint32_t offset, Change change) {
+    std::vector<whole_run::change> added;
+    for (uint32_t i = 0; i < whole_run::kPool64.count; ++i) {
+        const uint32_t a = whole_run::kPool64.object(i) + offset;
+        const uint64_t before = out.value_at(a, from), after = out.value_at(a, to);
+        for (auto& c : out.changes)
+            if (c.address == a && c.frame >= from && c.frame < to) c.value = change(c.value);
+        added.push_back({from, a, change(before)});
+        added.push_back({to, a, after});
+    }
+    out.changes.insert(out.changes.end(), added.begin(), added.end());
+    by_frame(out);
+}
+
+struct planted {
+    const char* fault;
+    const char* heading;  // of the verdict's paragraph that must name it
+    planter plant;
+};
+const planted kPlanted[] = {
+    {"every tenth blow's spark shown 30 pixels right as it first shows", "bursts off the figure struck",
+     [](whole_run::outcome& out) {
+         const std::vector<uint64_t> blows = blow_frames(out);
+         for (size_t i = 0; i < blows.size(); i += 10)
+             sparks_from_to(out, blows[i], blows[i] + 2, ob::screen_x,
+                            [](uint64_t x) { return uint16_t(x + 30); });
+     }},
+    {"a blow whose spark never shows (unlisted for 10 frames)", "blows that showed no burst",
+     [](whole_run::outcome& out) {
+         const std::vector<uint64_t> blows = blow_frames(out);
+         ASSERT_GE(blows.size(), 3u);
+         sparks_from_to(out, blows[2], blows[2] + 10, ob::flags,
+                        [](uint64_t f) { return f & ~uint64_t(1u << object_flag::listed); });
+     }},
+    {"the player mirrored upside down for 10 frames", "stretches of a figure upside down",
+     [](whole_run::outcome& out) {
+         const uint64_t from = 2000, flags = out.value_at(var::player_records + ob::flags, from);
+         out.changes.push_back({from, var::player_records + ob::flags, flags | 1u << object_flag::mirror_y});
+         out.changes.push_back({from + 10, var::player_records + ob::flags, flags});
+         by_frame(out);
+     }},
+    {"the player drawn a second time 60 pixels to its right, one picture in 101",
+     "figures drawn more than once",
+     [](whole_run::outcome& out) {
+         int n = 0;
+         for (auto& [frame, p] : out.pictures) {
+             if (!in_play(out, frame) || n++ % 101) continue;
+             const box b = player_box(out, frame);
+             for (int y = b.y0; y < b.y1; ++y)
+                 for (int x = b.x1 - 1; x >= b.x0; --x)
+                     if (x >= 0 && y >= 0 && x < p.width && y < p.height) paint(p, x + 60, y, p.at(x, y));
+         }
+     }},
+    {"the player's bottom 10 rows not drawn", "figures listed and not shown",
+     [](whole_run::outcome& out) {
+         for (auto& [frame, p] : out.pictures) {
+             if (!in_play(out, frame)) continue;
+             const box b = player_box(out, frame);
+             for (int y = b.y1 - 10; y < b.y1; ++y)
+                 for (int x = b.x0; x < b.x1; ++x) paint(p, x, y, kForeign);
+         }
+     }},
+    {"the player lifted 30 pixels for 4 frames", "figures listed and not shown",
+     [](whole_run::outcome& out) {
+         for (uint64_t frame = kFirstBlowPicture + 20; frame < kFirstBlowPicture + 24; ++frame) {
+             auto& p = out.pictures.at(frame);
+             const box b = player_box(out, frame);
+             for (int y = b.y0; y < b.y1; ++y)
+                 for (int x = b.x0; x < b.x1; ++x)
+                     if (x >= 0 && y >= 30 && x < p.width && y < p.height) paint(p, x, y - 30, p.at(x, y));
+             for (int y = b.y1 - 30; y < b.y1; ++y)
+                 for (int x = b.x0; x < b.x1; ++x) paint(p, x, y, kForeign);
+         }
+     }},
+};
+
+TEST(EnemiesRun, TheFigureCheckFindsEachPlantedFault) {
+    const auto& run = enemies_run();
+    ASSERT_GE(run.pictures.size(), 90u);
+    figure_depth::figure_rules rules;
+    rules.judged = {{kPlayFrom, kFrames}};
+    figure_depth::figure_count count;
+    ASSERT_EQ(figure_depth::figures_hold(run, rules, &count), "");
+    EXPECT_EQ(count.bursts_judged, count.bursts) << "every burst judged";
+    EXPECT_EQ(count.blows_burst, count.blows) << "every blow with its burst";
+    EXPECT_GE(count.blows, 40);
+    for (const planted& f : kPlanted) {
+        whole_run::outcome out = run;
+        f.plant(out);
+        const std::string verdict = figure_depth::figures_hold(out, rules);
+        EXPECT_NE(verdict.find(f.heading), std::string::npos) << f.fault << ":\n" << verdict;
+    }
+    // One picture whose figures show in a colour of none of them: the depth
+    // check's share of own colours falls in that picture alone.
+    whole_run::outcome out = run;
+    for (auto& [frame, p] : out.pictures)
+        if (frame == kFirstBlowPicture + 10) {
+            const box b = player_box(out, frame);
+            for (int y = b.y0; y < b.y1; ++y)
+                for (int x = b.x0; x < b.x1; ++x) paint(p, x, y, kForeign);
+        }
+    EXPECT_NE(figure_depth::lower_in_front(out, 90, true), "") << "one picture's figures repainted";
 }
 
 // The player walks up to the floor's top edge and stays there, kept alive,

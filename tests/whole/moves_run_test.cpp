@@ -262,13 +262,8 @@ air_landings landings_of(const whole_run::outcome& out, std::pair<uint64_t, uint
     for (uint64_t f = span.first; f <= std::min(span.second + 2, last_picture); ++f) {
         const auto p = out.pictures.find(f);
         if (p == out.pictures.end()) continue;
-        int warm = 0;
-        for (int y = 0; y < p->second.height; ++y)
-            for (int x = 0; x < p->second.width; ++x) {
-                const uint32_t rgb = p->second.at(x, y), r = rgb >> 16, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
-                warm += r == g && b < r && r >= 0xC0;
-            }
-        if (warm >= 500) l.flashes.push_back(f);
+        if (figure_depth::burst_pixels(p->second, 0, 0, p->second.width, p->second.height) >= 500)
+            l.flashes.push_back(f);
     }
     return l;
 }
@@ -501,12 +496,8 @@ TEST(MovesRun, TheFirstDemosBlowsFlashOnTheStalker) {
         const auto& p = out.pictures.at(frame + 2);  // the record as it was two frames before
         const int x = int16_t(out.value_at(kStalker + ob::screen_x, frame));
         const int y = int16_t(out.value_at(kStalker + ob::screen_y, frame));
-        int seen = picture_text::grey_pixels(p, x - 12, y - 40, x + 12, y);
-        for (int yy = std::max(y - 40, 0); yy < std::min(y, p.height); ++yy)
-            for (int xx = std::max(x - 12, 0); xx < std::min(x + 12, p.width); ++xx) {
-                const uint32_t rgb = p.at(xx, yy), r = rgb >> 16, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
-                seen += r == g && b < r && r >= 0xC0;
-            }
+        const int seen = picture_text::grey_pixels(p, x - 12, y - 40, x + 12, y) +
+                         figure_depth::burst_pixels(p, x - 12, y - 40, x + 12, y);
         EXPECT_GE(seen, 200) << "struck at frame " << frame << ", at (" << x << ", " << y << ")";
     }
 }
@@ -571,39 +562,21 @@ TEST(MovesRun, TheHeldStalkerStrugglesAndTheThrowBurstsOnIt) {
             n += picture_text::grey_pixels(out.pictures.at(frame), c, y - 40, c + 1, y - 30) > 0;
         return n;
     };
-    // The burst's white (warm: its blue a little lower) on the skeleton's body.
+    // The burst's white on the skeleton's body, and over it
+    // (figure_depth::burst_over).
     auto burst = [&](uint64_t frame) {
-        const auto& p = out.pictures.at(frame);
         const auto [x, y] = place(frame);
-        int n = 0;
-        for (int yy = y - 40; yy < y; ++yy)
-            for (int xx = x - 16; xx < x + 16; ++xx) {
-                if (xx < 0 || yy < 0 || xx >= p.width || yy >= p.height) continue;
-                const uint32_t c = p.at(xx, yy), r = c >> 16, g = c >> 8 & 0xFF, b = c & 0xFF;
-                n += r == g && b < r && r >= 0xC0;
-            }
-        return n;
+        return figure_depth::burst_pixels(out.pictures.at(frame), x - 16, y - 40, x + 16, y);
     };
     EXPECT_LE(top_columns(standing), 8) << "walking, frame " << standing;
     EXPECT_GE(top_columns(kHeldPicture), top_columns(standing) + 4)
         << "held, frame " << kHeldPicture << ", against walking, frame " << standing;
     EXPECT_EQ(burst(kHeldPicture), 0) << "held, frame " << kHeldPicture;
     EXPECT_GE(burst(kThrowPicture), 30) << "thrown, frame " << kThrowPicture;
-    const auto [x, y] = place(kThrowPicture);
-    int columns = 0;
-    for (int c = x - 4; c < x + 4; ++c) {
-        const auto& p = out.pictures.at(kThrowPicture);
-        bool any = false;
-        for (int yy = std::max(y - 40, 0); yy < y && yy < p.height && !any; ++yy) {
-            const uint32_t v = c >= 0 && c < p.width ? p.at(c, yy) : 0, r = v >> 16, g = v >> 8 & 0xFF,
-                           b = v & 0xFF;
-            any = r == g && b < r && r >= 0xC0;
-        }
-        columns += any;
-    }
-    EXPECT_GE(columns, 6) << "thrown, frame " << kThrowPicture << ": " << columns
-                          << " of the 8 columns round the skeleton's middle at (" << x << ", " << y
-                          << ") show the burst";
+    const figure_depth::burst_seen seen =
+        figure_depth::burst_over(out, kStalker, kThrowPicture, kThrowPicture);
+    EXPECT_EQ(seen.pictures, 1) << "thrown, frame " << kThrowPicture;
+    EXPECT_EQ(seen.faults, "");
 }
 
 // Held by the stalker: the player hangs beside it (64 units off, negated
@@ -908,21 +881,6 @@ std::vector<air_attack> air_attacks() {
     return v;
 }
 
-// The figure check's verdict but for its paragraph of figures listed and
-// not shown: the struck skeleton's hit state leaves it undrawn in the
-// frame a blow lands (a flash stands there), which is not what this test
-// asks about.
-std::string but_unshown(const std::string& verdict) {
-    std::string kept;
-    bool skip = false;
-    std::istringstream in(verdict);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("    ", 0) != 0) skip = line.find("figures listed and not shown") != std::string::npos;
-        if (!skip) kept += line + "\n";
-    }
-    return kept;
-}
-
 const whole_run::outcome& air_attack_run(const air_attack& a) {
     return whole_run::run_once(IRONBELL_PROBE_EXE, a.name(), air_attack_options(a));
 }
@@ -950,7 +908,7 @@ TEST(MovesRun, EveryCharactersAirAttacksLandWhereTheKickMeets) {
         figure_depth::figure_rules rules;
         rules.judged = {{kAirJump, kAirFrames}};
         rules.must_strike = !a.arc() || a.turned;
-        EXPECT_EQ(but_unshown(figure_depth::figures_hold(out, rules)), "") << name;
+        EXPECT_EQ(figure_depth::figures_hold(out, rules), "") << name;
     }
 }
 

@@ -313,58 +313,34 @@ grabbed grab_and_throw(const whole_run::outcome& out, const grab_run& g) {
     return {held, thrown, offset};
 }
 
-// In each picture of the throw: the burst's pixels (its warm white: red and
-// green equal, blue a little lower), and how many of the 8 columns round
-// the thrown skeleton's middle (as the run watched it two frames before the
-// picture) have burst pixels in the rows of its body (40 pixels up from its
-// feet): at least 6, in every picture that shows the burst. A burst that
-// sits beside the skeleton, touching its edge, covers 2 or 3 of them.
-void expect_burst_over_the_middle(const whole_run::outcome& out, const grab_run& g, uint32_t held) {
-    ASSERT_EQ(out.pictures.size(), size_t(g.last_picture() - g.first_picture() + 1));
-    int shown = 0;
-    for (const auto& [frame, p] : out.pictures) {
-        const int x = int16_t(out.value_at(held + ob::screen_x, frame - 2));
-        const int y = int16_t(out.value_at(held + ob::screen_y, frame - 2));
-        auto burst = [&](int xx, int yy) {
-            if (xx < 0 || yy < 0 || xx >= p.width || yy >= p.height) return false;
-            const uint32_t c = p.at(xx, yy), r = c >> 16, g = c >> 8 & 0xFF, b = c & 0xFF;
-            return r == g && b < r && r >= 0xC0;
-        };
-        int all = 0, columns = 0;
-        for (int yy = 0; yy < p.height; ++yy)
-            for (int xx = 0; xx < p.width; ++xx) all += burst(xx, yy);
-        if (all < 30) continue;
-        ++shown;
-        for (int xx = x - 4; xx < x + 4; ++xx) {
-            bool any = false;
-            for (int yy = y - 40; yy < y && !any; ++yy) any = burst(xx, yy);
-            columns += any;
-        }
-        EXPECT_GE(columns, 6) << g.name << " frame " << frame << ": " << columns
-                              << " of the 8 columns round the skeleton's middle at (" << x << ", " << y
-                              << ") show the burst";
+// A grab run's throw, from each side: the grab (the held skeleton's middle
+// against the player's, in pixels, from `least` to `most`), and the throw's
+// burst over the skeleton in the run's pictures (figure_depth::burst_over),
+// in at least 10 of them.
+struct grab_side {
+    const grab_run* run;
+    int least, most;
+    const char* where;
+};
+const grab_side kGrabSides[] = {
+    {&kBehind, -3, -1, "behind the player's middle: the grab reaches 3 pixels behind it, no further"},
+    {&kAhead, 12, 20, "well ahead of the player's middle"},
+};
+
+TEST(PacerThrowRun, TheThrowsBurstShowsOnTheSkeletonHeldOnEitherSide) {
+    for (const grab_side& s : kGrabSides) {
+        const grab_run& g = *s.run;
+        const auto& out = whole_run::run_once(IRONBELL_PROBE_EXE, g.name, grab_options(g));
+        ASSERT_EQ(out.status, 0) << g.name << ": " << out.err;
+        const grabbed t = grab_and_throw(out, g);
+        ASSERT_NE(t.held, 0u) << g.name;
+        EXPECT_GE(t.offset, s.least) << g.name << ": held " << s.where;
+        EXPECT_LE(t.offset, s.most) << g.name << ": held " << s.where;
+        ASSERT_EQ(out.pictures.size(), size_t(g.last_picture() - g.first_picture() + 1)) << g.name;
+        const figure_depth::burst_seen seen = figure_depth::burst_over(out, t.held, 0, UINT64_MAX);
+        EXPECT_GE(seen.pictures, 10) << g.name << ": pictures that show the burst";
+        EXPECT_EQ(seen.faults, "") << g.name;
     }
-    EXPECT_GE(shown, 10) << g.name << ": pictures that show the burst";
-}
-
-TEST(PacerThrowRun, TheThrowsBurstShowsOnTheSkeletonHeldBehindThePlayer) {
-    const auto& out = whole_run::run_once(IRONBELL_PROBE_EXE, kBehind.name, grab_options(kBehind));
-    ASSERT_EQ(out.status, 0) << out.err;
-    const grabbed t = grab_and_throw(out, kBehind);
-    ASSERT_NE(t.held, 0u);
-    EXPECT_LT(t.offset, 0) << "held behind the player's middle";
-    EXPECT_GE(t.offset, -3) << "the grab reaches 3 pixels behind the middle, no further";
-    expect_burst_over_the_middle(out, kBehind, t.held);
-}
-
-TEST(PacerThrowRun, TheThrowsBurstShowsOnTheSkeletonHeldAheadOfThePlayer) {
-    const auto& out = whole_run::run_once(IRONBELL_PROBE_EXE, kAhead.name, grab_options(kAhead));
-    ASSERT_EQ(out.status, 0) << out.err;
-    const grabbed t = grab_and_throw(out, kAhead);
-    ASSERT_NE(t.held, 0u);
-    EXPECT_GE(t.offset, 12) << "held well ahead of the player's middle";
-    EXPECT_LE(t.offset, 20);
-    expect_burst_over_the_middle(out, kAhead, t.held);
 }
 
 // Walking two frames further leaves the skeleton 7 pixels behind the

@@ -130,8 +130,8 @@ whole_run::options play_options(int slices) {
                             {kIndicatorBlink, 1},
                             {kIndicatorColour, 2},
                             {ob::attack_pattern, 1}});
-    // The figures through the play, every tenth frame until the player
-    // stands, then while the watcher's enemy swings at it.
+    // The figures through the play, every tenth frame (play_run takes them
+    // all).
     figure_depth::watch_figures(o);
     for (uint64_t f = 400; f < 4200; f += 10) o.pictures.push_back(f);
     // Around each blow on the stalker: the pictures in which the blow lands.
@@ -142,8 +142,15 @@ whole_run::options play_options(int slices) {
 
 const whole_reach::listed kReach("play", [] { return play_options(1); });
 
+// The run the tests read: it also takes a picture of every frame the
+// figure check judges, from the player's appearance to the area change
+// (the reach test and the other slicings need none of them).
 const whole_run::outcome& play_run() {
-    return whole_run::run_once(IRONBELL_PROBE_EXE, "play", play_options(1));
+    whole_run::options o = play_options(1);
+    for (uint64_t f = 400; f <= play_script::kAreaRequest; ++f) o.pictures.push_back(f);
+    std::sort(o.pictures.begin(), o.pictures.end());
+    o.pictures.erase(std::unique(o.pictures.begin(), o.pictures.end()), o.pictures.end());
+    return whole_run::run_once(IRONBELL_PROBE_EXE, "play", o);
 }
 
 // The values a watched address took, each run of equal values once.
@@ -230,13 +237,9 @@ TEST(PlayRun, AStruckStalkerFlashesAndDoesNotVanish) {
         const auto& p = out.pictures.at(frame);
         const int x = int16_t(out.value_at(object + ob::screen_x, c.frame));
         const int y = int16_t(out.value_at(object + ob::screen_y, c.frame));
-        int seen = picture_text::grey_pixels(p, x - 12, y - 40, x + 12, y);
-        for (int yy = y - 40; yy < y; ++yy)
-            for (int xx = x - 12; xx < x + 12; ++xx) {
-                if (xx < 0 || yy < 0 || xx >= p.width || yy >= p.height) continue;
-                const uint32_t rgb = p.at(xx, yy), r = rgb >> 16, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
-                seen += r == g && b < r && r >= 0xC0;  // the flash's warm white
-            }
+        // The skeleton's grey, or the flash's white over it.
+        const int seen = picture_text::grey_pixels(p, x - 12, y - 40, x + 12, y) +
+                         figure_depth::burst_pixels(p, x - 12, y - 40, x + 12, y);
         EXPECT_GE(seen, 200) << "the stalker struck at frame " << c.frame << ", at (" << x << ", " << y
                              << ")";
         for (const uint64_t around : {frame - 1, frame + 1}) {
@@ -334,8 +337,7 @@ TEST(PlayRun, SwingsOfBothAttackPatternsLand) {
 // The watcher's enemy comes while the camera stands at the area's right
 // end, far from where the enemy starts (the area's left end): it walks in
 // across the screen's left edge and, from then until the player's energy is
-// gone, has its feet on the floor, between its top edge (72 pixels down)
-// and the screen's bottom.
+// gone, has its feet on the floor (figure_depth::walks_in_on_the_floor).
 TEST(PlayRun, TheWatchersEnemyWalksInAcrossTheLeftEdgeOnTheFloor) {
     const auto& out = play_run();
     uint32_t enemy = 0;
@@ -347,21 +349,7 @@ TEST(PlayRun, TheWatchersEnemyWalksInAcrossTheLeftEdgeOnTheFloor) {
         }
     ASSERT_NE(enemy, 0u) << "the watcher's enemy came";
     EXPECT_GT(out.value_at(kCameraX, came), 0u) << "the camera had moved on";
-    uint64_t first_seen = 0;
-    for (uint64_t f = came + 1; f < defeat_frame(out); ++f) {
-        const int x = int16_t(out.value_at(enemy + ob::screen_x, f)),
-                  y = int16_t(out.value_at(enemy + ob::screen_y, f));
-        if (x < -12 || x >= 320 + 12) continue;
-        if (!first_seen) {
-            first_seen = f;
-            EXPECT_LE(x, 12) << "it comes into sight across the left edge (frame " << f << ")";
-        }
-        if (y < 72 || y >= 224) {
-            ADD_FAILURE() << "its feet at (" << x << ", " << y << ") in frame " << f << ", off the floor";
-            break;
-        }
-    }
-    EXPECT_NE(first_seen, 0u) << "it came into sight";
+    EXPECT_EQ(figure_depth::walks_in_on_the_floor(out, enemy, came, defeat_frame(out)), "");
 }
 
 // The panel shows the character's name and the rolling energy; once the
@@ -511,7 +499,7 @@ TEST(PlayRun, TheSecondAreasTouchObjectsStandWholeOnTheFloor) {
             EXPECT_TRUE(y + 15 == ground[0] || y + 15 == ground[1])
                 << "frame " << f << ": a square's bottom row " << y + 15 << ", the ground lines " << ground[0]
                 << " and " << ground[1];
-            EXPECT_GE(y, 72) << "frame " << f << ": on the floor";
+            EXPECT_GE(y, figure_depth::kFloorTop) << "frame " << f << ": on the floor";
         }
         EXPECT_GE(squares[1].first - squares[0].first, 16 + 8) << "frame " << f << ": apart";
     }
@@ -607,6 +595,14 @@ TEST(PlayRun, FiguresShowOnceOnTheFloorAndBlowsLandWhereTheyMeet) {
     // select, shown in its own colours).
     rules.judged = {{400, play_script::kAreaRequest}};
     rules.must_strike = true;
+    // Once the energy is gone, the continue heading and the seconds left in
+    // big digits stand over the playfield, over the figure that fell.
+    using rule = figure_depth::figure_rules;
+    const uint64_t to = play_script::kAreaRequest;
+    rules.text_over = {rule::text_line(kCountFirst, to, 12, 16, 8, "CONTINUE"),
+                       rule::text_line(kCountFirst, to, 13, 14, 12, "PRESS BUTTON")};
+    for (int row = kCountRow; row < kCountRow + 3; ++row)
+        rules.text_over.push_back(rule::text_line(kCountFirst, to, row, 18, 4, "the seconds left"));
     EXPECT_EQ(figure_depth::figures_hold(out, rules), "");
 }
 

@@ -6,10 +6,12 @@
 //   const whole_reach::listed kReach("attract", [] { return attract_options(1); });
 //
 // The reach test sees every run listed by the files of its test binary.
-// Some runs are listed nowhere: those of the coin chutes' file and of the
-// flipped game's (neither lists a run), and the service file's "service
-// over the attract" run; what the reach test counts leaves out whatever
-// only they enter. The reach test makes its runs without the pop-in check.
+// Some runs are listed nowhere: every run of the coin chutes' file (the
+// chutes', the credit lines' and the free-play scenes') and of the flipped
+// game's file, the service file's "service over the attract" run, the
+// moves file's air attacks (a run for each) and the play file's planted
+// pop-in run; what the reach test counts leaves out whatever only they
+// enter. The reach test makes its runs without the pop-in check.
 #include <functional>
 #include <string>
 #include <vector>

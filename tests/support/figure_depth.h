@@ -136,6 +136,10 @@ struct figure_rules {
     // Pixels at least between the middles of a player and the enemy it
     // holds, from the grab to the end of the throw.
     int held_apart = 10;
+    // Pixels a figure on the ground may move along the floor with the same
+    // legs: a walking stride's picture carries it 16, and a turn that starts
+    // the stride again on the picture it shows up to 30.
+    int stride = 32;
 };
 
 // Adds to `o` what figures_hold reads: the figures' fields (watch), their
@@ -191,6 +195,12 @@ void watch_figures(whole_run::options& o);
 // - Bursts: every burst (a picture of the burst colour group), as it first
 //   shows, lies within 2 pixels of a figure struck in that frame or the two
 //   before.
+// - Strides: a figure on the ground that moves along the floor changes its
+//   picture as it goes: no more than `stride` pixels (in the world, not on
+//   the scrolling screen) in one picture. The demo never glides; in play a
+//   player may, where the game walks it on without a stride: a direction
+//   held on, frame after frame, from an action (a strike, the special, a
+//   landing, a hurt reaction) through its end.
 // The pictures show the objects as listed two frames before. With
 // `must_strike`, some blow must land and some burst show.
 std::string figures_hold(const whole_run::outcome& out, const figure_rules& rules = {});

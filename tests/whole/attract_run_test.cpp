@@ -81,7 +81,7 @@ constexpr uint64_t kFrames = 2760;
 constexpr uint64_t kTitlePicture = 100;
 constexpr uint64_t kTitleScenePicture = 560;
 constexpr uint64_t kPresentationPicture = 900;
-constexpr uint64_t kDemoForegroundPicture = 1850;
+constexpr uint64_t kDemoForegroundPicture = 1846;
 constexpr uint64_t kRankingPicture = 2660;
 // The presentation scene's first frames (it starts at frame 665), each
 // pictured.
@@ -237,13 +237,16 @@ TEST(AttractRun, DemoPlaysItsRecordedInputs) {
     EXPECT_EQ(steps.back().frame, ranking + 1);
 
     // Word n of the stream is the newest demo sample one frame after the
-    // pointer was set plus n: in every 160 words player 1 walks right for 80,
-    // presses button 1 at 80 and 90, then walks left; once, in the second
-    // round, it presses button 1 again as it turns left (the throw).
+    // pointer was set plus n: in every 160 words player 1 walks right for 80
+    // (the first walk a word late: the figure appears standing), presses
+    // button 1 at 80 and 90, then walks left once the blows are over; once,
+    // in the second round, it presses button 1 again after turning left (the
+    // throw) and walks left only once the throw is over.
     const struct {
         uint64_t n, sample;
-    } samples[] = {{0, 0x04},   {79, 0x04},  {80, 0x10},  {81, 0x00},  {90, 0x10},  {99, 0x00}, {100, 0x08},
-                   {104, 0x08}, {159, 0x08}, {160, 0x04}, {263, 0x08}, {264, 0x18}, {265, 0x08}};
+    } samples[] = {{0, 0x00},   {1, 0x04},   {79, 0x04},  {80, 0x10},  {81, 0x00},  {90, 0x10},
+                   {99, 0x00},  {107, 0x00}, {108, 0x08}, {159, 0x08}, {160, 0x04}, {263, 0x00},
+                   {264, 0x10}, {265, 0x00}, {301, 0x00}, {302, 0x08}, {319, 0x00}, {320, 0x04}};
     for (const auto& s : samples)
         EXPECT_EQ(out.value_at(var::demo_inputs, demo + 2 + s.n), s.sample) << "stream word " << s.n;
 

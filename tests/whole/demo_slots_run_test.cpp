@@ -64,10 +64,14 @@ struct span {
 
 std::vector<span> two_slot_inputs() {
     std::vector<span> s = {
-        {1, 0, 8, kUp | kLeft}, {1, 8, 32, kLeft},  {0, 34, 35, kRight},
+        // Each walk is pressed while its figure stands (none held the frame
+        // before), so that it strides from its first step: the first a frame
+        // after the slots appear, the others once the blows or the hurt
+        // before them are over.
+        {1, 1, 8, kUp | kLeft}, {1, 8, 32, kLeft},  {0, 34, 35, kRight},
         {1, 36, 37, kRight},                                               // side by side
-        {0, 262, 306, kRight},  {0, 306, 331, kUp}, {0, 450, 550, kDown},  // into the probe
-        {1, 560, 590, kRight},  {1, 590, 616, kUp},
+        {0, 268, 312, kRight},  {0, 312, 337, kUp}, {0, 472, 572, kDown},  // into the probe
+        {1, 582, 612, kRight},  {1, 612, 638, kUp},
     };
     for (uint32_t k = 0; k < 17; ++k) s.push_back({0, 60 + 12 * k, 61 + 12 * k, kButton1});
     for (uint32_t k = 0; k < 20; ++k) s.push_back({1, 66 + 12 * k, 67 + 12 * k, kButton1});
@@ -80,9 +84,11 @@ std::vector<span> four_slot_inputs() {
     std::vector<span> s = {
         {2, 2, 3, kRight},                                                  // faces the stalker
         {3, 80, 134, kRight}, {3, 134, 150, kDown},                         // back from its re-entry
-        {0, 100, 110, kLeft}, {0, 110, 135, kUp},    {0, 760, 860, kDown},  // the far place in the line
-        {1, 300, 375, kLeft}, {1, 375, 408, kUp},    {1, 640, 740, kDown},  // first in the line
-        {2, 351, 448, kLeft}, {2, 448, 489, kUp},    {2, 680, 780, kDown},  // beside it
+        {0, 100, 110, kLeft}, {0, 110, 135, kUp},    {0, 760, 770, kDown},  // the far place in the line
+        {0, 809, 909, kDown},                                               // pressed anew after two blows
+        {1, 300, 375, kLeft}, {1, 375, 408, kUp},    {1, 640, 660, kDown},  // first in the line
+        {1, 666, 741, kDown},                                               // pressed anew after a blow
+        {2, 351, 448, kLeft}, {2, 448, 489, kUp},    {2, 699, 780, kDown},  // beside it
         {2, 83, 84, kLeft},   {2, 86, 87, kButton1},                        // turns, grabs
         {3, 640, 699, kLeft}, {3, 699, 740, kUp},                           // the pacer's next stop
     };
@@ -96,7 +102,7 @@ std::vector<span> four_slot_inputs() {
     for (uint32_t k = 0; k < 6; ++k) s.push_back({1, 45 + 10 * k, 46 + 10 * k, kButton1});
     for (uint32_t k = 0; k < 20; ++k) s.push_back({0, 440 + 14 * k, 441 + 14 * k, kButton1});
     // Slot 0 punches on while the pacer's throws knock the last slot down.
-    for (uint32_t k = 0; k < 8; ++k) s.push_back({0, 1010 + 14 * k, 1011 + 14 * k, kButton1});
+    for (uint32_t k = 0; k < 8; ++k) s.push_back({0, 910 + 14 * k, 911 + 14 * k, kButton1});
     return s;
 }
 

@@ -145,8 +145,9 @@ struct figure_rules {
 // Adds to `o` what figures_hold reads: the figures' fields (watch), their
 // routine, energy, last attacker, owner and state, the same fields of the
 // 256- and 64-byte objects (what an enemy throws, the hit sparks), the
-// three pools' free stacks (which objects are in use) and the cameras'
-// rows.
+// three pools' free stacks (which objects are in use), the cameras' rows,
+// and for the strides the figures' world places, the players' held inputs
+// and the game's flags (whether the demo plays).
 void watch_figures(whole_run::options& o);
 
 // The figures of a run of the synthetic set as a player sees them, in the
@@ -195,12 +196,13 @@ void watch_figures(whole_run::options& o);
 // - Bursts: every burst (a picture of the burst colour group), as it first
 //   shows, lies within 2 pixels of a figure struck in that frame or the two
 //   before.
-// - Strides: a figure on the ground that moves along the floor changes its
-//   picture as it goes: no more than `stride` pixels (in the world, not on
-//   the scrolling screen) in one picture. The demo never glides; in play a
-//   player may, where the game walks it on without a stride: a direction
-//   held on, frame after frame, from an action (a strike, the special, a
-//   landing, a hurt reaction) through its end.
+// - Strides: a figure on the ground that moves along the floor changes the
+//   picture of its legs (the lower third of its picture) as it goes: no
+//   more than `stride` pixels (in the world, not on the scrolling screen)
+//   with the same legs. The demo never glides; in play a player may, where
+//   the game walks it on without a stride: a direction held on, frame after
+//   frame, from an action (a strike, the special, a landing, a hurt
+//   reaction) through its end.
 // The pictures show the objects as listed two frames before. With
 // `must_strike`, some blow must land and some burst show.
 std::string figures_hold(const whole_run::outcome& out, const figure_rules& rules = {});

@@ -125,15 +125,23 @@ bool ran(const whole_run::outcome& out, uint8_t character) {
     return out.status == 0 && out.pictures.size() == (kFrames - kPlay) / 2 + 1;
 }
 
+// Calls `check` with each character's run, as the character, once the run
+// has ended cleanly with every picture.
+template <class Check>
+void each_character(Check check) {
+    for (uint8_t c = 0; c < 4; ++c) {
+        SCOPED_TRACE("character " + std::to_string(c));
+        const auto& out = walks_run(c);
+        if (ran(out, c)) check(out, c);
+    }
+}
+
 // Every walk pressed while the figure stands strides: the walking animation
 // starts within 3 frames of the press (the input reaches the controller a
 // frame after it is sampled) and runs while the figure walks at least 16
 // pixels; every action the script means comes first.
 TEST(WalksRun, EveryWalkPressedWhileStandingStrides) {
-    for (uint8_t c = 0; c < 4; ++c) {
-        SCOPED_TRACE("character " + std::to_string(c));
-        const auto& out = walks_run(c);
-        if (!ran(out, c)) continue;
+    each_character([](const whole_run::outcome& out, uint8_t c) {
         const uint32_t walking = walking_animation(c);
         for (const walk& w : kWalks) {
             SCOPED_TRACE(w.name);
@@ -152,7 +160,7 @@ TEST(WalksRun, EveryWalkPressedWhileStandingStrides) {
                 ASSERT_EQ(out.value_at(kAnimation, f), walking) << "frame " << f;
             EXPECT_GE(moved(out, start, end), 16);
         }
-    }
+    });
 }
 
 // A direction held on from an action through its end walks the figure on in
@@ -161,10 +169,7 @@ TEST(WalksRun, EveryWalkPressedWhileStandingStrides) {
 // moves at least 24 pixels with no walking animation from the frame it
 // stands to the frame the direction is let go.
 TEST(WalksRun, ADirectionHeldThroughAnActionsEndWalksOnWithoutAStride) {
-    for (uint8_t c = 0; c < 4; ++c) {
-        SCOPED_TRACE("character " + std::to_string(c));
-        const auto& out = walks_run(c);
-        if (!ran(out, c)) continue;
+    each_character([](const whole_run::outcome& out, uint8_t c) {
         const uint32_t walking = walking_animation(c);
         for (const walk& w : kWalks) {
             if (w.anew) continue;
@@ -178,20 +183,18 @@ TEST(WalksRun, ADirectionHeldThroughAnActionsEndWalksOnWithoutAStride) {
                 EXPECT_NE(out.value_at(kAnimation, f), walking) << "frame " << f;
             EXPECT_GE(moved(out, stands, w.released), 24);
         }
-    }
+    });
 }
 
 // Every frame of play: the figures show once, on the floor, blows land where
 // the figures meet, and no figure glides but where the game's own rule walks
 // a player on from an action (figure_depth::figures_hold).
 TEST(WalksRun, FiguresHoldInEveryFrameOfTheWalks) {
-    for (uint8_t c = 0; c < 4; ++c) {
-        const auto& out = walks_run(c);
-        if (!ran(out, c)) continue;
+    each_character([](const whole_run::outcome& out, uint8_t) {
         figure_depth::figure_rules rules;
         rules.judged = {{kPlay, kFrames}};
-        EXPECT_EQ(figure_depth::figures_hold(out, rules), "") << "character " << int(c);
-    }
+        EXPECT_EQ(figure_depth::figures_hold(out, rules), "");
+    });
 }
 
 }  // namespace

@@ -849,6 +849,98 @@ void judge_upright(const fields& f, const synthetic::rom_builder& rom, const std
         });
 }
 
+// The legs of a figure as placed: the pens of the lower third of its
+// picture, as the screen shows them (mirrored or not), with their place
+// beside the figure's ground point. A stride changes them; a figure that
+// only breathes or blinks keeps them.
+std::vector<int> legs_of(const placed& p) {
+    std::vector<int> k{p.x0 - p.x, p.o.width, p.o.height};
+    for (int r = p.o.height - p.o.height / 3; r < p.o.height; ++r)
+        for (int c = 0; c < p.o.width; ++c) k.push_back(p.pen(p.x0 + c, p.y0 + r));
+    return k;
+}
+
+// Whether a player's step in `frame` is one the game makes without a
+// stride: outside the demo, the walk step starts the walking animation only
+// for a direction pressed while the player stands, none held in the frame
+// before. A direction held on from an action (a strike, the special, a
+// landing, a hurt reaction, the appearance) through its end walks the
+// player in the picture the action left, until it is let go or another is
+// pressed. So the step is the game's own when the player stood (states
+// standing and standing_weak) as the frame began and, in every frame since
+// the first it stood, a direction was held that was held the frame before
+// too.
+bool steps_without_a_stride(const fields& f, uint32_t pr, uint64_t frame) {
+    auto standing = [&](uint64_t k) {
+        const uint64_t st = f.at(pr + ob::state, k);
+        return st == player_state::standing || st == player_state::standing_weak;
+    };
+    if (frame < 2 || !standing(frame - 1) || ((f.at(var::game_flags, frame) >> game_flag::demo_play) & 1))
+        return false;
+    uint64_t first = frame - 1;
+    while (first > 0 && standing(first - 1)) --first;
+    const uint32_t held = var::player_held + (pr - var::player_records) / player_record::size;
+    for (uint64_t k = first + 1; k <= frame; ++k)
+        if (!(f.at(held, k) & f.at(held, k - 1) & 0x0F)) return false;
+    return true;
+}
+
+// Strides: a figure that moves along the floor changes its picture as it
+// goes, its legs first. Each stretch of frames in which a figure on the
+// ground (not flung, blinking or not) shows the same legs (a standing
+// figure's breath moves only its upper body) may carry it at most `rules.stride`
+// pixels along the floor (its world place, so that the camera's scrolling
+// does not count); farther, it glides. A player's steps that the game makes
+// without a stride (steps_without_a_stride) do not count.
+void judge_strides(const fields& f, const synthetic::rom_builder& rom, const std::vector<uint16_t>& palette,
+                   const figure_rules& rules, faults& out) {
+    for (uint32_t a : figure_objects()) {
+        std::vector<uint64_t> when = moments(f, a);
+        for (uint32_t field : {ob::world_x, ob::world_y})
+            for (const auto& c : f.of(a + field)) when.push_back(c.first);
+        std::sort(when.begin(), when.end());
+        when.erase(std::unique(when.begin(), when.end()), when.end());
+        bool open = false;
+        uint64_t first = 0, last = 0;
+        std::vector<int> key;
+        uint64_t state = 0;                          // the object's state at the stretch's start
+        int path = 0, x = 0, y = 0, x0 = 0, y0 = 0;  // quarter pixels
+        auto close = [&]() {
+            if (!open) return;
+            open = false;
+            if (path <= 4 * rules.stride) return;
+            char t[240];
+            std::snprintf(t, sizeof t,
+                          "frames %llu-%llu: %s moved %d px along the floor, from (%d, %d) to (%d, %d) in "
+                          "the world, its legs still all the way (state %u at the start): a glide",
+                          static_cast<unsigned long long>(first), static_cast<unsigned long long>(last),
+                          name(a).c_str(), path / 4, x0 / 4, y0 / 4, x / 4, y / 4, unsigned(state));
+            out.add(t);
+        };
+        for (size_t i = 0; i < when.size(); ++i) {
+            const uint64_t frame = when[i];
+            placed p{};
+            const bool judged = rules.judges(frame) &&
+                                place_at(f, rom, palette, a, frame, p, true) == shows::figure && p.ground &&
+                                !p.flung;
+            const int wx = s16(f.at(a + ob::world_x, frame)), wy = s16(f.at(a + ob::world_y, frame));
+            std::vector<int> now = judged ? legs_of(p) : std::vector<int>{};
+            if (!judged || !open || now != key) {
+                close();
+                if (judged)
+                    open = true, first = frame, key = std::move(now), path = 0, x0 = wx, y0 = wy,
+                    state = f.at(a + ob::state, frame);
+            } else {
+                const int step = std::max(std::abs(wx - x), std::abs(wy - y));
+                if (step && !(is_player(a) && steps_without_a_stride(f, a, frame))) path += step;
+            }
+            x = wx, y = wy;
+            if (open) last = i + 1 < when.size() ? when[i + 1] - 1 : frame;
+        }
+        close();
+    }
+}
+
 }  // namespace
 
 void watch_figures(whole_run::options& o) {
@@ -875,6 +967,14 @@ void watch_figures(whole_run::options& o) {
     }
     for (uint32_t slot = 0; slot < 4; ++slot)
         add(var::player_records + 0x100 * slot + player_record::held_object, 4);
+    // What the strides rule reads: the figures' world places, the players'
+    // held inputs and whether the demo plays.
+    for (uint32_t a : figure_objects()) {
+        add(a + ob::world_x, 2);
+        add(a + ob::world_y, 2);
+    }
+    for (uint32_t slot = 0; slot < 4; ++slot) add(var::player_held + slot, 1);
+    add(var::game_flags, 4);
     add(var::camera_pointer, 4);
     for (uint32_t c = 0; c < 4; ++c) add(var::camera_records + c * camera_record::size + camera_record::y, 2);
 }
@@ -890,6 +990,8 @@ std::string figures_hold(const whole_run::outcome& out, const figure_rules& rule
     faults unseen, doubled, off_floor, afar, astray, unburst, upside_down;
     int& figures_seen = counted.figures_seen;
     int blows = 0;
+    faults unseen, doubled, off_floor, afar, astray, glided;
+    int figures_seen = 0, blows = 0, bursts = 0;
 
     // Every picture: each figure listed and not hidden (an afterimage among
     // them) shows, most of it in its own colours, unless the blow it reacts
@@ -1166,6 +1268,8 @@ std::string figures_hold(const whole_run::outcome& out, const figure_rules& rule
     say(astray, "bursts off the figure struck");
     say(unburst, "blows that showed no burst");
     say(upside_down, "stretches of a figure upside down");
+    judge_strides(f, rom, palette, rules, glided);
+    say(glided, "stretches of a figure gliding along the floor in one picture");
     say(inside, "frames of an enemy held behind or inside its player");
     if (figures_seen == 0) failed += "no figure was seen in any picture\n";
     if (rules.must_strike && blows == 0) failed += "no blow landed\n";

@@ -201,6 +201,10 @@ struct figure_rules {
     // Pixels at least between the middles of a player and the enemy it
     // holds, from the grab to the end of the throw.
     int held_apart = 10;
+    // Pixels a figure on the ground may move along the floor with the same
+    // legs: a walking stride's picture carries it 16, and a turn that starts
+    // the stride again on the picture it shows up to 30.
+    int stride = 32;
 };
 
 // How much of a run `figures_hold` judged: what a test of a run (or of the
@@ -217,8 +221,9 @@ struct figure_count {
 // Adds to `o` what figures_hold reads: the figures' fields (watch), their
 // routine, energy, last attacker, owner and state, the same fields of the
 // 256- and 64-byte objects (what an enemy throws, the hit sparks), the
-// three pools' free stacks (which objects are in use) and the cameras'
-// rows.
+// three pools' free stacks (which objects are in use), the cameras' rows,
+// and for the strides the figures' world places, the players' held inputs
+// and the game's flags (whether the demo plays).
 void watch_figures(whole_run::options& o);
 
 // The figures of a run of the synthetic set as a player sees them, in the
@@ -284,6 +289,13 @@ void watch_figures(whole_run::options& o);
 //   strikes, and no burst does.
 // - Upright: in every frame, no figure is mirrored vertically (no figure of
 //   the set is drawn upside down).
+// - Strides: a figure on the ground that moves along the floor changes the
+//   picture of its legs (the lower third of its picture) as it goes: no
+//   more than `stride` pixels (in the world, not on the scrolling screen)
+//   with the same legs. The demo never glides; in play a player may, where
+//   the game walks it on without a stride: a direction held on, frame after
+//   frame, from an action (a strike, the special, a landing, a hurt
+//   reaction) through its end.
 // The pictures show the objects as listed two frames before; the rules
 // that read pictures judge the frames the run took pictures of, the others
 // every frame. With `must_strike`, some blow must land and some burst show.

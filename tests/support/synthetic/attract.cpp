@@ -464,26 +464,35 @@ void plant_demo(block& data, const demo_slots* demo) {
     // The input stream: one 32-bit word a frame (player 1 in the low byte),
     // long enough for the demo's 1,200 frames and its fades. In every 160
     // frames player 1 walks right for 80, presses button 1 at 80 and 90, then
-    // walks left for 60 (bits: 2 right, 3 left, 4 button 1). The second round
-    // differs from 80 on: the enemy its walk has passed comes back at it from
-    // behind, so it stands, turns left with one step (84) and presses button
-    // 1 (86) as the enemy, now in front of it, comes within reach: the grab.
-    // Button 1 once more, as the walk left starts, throws it, still facing it.
-    // That walk is a step shorter (159 stands), so that the demo goes on
-    // from the same places as the other rounds leave it.
+    // walks left to the round's end (bits: 2 right, 3 left, 4 button 1).
+    // Each walk is a direction pressed while the figure stands, none held the
+    // frame before: only such a press starts the walking stride, and a
+    // direction held on from an action walks the figure in the action's last
+    // picture. So the first walk right starts a frame after the figure has
+    // appeared (0 stands), and each walk left once the blows are over (the
+    // second's recovery ends at 105; the walk starts at 108). The second
+    // round differs from 80 on: the enemy its walk has passed comes back at
+    // it from behind, so it stands, turns left with one step (84) and presses
+    // button 1 (86) as the enemy, now in front of it, comes within reach: the
+    // grab. Button 1 once more throws it, still facing it, and the walk left
+    // starts once the throw is over (it ends at 139; the walk starts at 142).
+    // That walk stands at 159, so that the demo goes on from about the places
+    // the other rounds leave it.
     constexpr uint32_t kStreamWords = 1400;
     constexpr uint32_t kTurn = 160 + 84, kGrab = 160 + 86, kThrow = 160 + 104, kBack = 160 + 159;
+    constexpr uint32_t kWalkIn = 1, kWalkBack = 108, kWalkAfterThrow = 160 + 142;
     for (uint32_t f = 0; f < kStreamWords; ++f) {
         const uint32_t t = f % 160;
         const bool second = f >= 160 && f < 320;
-        const uint32_t bits = t < 80               ? 0x04
+        const uint32_t bits = f < kWalkIn          ? 0x00
+                              : t < 80             ? 0x04
                               : second && t < 100  ? (f == kTurn   ? 0x08
                                                       : f == kGrab ? 0x10
                                                                    : 0x00)
                               : t == 80 || t == 90 ? 0x10
-                              : t < 100            ? 0x00
-                              : f == kThrow        ? 0x18
-                              : f == kBack         ? 0x00
+                              : f == kThrow        ? 0x10
+                              : second             ? (f >= kWalkAfterThrow && f != kBack ? 0x08 : 0x00)
+                              : t < kWalkBack      ? 0x00
                                                    : 0x08;
         rom.put32(kDemoStream + 4 * f, bits, "demo input stream");
     }

@@ -10,6 +10,7 @@
 // next start plays by them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -216,7 +217,7 @@ std::vector<std::pair<uint32_t, int>> watches() {
         {8, 33},
         {9, 15},
         {9, 16},
-        {14, 4},
+        {14, 15},
         {14, 19},
         {9, 19},
         // coin settings: bonus, units, the coins-to-credits rows, chute 2 cells of line 2
@@ -426,7 +427,7 @@ TEST(ServicePagesRun, CoinEditorsShowTheirValuesAndOneChutePerPlayerGreysChuteTw
                   {6, 33, 0x0453, "to start: plural mark"},
                   {8, 33, 0x0431, "preset 1"},
                   {9, 15, 0x0600 | 'A', "chute A line"},
-                  {14, 4, 0x0600 | 'C', "chute B line"}});
+                  {14, 15, 0x0600 | 'B', "chute B line"}});
 
     const uint64_t edited = w.coin_edited;
     EXPECT_EQ(setting_at(out, br::coins_per_credit, edited), 2u);
@@ -464,7 +465,7 @@ TEST(ServicePagesRun, CoinEditorsShowTheirValuesAndOneChutePerPlayerGreysChuteTw
                   {8, 32, 0x0432, "no preset: item 27"},
                   {8, 33, 0x0437, "no preset: item 27"},
                   {9, 15, 0x0E00 | 'A', "chute A line greyed"},
-                  {14, 4, 0x0E00 | 'C', "chute B line greyed"},
+                  {14, 15, 0x0E00 | 'B', "chute B line greyed"},
                   {14, 19, 0x0000, "chute B description erased"}});
 
     expect_cells(out, w.coin_greyed,
@@ -486,10 +487,11 @@ TEST(ServicePagesRun, CoinEditorsShowTheirValuesAndOneChutePerPlayerGreysChuteTw
     EXPECT_EQ(out.value_at(var::saved_credits, w.per_player), 9u);
 }
 
-// The coin and credit page's chute lines (A: before chute A's description,
-// CHUTE B) read in the same ink on the page as first drawn with the chutes
-// shared and once the chute editor has greyed them (one chute per player) and
-// given them back (shared again); greyed, they stand apart from that ink.
+// The coin and credit page's chute lines, named alike and one under the
+// other (A: before chute A's description, B: before chute B's), read in the
+// same ink on the page as first drawn with the chutes shared and once the
+// chute editor has greyed them (one chute per player) and given them back
+// (shared again); greyed, they stand apart from that ink.
 TEST(ServicePagesRun, TheChuteLinesReadTheSameWhenTheChutesAreSharedAgain) {
     const auto& out = walk_run();
     const pages_walk w;
@@ -511,7 +513,7 @@ TEST(ServicePagesRun, TheChuteLinesReadTheSameWhenTheChutesAreSharedAgain) {
         int row, column;
         const char* text;
     };
-    for (const label l : {label{9, 15, "A:"}, {14, 4, "CHUTE B"}}) {
+    for (const label l : {label{9, 15, "A:"}, {14, 15, "B:"}}) {
         const int length = int(std::string(l.text).size());
         for (int i = 0; i < 3; ++i)
             ASSERT_EQ(picture_text::text_at(p[i], l.row, l.column, length), l.text) << "frame " << frames[i];
@@ -530,8 +532,10 @@ TEST(ServicePagesRun, TheChuteLinesReadTheSameWhenTheChutesAreSharedAgain) {
 // The coin settings page at two units a credit: its coins-to-credits rows
 // (rows 13 and 19) show fractions of a credit beside the counts, and no cell
 // of those rows, digit or fraction, reaches its bottom pixel row, so that
-// each row reads apart from its CREDITS FOR line below. (The picture is of the
-// flipped screen, read turned back.)
+// each row reads apart from its CREDITS FOR line below. Along the row, each
+// count and its fraction read as one (no blank of more than 4 pixels between
+// their inks) and apart from the next count (a blank of 12 pixels or more).
+// (The picture is of the flipped screen, read turned back.)
 TEST(ServicePagesRun, TheCoinTablesFractionsStandApartFromTheLineBelow) {
     const auto& out = walk_run();
     const pages_walk w;
@@ -554,6 +558,33 @@ TEST(ServicePagesRun, TheCoinTablesFractionsStandApartFromTheLineBelow) {
         }
         EXPECT_EQ(touching, "") << "row " << row << ": cells reaching their bottom pixel row";
         EXPECT_GE(shown, 9 + 3) << "row " << row << ": the counts and some fractions";
+        // Each coin count's four cells from column 3: its inked pixel columns.
+        auto inked = [&](int x) {
+            for (int y = 0; y < 7; ++y)
+                if (p.at(x, 8 * row + y) != backdrop) return true;
+            return false;
+        };
+        int last = -1;  // the previous count's last inked column
+        for (int k = 0; k < 9; ++k) {
+            int first = -1, end = -1, widest = 0, blank = 0;
+            for (int x = 8 * (3 + 4 * k); x < 8 * (7 + 4 * k); ++x) {
+                if (!inked(x)) {
+                    ++blank;
+                    continue;
+                }
+                if (first < 0) first = x;
+                if (end >= 0) widest = std::max(widest, blank);
+                end = x, blank = 0;
+            }
+            if (first < 0) continue;
+            EXPECT_LE(widest, 4) << "row " << row << ", " << k + 1
+                                 << " coins: a count and its fraction apart";
+            if (last >= 0) {
+                EXPECT_GE(first - last - 1, 12)
+                    << "row " << row << ", " << k + 1 << " coins: crowding the count before, at x " << last;
+            }
+            last = end;
+        }
     }
 }
 

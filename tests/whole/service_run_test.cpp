@@ -561,7 +561,9 @@ TEST(ServiceRun, TheGamePagesBarsLineUp) {
 
 // Bookkeeping page 1: a count above 1 ends its line's word with the plural
 // mark; the word reads in one ink, its S in the same as its other letters
-// (TOTAL COINS, COIN CREDITS, TOTAL CREDITS with two of each).
+// (TOTAL COINS, COIN CREDITS, TOTAL CREDITS with two of each). The labels
+// stand right-aligned: the chutes' lines, whose counts take no mark, end in
+// the column of those marks too (the walk's chute 2 counts 0 coins).
 TEST(ServiceRun, TheBookkeepingsPluralMarksJoinTheirWords) {
     const auto& out = walk_run();
     const service_walk walk;
@@ -572,6 +574,13 @@ TEST(ServiceRun, TheBookkeepingsPluralMarksJoinTheirWords) {
         int row, column;
         const char* text;
     };
+    auto label_end = [&](int row) {
+        int last = -1;
+        for (int column = 0; column < 26; ++column)
+            if (whole_run::shown_text(out, frame, row, column, 1) != " ") last = column;
+        return last;
+    };
+    for (int row : {5, 6, 11, 13}) EXPECT_EQ(label_end(row), label_end(9)) << "row " << row;
     for (const word w : {word{9, 14, "TOTAL COINS"}, {11, 13, "COIN CREDITS"}, {13, 12, "TOTAL CREDITS"}}) {
         const int length = int(std::string(w.text).size());
         ASSERT_EQ(whole_run::shown_text(out, frame, w.row, w.column, length), w.text);

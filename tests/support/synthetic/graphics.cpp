@@ -681,10 +681,13 @@ constexpr const char* kWideGlyphs[2][7] = {
 };
 
 // The credit line's fraction of a credit, two cells that read as "u/n":
-// 0x80-0x87 the coin units u = 1-8 (a small digit high on the left, the foot
-// of the stroke on the right), 0x88-0x8F the coins per credit n = 2-9 (the
-// head of the stroke on the left, a small digit low on the right). Small
-// digits are 3 x 5.
+// 0x80-0x87 the coin units u = 1-8 (a small digit high on the left, then the
+// stroke rising to the cell's right edge), 0x88-0x8F the coins per credit
+// n = 2-9 (a small digit low at the cell's left edge, against the stroke's
+// head). Small digits are 3 x 5. The fraction takes the 10 pixels from the
+// units cell's second column, close after the count it belongs to, so that
+// the 5 pixels left of the coins cell and the blank cell before the next
+// count keep one count and its fraction apart from the next.
 constexpr const char* kSmallDigits[10] = {
     "####.##.##.####", ".#.##..#..#.###", "##...#.#.#..###", "##...#.#...###.", "#.##.####..#..#",
     "####..##...###.", ".###..####.####", "###..#.#..#..#.", "####.####.#####", "####.####..###.",
@@ -692,17 +695,17 @@ constexpr const char* kSmallDigits[10] = {
 rows fraction_part(uint8_t code) {
     const bool units = code < kFractionCoins;
     const int digit = units ? code - (kFractionUnits - 1) : code - (kFractionCoins - 2);
-    const int left = units ? 1 : 4, top = units ? 0 : 2;
+    const int left = units ? 1 : 0, top = units ? 0 : 2;
     rows r{};
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 3; ++x)
             if (kSmallDigits[digit][3 * y + x] == '#') r[top + y] |= uint8_t(0x80 >> (left + x));
-    // The stroke, one pixel a row and one pixel left every two rows: x 1-0 in
-    // rows 0-3 of the coins' cell, x 7-6 in rows 4-6 of the units'. Row 7
-    // stays blank, as under every glyph, so that the fraction stands apart
-    // from a text on the row below.
-    for (int y = units ? 4 : 0; y < (units ? 7 : 4); ++y)
-        r[y] |= uint8_t(0x80 >> (units ? 7 - (y - 4) / 2 : 1 - y / 2));
+    // The stroke, in the units' cell, one pixel a row and one pixel left
+    // every two rows: x 7 in rows 0-1 down to x 4 in row 6. Row 7 stays
+    // blank, as under every glyph, so that the fraction stands apart from a
+    // text on the row below.
+    if (units)
+        for (int y = 0; y < 7; ++y) r[y] |= uint8_t(0x80 >> (7 - y / 2));
     return r;
 }
 

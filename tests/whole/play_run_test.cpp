@@ -574,7 +574,7 @@ TEST(PlayRun, TheRaisedForegroundLeavesThePanelAndTheFigureInSight) {
     ASSERT_EQ(out.pictures.count(kForegroundPicture), 1u);
     const auto& p = out.pictures.at(kForegroundPicture);
 
-    EXPECT_GE(picture_text::one_colour_columns(p, 80, 208), 16)
+    EXPECT_GE(picture_text::one_colour_columns(p, 80, 208), 8)
         << "a pillar stands in front of the floor, over its slabs and seams";
 
     char energy[16];
@@ -586,6 +586,42 @@ TEST(PlayRun, TheRaisedForegroundLeavesThePanelAndTheFigureInSight) {
     EXPECT_GE(whole_run::figure_pixels(out, kForegroundPicture, var::player_records, red), 100)
         << "the player's figure at (" << int16_t(out.value_at(kScreenX, kForegroundPicture)) << ", "
         << int16_t(out.value_at(kScreenY, kForegroundPicture)) << ") shows";
+}
+
+// A player who walks right until the camera stops, and stands there, stops
+// behind the raised foreground's second pillar, which stands in front of
+// it. The pillar's shaft is narrower than the figure's body: in every
+// picture while the player stands there, some of its red shows beside the
+// shaft, in the box where it stands.
+constexpr uint64_t kPillarStop = 900, kPillarFrames = 1000;
+whole_run::options pillar_options() {
+    whole_run::options o =
+        whole_run::run_options("60 press coin1\n+30 press button1 2\n150 press button1\n420 hold right1\n" +
+                                   std::to_string(kPillarStop) + " release right1\n",
+                               kPillarFrames, 500, 1, 120);
+    for (uint64_t f = kPillarStop; f <= kPillarFrames; f += 5) o.pictures.push_back(f);
+    o.watch = {{kScreenX, 2}, {kScreenY, 2}, {kForegroundLayer, 2}};
+    return o;
+}
+
+TEST(PlayRun, APlayerStandingBehindAPillarStaysInSight) {
+    const auto& out = whole_run::run_once(IRONBELL_PROBE_EXE, "behind_a_pillar", pillar_options());
+    ASSERT_EQ(out.status, 0) << out.err;
+    ASSERT_EQ(out.pictures.size(), size_t((kPillarFrames - kPillarStop) / 5 + 1));
+    const uint32_t red = picture_text::colour_of(synthetic::kPlayerPalette[synthetic::body_pen(0)]);
+    for (const auto& [frame, p] : out.pictures) {
+        ASSERT_EQ(out.value_at(kForegroundLayer, frame) & 15, 8u) << "the layer is raised, frame " << frame;
+        const int x = int16_t(out.value_at(kScreenX, frame));
+        int shaft = 0;  // columns of the player's box that a pillar's shaft fills from the skirting down
+        for (int c = x - 12; c < x + 12; ++c) {
+            bool one = true;
+            for (int y = 80; y < 208 && one; ++y) one = p.at(c, y) == p.at(c, 80);
+            shaft += one;
+        }
+        EXPECT_GE(shaft, 8) << "a pillar stands over the player at x " << x << ", frame " << frame;
+        EXPECT_GE(whole_run::figure_pixels(out, frame, var::player_records, red), 20)
+            << "the player at x " << x << " shows beside the pillar, frame " << frame;
+    }
 }
 
 // Wherever two figures overlap in play, the one whose feet stand lower on

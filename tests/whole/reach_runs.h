@@ -7,9 +7,9 @@
 //
 // The reach test sees every run listed by the files of its test binary.
 // Some runs are listed nowhere: those of the coin chutes' file and of the
-// flipped game's (neither lists a run), and the service file's "service
-// over the attract" run; what the reach test counts leaves out whatever
-// only they enter. The reach test makes its runs without the pop-in check.
+// flipped game's (neither lists a run), the service file's "service over
+// the attract" run and the play file's "behind a pillar" run; what the
+// reach test counts leaves out whatever only they enter. The reach test makes its runs without the pop-in check.
 #include <functional>
 #include <string>
 #include <vector>

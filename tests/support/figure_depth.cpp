@@ -987,11 +987,9 @@ std::string figures_hold(const whole_run::outcome& out, const figure_rules& rule
     std::vector<uint32_t> all = figure_objects();
     const std::vector<uint32_t> effects = effect_objects();
     all.insert(all.end(), effects.begin(), effects.end());
-    faults unseen, doubled, off_floor, afar, astray, unburst, upside_down;
+    faults unseen, doubled, off_floor, afar, astray, unburst, upside_down, glided;
     int& figures_seen = counted.figures_seen;
     int blows = 0;
-    faults unseen, doubled, off_floor, afar, astray, glided;
-    int figures_seen = 0, blows = 0, bursts = 0;
 
     // Every picture: each figure listed and not hidden (an afterimage among
     // them) shows, most of it in its own colours, unless the blow it reacts

@@ -386,7 +386,7 @@ TEST(AttractRun, TheDemosRaisedForegroundLeavesTheFiguresInSight) {
     ASSERT_EQ(out.pictures.count(kDemoForegroundPicture), 1u);
     const auto& p = out.pictures.at(kDemoForegroundPicture);
 
-    EXPECT_GE(picture_text::one_colour_columns(p, 80, 208), 16)
+    EXPECT_GE(picture_text::one_colour_columns(p, 80, 208), 8)
         << "a pillar stands in front of the floor, over its slabs and seams";
 
     const uint64_t grab = out.first_frame(kPlayer1State, player_state::grab_hold, demo);

@@ -20,6 +20,7 @@
 #include "game/engine/object.h"
 #include "game/engine/vars.h"
 #include "game/flow/vars.h"
+#include "game/routines.h"
 #include "tests/support/figure_depth.h"
 #include "tests/support/play_script.h"
 #include "tests/support/picture_text.h"
@@ -580,11 +581,11 @@ TEST(EnemiesRun, TheFigureCheckFindsEachPlantedFault) {
 }
 
 // The player walks up to the floor's top edge and stays there, kept alive,
-// until the fourth enemy has come. Only the figure check reads this run:
-// its pictures every 20th frame, and every frame while the third and the
-// fourth come.
+// until the fourth enemy has come. The figure check reads this run: its
+// pictures every 20th frame, and every frame while the third and the fourth
+// come and while the fourth first stands waiting.
 constexpr uint64_t kEdgeFrames = 6100, kEdgeKeepAlive = 3000;
-constexpr uint64_t kEdgeArrivals[2][2] = {{3010, 3070}, {5710, 5800}};
+constexpr uint64_t kEdgeArrivals[2][2] = {{3010, 3070}, {5710, 5830}};
 whole_run::options edge_options() {
     std::string s = "60 press coin1\n120 press button1\n180 press button1\n400 hold up1\n520 release up1\n";
     for (uint64_t f = kEdgeKeepAlive; f < kEdgeFrames; f += 40)
@@ -611,6 +612,50 @@ TEST(EnemiesRun, AtTheFloorsTopEdgeFiguresShowOnceOnTheFloorAndBlowsLandWhereThe
     rules.judged = {{300, kEdgeFrames}};  // from the player's appearance
     rules.must_strike = true;
     EXPECT_EQ(figure_depth::figures_hold(out, rules), "");
+}
+
+// The watcher's fourth enemy, come while the third holds the slot, waits
+// its turn standing, its standing animation swaying (the jaw opens and
+// shuts), and it leaves afterimages of itself every 4 frames where it
+// stands, each shown every other frame. Each afterimage of either pose lies
+// over the figure, bone on bone: through every frame it stands still, alone,
+// the figure shows as many grey pixels, within the jaw's few, and no gap
+// between its ribs fills for a frame.
+TEST(EnemiesRun, AtTheFloorsTopEdgeTheWaitingSkeletonReadsTheSameFrameAfterFrame) {
+    const auto& out = whole_run::run_once(IRONBELL_PROBE_EXE, "enemies_top_edge", edge_options());
+    ASSERT_EQ(out.status, 0) << out.err;
+    std::vector<uint32_t> watchers;  // kind 58 as their set-up leaves them, in the order they come
+    for (const auto& c : out.changes)
+        if (c.value == entry::sub_06AEA4 && (c.address - ob::routine - kPool128.base) % kPool128.size == 0 &&
+            std::find(watchers.begin(), watchers.end(), c.address - ob::routine) == watchers.end())
+            watchers.push_back(c.address - ob::routine);
+    ASSERT_GE(watchers.size(), 2u);
+    const uint32_t fourth = watchers[1], third = watchers[0];
+    auto place = [&](uint32_t o, uint64_t f) {
+        return std::pair{int(int16_t(out.value_at(o + ob::screen_x, f))),
+                         int(int16_t(out.value_at(o + ob::screen_y, f)))};
+    };
+    const auto [last_first, last_last] = kEdgeArrivals[1];
+    int still = 0, fewest = 1 << 30, most = 0;
+    uint64_t fewest_at = 0, most_at = 0;
+    for (uint64_t f = last_first; f <= last_last; ++f) {
+        // The picture shows the objects as they stood two frames before; the
+        // afterimages, made up to 12 frames before that.
+        const auto at = place(fourth, f - 2);
+        bool stood = out.pictures.count(f) == 1;
+        for (uint64_t back = 3; back <= 16 && stood; ++back) stood = place(fourth, f - back) == at;
+        for (uint32_t other : {third, uint32_t(var::player_records)})
+            stood = stood && std::abs(place(other, f - 2).first - at.first) > 40;
+        if (!stood) continue;
+        ++still;
+        const int grey = picture_text::grey_pixels(out.pictures.at(f), at.first - 12, at.second - 40,
+                                                   at.first + 12, at.second);
+        if (grey < fewest) fewest = grey, fewest_at = f;
+        if (grey > most) most = grey, most_at = f;
+    }
+    ASSERT_GE(still, 30) << "pictures of the fourth standing still, alone, from frame " << last_first;
+    EXPECT_LE(most - fewest, 10) << fewest << " grey pixels in frame " << fewest_at << ", " << most
+                                 << " in frame " << most_at;
 }
 
 // The player walks up from the start line to stand 6 pixels below the
@@ -674,7 +719,7 @@ constexpr const char* kExpected = R"(
 4500 D172372B0B2AE2FD 05A88DE9A3E8C5A4 F22ADE2046868ABB 5F601B11050D1008 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 6FE5780924847ED1 B93A0C83CE3B6325 B93A0C83CE3B6325 485A5479424D945D DC0A646F9901C885 FE237A9773BBCFFA 4C76BAC435A7670C B93A0C83CE3B6325 7877CBBCCBA4A029 B93A0C83CE3B6325 B93A0C83CE3B6325 478CD0FF9F6820C7
 4800 55000B6046143A85 3A8E22CEC0FF2451 345D3DB469FA6B83 C996CF60997777E9 B93A0C83CE3B6325 B93A0C83CE3B6325 634ABFB7805F3DFE 270B6D7831D3333B B93A0C83CE3B6325 B93A0C83CE3B6325 8A098747EA537829 8119E69B2A260BE6 6A6FD329621272D0 05892E835961727A B93A0C83CE3B6325 7877CBBCCBA4A029 B93A0C83CE3B6325 B93A0C83CE3B6325 107B20BE4004C585
 5100 D46E0F6900C65B2D A943103DABE5DAF1 B9F6F26205CDF47E 9630DB59CB3B42E1 B93A0C83CE3B6325 B93A0C83CE3B6325 3D033AEC357BB79B E1750B7A8F8C0E31 B93A0C83CE3B6325 B93A0C83CE3B6325 6FFE357D8D9A2C36 6B0BAE081C00BE54 A8789401191A0515 EACFC491DFBE5646 B93A0C83CE3B6325 7877CBBCCBA4A029 B93A0C83CE3B6325 B93A0C83CE3B6325 DC7AA5A756900452
-5400 260696C21E3925D5 ED0C807CD65AE83A 7C3678B5F5810A01 81970DBF43A389CC B93A0C83CE3B6325 B93A0C83CE3B6325 61FBF301B9D4C9EE 8E6C76DFF42E6211 B93A0C83CE3B6325 B93A0C83CE3B6325 F62D6D9C3194F520 60169FD504F37CA8 47D01C276247441D A29E6DB3081A7072 B93A0C83CE3B6325 0F9ADE036E38D0A9 B93A0C83CE3B6325 B93A0C83CE3B6325 832FDEC36D9930EB
+5400 81E5B6DD9730035D ED0C807CD65AE83A 7C3678B5F5810A01 81970DBF43A389CC B93A0C83CE3B6325 B93A0C83CE3B6325 61FBF301B9D4C9EE 8E6C76DFF42E6211 B93A0C83CE3B6325 B93A0C83CE3B6325 F62D6D9C3194F520 60169FD504F37CA8 47D01C276247441D A29E6DB3081A7072 B93A0C83CE3B6325 0F9ADE036E38D0A9 B93A0C83CE3B6325 B93A0C83CE3B6325 832FDEC36D9930EB
 )";
 
 TEST(EnemiesRun, CheckpointsMatchTheirTableWithAnyTimeSlicing) {

@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "game/engine/object.h"
 #include "game/engine/states.h"
@@ -293,11 +294,12 @@ TEST(FlowRun, TheHiddenSequenceShowsTheRevision) {
 }
 
 // Scenes 1 to 4 come one after another, each started by the poke in the
-// scene before: the index goes 2, 3, 4, 0; scene 1's drop-in sprite starts
-// below the top (out of sight below the bottom) and stops at 0 at once; scene 1 prints two lines (the first
-// with its attribute 3), scene 2 three (attribute 4), scene 3 one line
+// scene before: the index goes 2, 3, 4, 0; scene 1 prints two lines (the
+// first with its attribute 3), scene 2 three (attribute 4), scene 3 one line
 // (attribute 5), scene 4 three lines (attribute 6), 151, 153 and 155 frames
-// after their set-up; scene 4's drop-in sprite falls from 200 pixels up.
+// after their set-up. Every drop-in sprite arrives as the first scene's
+// does: it falls in from above the top edge, 8 pixels a frame, scene 1's
+// from 176 pixels up and scene 4's from 200.
 TEST(FlowRun, PresentationScenesOneToFourShowTheirOwnTexts) {
     const auto& out = flow_run();
     uint64_t start[5] = {out.first_frame(var::game_mode, mode(21, 0))};
@@ -325,8 +327,7 @@ TEST(FlowRun, PresentationScenesOneToFourShowTheirOwnTexts) {
     EXPECT_EQ(out.value_at(kSceneLine + 256, start[2] - 1), 0u) << "scene 1 has two lines";
     EXPECT_EQ(out.value_at(kSceneLine + 128, start[4] - 1), 0u) << "scene 3 has one line";
 
-    // Drop-in sprites: scene 1's at y 96, then 0 when it first falls;
-    // scene 4's from -200 in steps of 8 to 0.
+    // Drop-in sprites: from their place above the top in steps of 8 to 0.
     auto drop_ys = [&](int k) {
         std::vector<int> ys;
         for (uint32_t o : objects_with(out, entry::sub_081D57, start[k] + 1))
@@ -335,10 +336,11 @@ TEST(FlowRun, PresentationScenesOneToFourShowTheirOwnTexts) {
                 if (out.value_at(o + ob::routine, c.frame) == entry::sub_081D57) ys.push_back(y_of(c.value));
         return ys;
     };
-    EXPECT_EQ(drop_ys(1), (std::vector<int>{96, 0}));
-    std::vector<int> falling;
-    for (int y = -200; y <= 0; y += 8) falling.push_back(y);
-    EXPECT_EQ(drop_ys(4), falling);
+    for (const auto& [k, from] : {std::pair{1, -176}, {4, -200}}) {
+        std::vector<int> falling;
+        for (int y = from; y <= 0; y += 8) falling.push_back(y);
+        EXPECT_EQ(drop_ys(k), falling) << "scene " << k;
+    }
     // Scene 2's emitter (from its actor list) sends a particle a frame at
     // its 16 places in turn.
     EXPECT_GE(objects_with(out, entry::sub_08A876, start[2] + 1).size(), 1u);

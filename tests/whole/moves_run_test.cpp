@@ -105,18 +105,18 @@ constexpr uint64_t kJoin = kCoinTitle + 795, kSelectPicture = kJoin + 50, kChoos
 constexpr uint64_t kWalkUp = kJoin + 550, kTopPicture = kWalkUp + 50;
 constexpr uint64_t kBandTop = 320;
 // Pictures of the player with the stalker in front of it, a row lower on the
-// screen: come up beside the player from behind as the player's blow (at
-// stream frame 340, into the air ahead) ends, and right in front of it as
-// it passes through on its way to its stand on the player's right.
-constexpr uint64_t kAlongsidePicture = kSecondDemoStart + 357, kInFrontPicture = kSecondDemoStart + 361;
-// Pictures of the grab and the throw: the stalker held, 14 pixels in front
-// of the player (the button pressed at stream frame 363 takes hold of it
-// four frames later), and the frame after the throw lets it go (the button
-// at 373; the throw comes when the player's grab animation reaches its
-// fourth step).
+// screen: come up from behind after the player's blow (at stream frame 340,
+// into the air ahead), right in front of it as it passes through, and a few
+// pixels ahead on its way to its stand on the player's right.
+constexpr uint64_t kAlongsidePicture = kSecondDemoStart + 357, kInFrontPicture = kSecondDemoStart + 352;
+// Pictures of the grab and the throw: the stalker held in front of the
+// player (the button pressed at stream frame 360 takes hold of it a few
+// frames later), and the frame after the throw lets it go (the button at
+// 370; the throw comes when the player's grab animation reaches its fourth
+// step).
 // Before them, the stalker walking after the player as it walks right.
-constexpr uint64_t kWalkingUpPicture = kSecondDemoStart + 330, kHeldPicture = kSecondDemoStart + 374,
-                   kThrowPicture = kSecondDemoStart + 393;
+constexpr uint64_t kWalkingUpPicture = kSecondDemoStart + 330, kHeldPicture = kSecondDemoStart + 371,
+                   kThrowPicture = kSecondDemoStart + 390;
 // Planted with the moves: the throw's strength and the energy costs of the
 // second character.
 constexpr uint64_t kThrowStrength = 16, kThrowCost = 4, kJumpAttackCost = 2, kArcCost = 6;
@@ -405,19 +405,36 @@ TEST(MovesRun, JumpAttackAndTheArcFromTheAir) {
         if (c.address == kX && c.frame > arc && c.frame < arc_end) ++x_changes;
     EXPECT_GE(x_changes, arc_end - arc - 12);
     // Facing increasing x (towards the stalker), the swing carries the player
-    // back, left, past 100 pixels.
-    EXPECT_GT(out.value_at(kX, arc) - out.value_at(kX, arc_end), 400u);
+    // back, left, past 80 pixels.
+    EXPECT_GT(out.value_at(kX, arc) - out.value_at(kX, arc_end), 320u);
     // The long landing pause after an air special: 16 frames.
     const uint64_t pause = first(out, kState, 10, arc);
     EXPECT_EQ(first(out, kState, 0, pause) - pause, 16u);
 }
 
+// How many pixels of character `c`'s body and legs the picture `p` holds
+// below the floor the figure jumped from, in its column: from its ground
+// line (its screen y less its height, a quarter pixel a unit) down 24 rows.
+// An air attack swings and falls above that floor, never into it. `seen` is
+// the frame whose record the picture shows.
+int below_the_floor(const whole_run::outcome& out, const picture_text::picture& p, uint64_t seen, int c) {
+    const int x = int16_t(out.value_at(kScreenX, seen)), y = int16_t(out.value_at(kScreenY, seen));
+    const int height = int16_t(out.value_at(kHeight, seen));
+    const int ground = y + (height >= 0 ? height / 4 : -((3 - height) / 4));
+    int n = 0;
+    for (int pen : {synthetic::body_pen(c), synthetic::dark_pen(c)})
+        n += picture_text::pixels_of(p, picture_text::colour_of(synthetic::kPlayerPalette[pen]), x - 12,
+                                     ground, x + 12, ground + 24);
+    return n;
+}
+
 // The jump attack and the arc as a person sees them: through every frame
 // of both in the air, the blue figure shows where its object is
 // (each picture shows the record as it was two frames before), except while
-// the record's blink hides it; and once each has struck out, the figure
+// the record's blink hides it; once each has struck out, the figure
 // holds its air pose, its feet drawn up off the ground of its box (no dark
-// blue legs in the box's bottom 6 rows), not a blow standing in the air.
+// blue legs in the box's bottom 6 rows), not a blow standing in the air;
+// and no pixel of it sinks below the floor it jumped from.
 TEST(MovesRun, TheAirAttacksShowTheFigureInTheirPoses) {
     const auto& out = moves_run();
     const uint32_t blue = picture_text::colour_of(synthetic::kPlayerPalette[synthetic::body_pen(1)]);
@@ -435,6 +452,7 @@ TEST(MovesRun, TheAirAttacksShowTheFigureInTheirPoses) {
             EXPECT_GE(picture_text::pixels_of(p, blue, x - 12, y - 40, x + 12, y), 60)
                 << "state " << state << " at (" << x << ", " << y << "), frame " << frame;
             ++shown;
+            EXPECT_EQ(below_the_floor(out, p, seen, 1), 0) << "state " << state << ", frame " << frame;
             if (state == 33 || state == 36) {
                 EXPECT_EQ(picture_text::pixels_of(p, legs, x - 12, y - 6, x + 12, y), 0)
                     << "state " << state << ", frame " << frame;
@@ -909,6 +927,14 @@ TEST(MovesRun, EveryCharactersAirAttacksLandWhereTheKickMeets) {
         rules.judged = {{kAirJump, kAirFrames}};
         rules.must_strike = !a.arc() || a.turned;
         EXPECT_EQ(figure_depth::figures_hold(out, rules), "") << name;
+        // Nor does any of it sink below the floor it jumped from.
+        for (uint64_t f = attack + 2; f <= kAirFrames; ++f) {
+            const uint64_t state = out.value_at(kState, f - 2);
+            if (state >= 32 && state <= 37) {
+                EXPECT_EQ(below_the_floor(out, out.pictures.at(f), f - 2, a.character), 0)
+                    << name << ": state " << state << ", frame " << f;
+            }
+        }
     }
 }
 

@@ -9,9 +9,10 @@
 // Some runs are listed nowhere: every run of the coin chutes' file (the
 // chutes', the credit lines' and the free-play scenes') and of the flipped
 // game's file, the service file's "service over the attract" run, the
-// moves file's air attacks (a run for each) and the play file's planted
-// pop-in run; what the reach test counts leaves out whatever only they
-// enter. The reach test makes its runs without the pop-in check.
+// moves file's air attacks (a run for each), the play file's planted
+// pop-in run and its "behind a pillar" run; what the reach test counts
+// leaves out whatever only they enter. The reach test makes its runs
+// without the pop-in check.
 #include <functional>
 #include <string>
 #include <vector>

@@ -10,6 +10,7 @@
 // next start plays by them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -216,7 +217,7 @@ std::vector<std::pair<uint32_t, int>> watches() {
         {8, 33},
         {9, 15},
         {9, 16},
-        {14, 4},
+        {14, 15},
         {14, 19},
         {9, 19},
         // coin settings: bonus, units, the coins-to-credits rows, chute 2 cells of line 2
@@ -426,7 +427,7 @@ TEST(ServicePagesRun, CoinEditorsShowTheirValuesAndOneChutePerPlayerGreysChuteTw
                   {6, 33, 0x0453, "to start: plural mark"},
                   {8, 33, 0x0431, "preset 1"},
                   {9, 15, 0x0600 | 'A', "chute A line"},
-                  {14, 4, 0x0600 | 'C', "chute B line"}});
+                  {14, 15, 0x0600 | 'B', "chute B line"}});
 
     const uint64_t edited = w.coin_edited;
     EXPECT_EQ(setting_at(out, br::coins_per_credit, edited), 2u);
@@ -464,7 +465,7 @@ TEST(ServicePagesRun, CoinEditorsShowTheirValuesAndOneChutePerPlayerGreysChuteTw
                   {8, 32, 0x0432, "no preset: item 27"},
                   {8, 33, 0x0437, "no preset: item 27"},
                   {9, 15, 0x0E00 | 'A', "chute A line greyed"},
-                  {14, 4, 0x0E00 | 'C', "chute B line greyed"},
+                  {14, 15, 0x0E00 | 'B', "chute B line greyed"},
                   {14, 19, 0x0000, "chute B description erased"}});
 
     expect_cells(out, w.coin_greyed,
@@ -486,10 +487,11 @@ TEST(ServicePagesRun, CoinEditorsShowTheirValuesAndOneChutePerPlayerGreysChuteTw
     EXPECT_EQ(out.value_at(var::saved_credits, w.per_player), 9u);
 }
 
-// The coin and credit page's chute lines (A: before chute A's description,
-// CHUTE B) read in the same ink on the page as first drawn with the chutes
-// shared and once the chute editor has greyed them (one chute per player) and
-// given them back (shared again); greyed, they stand apart from that ink.
+// The coin and credit page's chute lines, named alike and one under the
+// other (A: before chute A's description, B: before chute B's), read in the
+// same ink on the page as first drawn with the chutes shared and once the
+// chute editor has greyed them (one chute per player) and given them back
+// (shared again); greyed, they stand apart from that ink.
 TEST(ServicePagesRun, TheChuteLinesReadTheSameWhenTheChutesAreSharedAgain) {
     const auto& out = walk_run();
     const pages_walk w;
@@ -511,7 +513,7 @@ TEST(ServicePagesRun, TheChuteLinesReadTheSameWhenTheChutesAreSharedAgain) {
         int row, column;
         const char* text;
     };
-    for (const label l : {label{9, 15, "A:"}, {14, 4, "CHUTE B"}}) {
+    for (const label l : {label{9, 15, "A:"}, {14, 15, "B:"}}) {
         const int length = int(std::string(l.text).size());
         for (int i = 0; i < 3; ++i)
             ASSERT_EQ(picture_text::text_at(p[i], l.row, l.column, length), l.text) << "frame " << frames[i];
@@ -530,8 +532,10 @@ TEST(ServicePagesRun, TheChuteLinesReadTheSameWhenTheChutesAreSharedAgain) {
 // The coin settings page at two units a credit: its coins-to-credits rows
 // (rows 13 and 19) show fractions of a credit beside the counts, and no cell
 // of those rows, digit or fraction, reaches its bottom pixel row, so that
-// each row reads apart from its CREDITS FOR line below. (The picture is of the
-// flipped screen, read turned back.)
+// each row reads apart from its CREDITS FOR line below. Along the row, each
+// count and its fraction read as one (no blank of more than 4 pixels between
+// their inks) and apart from the next count (a blank of 12 pixels or more).
+// (The picture is of the flipped screen, read turned back.)
 TEST(ServicePagesRun, TheCoinTablesFractionsStandApartFromTheLineBelow) {
     const auto& out = walk_run();
     const pages_walk w;
@@ -554,6 +558,33 @@ TEST(ServicePagesRun, TheCoinTablesFractionsStandApartFromTheLineBelow) {
         }
         EXPECT_EQ(touching, "") << "row " << row << ": cells reaching their bottom pixel row";
         EXPECT_GE(shown, 9 + 3) << "row " << row << ": the counts and some fractions";
+        // Each coin count's four cells from column 3: its inked pixel columns.
+        auto inked = [&](int x) {
+            for (int y = 0; y < 7; ++y)
+                if (p.at(x, 8 * row + y) != backdrop) return true;
+            return false;
+        };
+        int last = -1;  // the previous count's last inked column
+        for (int k = 0; k < 9; ++k) {
+            int first = -1, end = -1, widest = 0, blank = 0;
+            for (int x = 8 * (3 + 4 * k); x < 8 * (7 + 4 * k); ++x) {
+                if (!inked(x)) {
+                    ++blank;
+                    continue;
+                }
+                if (first < 0) first = x;
+                if (end >= 0) widest = std::max(widest, blank);
+                end = x, blank = 0;
+            }
+            if (first < 0) continue;
+            EXPECT_LE(widest, 4) << "row " << row << ", " << k + 1
+                                 << " coins: a count and its fraction apart";
+            if (last >= 0) {
+                EXPECT_GE(first - last - 1, 12)
+                    << "row " << row << ", " << k + 1 << " coins: crowding the count before, at x " << last;
+            }
+            last = end;
+        }
     }
 }
 
@@ -652,10 +683,10 @@ const char* const kWalkCheckpoints = R"(
 400 729F3711AF0AE4FD 4A8E9FC3DCAC9B5F 0AE54E4AB9FB6487 A889E89C9480A14C B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 F1AE1B89A8561904 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 A8AABE5AAA6DFF08 02E0C4A4D6DF139A 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 C5ACA9BB79CC7FB6
 600 8FA21ECF7C66E4ED 9F2C9458A0D4468D F45FD44D0C6CBDEB 6EFE8E5BB81865AF B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 A589BE83FE050C21 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 D6E59705483E4E08 1230FC8BAECAE150 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 91EE914BC63C5CCC
 800 CA7D62D6ABE5EB1D 6E71997A159BC996 BD706A608A379FEB 6EFE8E5BB81865AF B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 A589BE83FE050C21 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 10860C2253609CF8 60772C815642B7CE 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 C7FD12EC47719DDD
-1000 788515BF2CBF2D9D 1B8112D3CD5CE470 7423B772FCDEE992 6EFE8E5BB81865AF B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 A589BE83FE050C21 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 DD1C42DEF6564CC1 13CA15F71DF75BB5 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 180A54DB27DB4DC9
-1200 B22179267CF66015 DF85857B118D493D 4566F525BCA2353D 6EFE8E5BB81865AF B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 A589BE83FE050C21 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 5EDD93EC2EC5DB5B 73967770D154908D 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 F9B2FB164C1E74DA
-1400 A7F569BC8A9BC8E5 30EF80CFCD9CA5E6 67B16E165EB45DCE 6EFE8E5BB81865AF B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 A589BE83FE050C21 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 8750FFE4F2DF80D4 87D6EF70D1AEDAB8 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 2FE8A1EB42BE9A77
-1600 AB0D497AA18C6425 C41FF16B283B5DBC 0B5210F46D6C87D0 6EFE8E5BB81865AF B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 A589BE83FE050C21 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 CBB9D9D722CAE037 87D6EF70D1AEDAB8 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 604E9996F063B65E
+1000 C6A56BBBE2EBAA0D 1B8112D3CD5CE470 7423B772FCDEE992 6EFE8E5BB81865AF B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 A589BE83FE050C21 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 DD1C42DEF6564CC1 13CA15F71DF75BB5 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 180A54DB27DB4DC9
+1200 568F3E7025140AD5 DF85857B118D493D 4566F525BCA2353D 6EFE8E5BB81865AF B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 A589BE83FE050C21 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 5EDD93EC2EC5DB5B 73967770D154908D 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 F9B2FB164C1E74DA
+1400 CA74DE35D7A36D95 30EF80CFCD9CA5E6 67B16E165EB45DCE 6EFE8E5BB81865AF B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 A589BE83FE050C21 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 8750FFE4F2DF80D4 87D6EF70D1AEDAB8 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 2FE8A1EB42BE9A77
+1600 9F63AA601F337ED5 C41FF16B283B5DBC 0B5210F46D6C87D0 6EFE8E5BB81865AF B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 A589BE83FE050C21 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 CBB9D9D722CAE037 87D6EF70D1AEDAB8 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 604E9996F063B65E
 1800 62554A1431C80CC5 C26028FEE79ABC43 2A998A0D862A3C56 323F1854711E56EB B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 42351E3DFEB7D554 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 7E8D7DC9C49F5B26 2AF4BCE8144EEE5B E14FA27A9B25BAD5 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 EAD54E4F93453751
 2000 809844B086DE2025 8EC2921226C88530 ED19704AFF4E9A62 2DF8040049B4F979 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 13513E67484C6E84 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 3A8406CDA706F19E 2AF4BCE8144EEE5B E14FA27A9B25BAD5 B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 3F64884B5AC653CF
 )";

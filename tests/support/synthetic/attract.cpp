@@ -278,17 +278,17 @@ void plant_title(block& data, uint32_t stage0_areas) {
 // Presentation scenes 0-4, each with its own palette and actors beside the
 // split sprite, and a text that presents the game on this set (its
 // characters, its controls, its aim, how to join), headed by the scene's
-// number: 0 a drop-in sprite falling from above and a two-line text; 1 a
-// drop-in sprite already below the top (it stops at once) and a two-line
-// text; 2 a three-line text and an effect emitter; 3 a drop-in sprite and a
-// one-line text; 4 (shown before the index returns to 0) a drop-in sprite
-// from far above and a three-line text.
+// number: 0 a drop-in sprite falling from above and a two-line text; 1 the
+// same from a little higher; 2 a three-line text and an effect emitter; 3 a
+// drop-in sprite and a one-line text; 4 (shown before the index returns to
+// 0) a drop-in sprite from far above and a three-line text. Every drop-in
+// sprite arrives the same way: it falls in from above the top edge.
 //
 // The game lists a drop-in sprite at its starting place in its first frame,
 // then hides it until the split sprite has gone: every starting place puts
-// its picture out of sight, so that it shows first as it falls (or, in
-// scene 1, as it comes to rest). It hangs from 129 to 144 pixels below its
-// place: above the top edge from y -152 up, below the bottom from y 96 down.
+// its picture out of sight, above the top edge, so that it shows first as it
+// falls. It hangs from 129 to 144 pixels below its place: above the top edge
+// from y -152 up.
 //
 // The texts stand on rows 5-7, above the particles' ring (y 76-111) and the
 // game's own prompt on row 14, which it prints and erases every 32 frames
@@ -332,7 +332,7 @@ void plant_presentation(block& data) {
         {{entry::sub_081D57, entry::sub_081E2A},
          -160,
          {"SCENE 1 OF 5: THE CHARACTERS", "RED / BLUE / GREEN / GOLD"}},
-        {{entry::sub_081D57, entry::sub_081E2A}, 96, {"SCENE 2 OF 5: WALKING", "USE THE STICK"}},
+        {{entry::sub_081D57, entry::sub_081E2A}, -176, {"SCENE 2 OF 5: WALKING", "USE THE STICK"}},
         {{entry::sub_081E2A, entry::sub_08A876},
          0,
          {"SCENE 3 OF 5: FIGHTING", "BUTTON 1 ATTACKS", "BUTTON 2 JUMPS"}},

@@ -232,11 +232,15 @@ canvas skeleton_of(const skeleton_shape& s) {
     return k;
 }
 
+// The standing pair (stand, sway) keep every bone in its place but the
+// jaw: the watcher's enemy leaves afterimages of the one over the other as
+// it waits, and a rib cage a pixel lower would fill the gaps between the
+// ribs in every other frame.
 canvas skeleton(skeleton_pose p) {
     using shape = skeleton_shape;
     static constexpr shape shapes[kSkeletonPoses] = {
         {0, 0, 0, 9, 14, false},   // standing
-        {0, 1, 0, 9, 14, true},    // swaying, the jaw open
+        {0, 0, 0, 9, 14, true},    // swaying: the jaw opens, the bones stay
         {0, 0, 0, 6, 17, false},   // a long step
         {0, 1, 0, 10, 13, false},  // the legs passing
         {-1, 1, 2, 6, 17, true},   // striking ahead

@@ -681,10 +681,13 @@ constexpr const char* kWideGlyphs[2][7] = {
 };
 
 // The credit line's fraction of a credit, two cells that read as "u/n":
-// 0x80-0x87 the coin units u = 1-8 (a small digit high on the left, the foot
-// of the stroke on the right), 0x88-0x8F the coins per credit n = 2-9 (the
-// head of the stroke on the left, a small digit low on the right). Small
-// digits are 3 x 5.
+// 0x80-0x87 the coin units u = 1-8 (a small digit high on the left, then the
+// stroke rising to the cell's right edge), 0x88-0x8F the coins per credit
+// n = 2-9 (a small digit low at the cell's left edge, against the stroke's
+// head). Small digits are 3 x 5. The fraction takes the 10 pixels from the
+// units cell's second column, close after the count it belongs to, so that
+// the 5 pixels left of the coins cell and the blank cell before the next
+// count keep one count and its fraction apart from the next.
 constexpr const char* kSmallDigits[10] = {
     "####.##.##.####", ".#.##..#..#.###", "##...#.#.#..###", "##...#.#...###.", "#.##.####..#..#",
     "####..##...###.", ".###..####.####", "###..#.#..#..#.", "####.####.#####", "####.####..###.",
@@ -692,17 +695,17 @@ constexpr const char* kSmallDigits[10] = {
 rows fraction_part(uint8_t code) {
     const bool units = code < kFractionCoins;
     const int digit = units ? code - (kFractionUnits - 1) : code - (kFractionCoins - 2);
-    const int left = units ? 1 : 4, top = units ? 0 : 2;
+    const int left = units ? 1 : 0, top = units ? 0 : 2;
     rows r{};
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 3; ++x)
             if (kSmallDigits[digit][3 * y + x] == '#') r[top + y] |= uint8_t(0x80 >> (left + x));
-    // The stroke, one pixel a row and one pixel left every two rows: x 1-0 in
-    // rows 0-3 of the coins' cell, x 7-6 in rows 4-6 of the units'. Row 7
-    // stays blank, as under every glyph, so that the fraction stands apart
-    // from a text on the row below.
-    for (int y = units ? 4 : 0; y < (units ? 7 : 4); ++y)
-        r[y] |= uint8_t(0x80 >> (units ? 7 - (y - 4) / 2 : 1 - y / 2));
+    // The stroke, in the units' cell, one pixel a row and one pixel left
+    // every two rows: x 7 in rows 0-1 down to x 4 in row 6. Row 7 stays
+    // blank, as under every glyph, so that the fraction stands apart from a
+    // text on the row below.
+    if (units)
+        for (int y = 0; y < 7; ++y) r[y] |= uint8_t(0x80 >> (7 - y / 2));
     return r;
 }
 
@@ -882,16 +885,17 @@ uint8_t tile_pen(uint16_t tile, int x, int y) {
 
 // The pen of pixel (x, y) of a pillar piece, x 0-31 across both halves:
 // pen 1 the outline, 2 to 5 from shade to highlight, 0 (clear) beside the
-// shaft. The shaft is 24 pixels wide and fluted, lit from the left; the
-// capital's slab and the foot's plinth take the whole 32.
+// shaft. The shaft is 10 pixels wide, lit from the left: narrower than a
+// figure's body (14 of its 24), so that a figure standing behind it, where
+// its walk right stops under the second pillar among others, shows on one
+// side or both. The capital's slab and the foot's plinth take the whole 32.
 uint8_t pillar_pen(uint16_t piece, int x, int y) {
     auto shaft = [](int px) -> uint8_t {
-        if (px < 4 || px > 27) return 0;
-        const int r = px - 4;  // 0-23
-        if (r == 0 || r == 23) return 1;
-        if (r % 6 == 0) return 2;  // the flutes
-        if (r >= 9 && r <= 12) return r == 10 ? 5 : 4;
-        return r < 5 || r > 18 ? 2 : 3;
+        if (px < 11 || px > 20) return 0;
+        const int r = px - 11;  // 0-9
+        if (r == 0 || r == 9) return 1;
+        if (r >= 2 && r <= 4) return r == 3 ? 5 : 4;
+        return r < 2 ? 2 : 3;
     };
     auto band = [](int px, int inset, uint8_t body) -> uint8_t {
         if (px < inset || px > 31 - inset) return 0;
@@ -902,7 +906,7 @@ uint8_t pillar_pen(uint16_t piece, int x, int y) {
         if (y == 0 || y == 4) return band(x, 0, 1);
         if (y < 4) return band(x, 0, y == 1 ? 5 : 4);
         if (y < 7) return band(x, 2, y == 5 ? 4 : 3);
-        if (y == 7) return band(x, 3, 2);
+        if (y == 7) return band(x, 8, 2);
         return shaft(x);
     case kFootTile:  // the shaft, a rounded band, a plinth on the floor
         if (y < 9) return shaft(x);

@@ -48,11 +48,14 @@ const std::vector<span> kMoves = {
     // To the enemy, past it, and a blow at nothing; the enemy comes after
     // the player from behind, passes through it to its stand on the
     // player's right, and button 1 grabs it on the way, in front of the
-    // player; button 1 again throws it.
-    {260, 340, kRight},
+    // player; button 1 again throws it. (The walk starts well after the
+    // arc has landed, where the arc's swing left the player, so that it ends
+    // where the enemy coming up from behind passes through the player as
+    // the grab reaches for it.)
+    {272, 340, kRight},
     {340, 341, kButton1},
-    {363, 364, kButton1},  // the grab
-    {373, 374, kButton1},  // the throw
+    {360, 361, kButton1},  // the grab
+    {370, 371, kButton1},  // the throw
     // Held (from stream frame 420, in the run that plants a hold): the
     // struggle, button 1 pressed anew every other frame; free, the same
     // presses are a flurry of blows.
@@ -101,9 +104,14 @@ const std::vector<span> kMoves = {
 
 // Angles of the arc special (1,024 to a turn; the sine table has 1,280
 // entries, the cosine being the sine a quarter turn on) and its radius.
+// The arc swings round a centre level with where it starts (the start angle
+// is a quarter turn), down through the lowest point, half a turn, and up
+// again: the figure sinks by the radius below the height it started from.
+// Started at a jump's top (182 units up), a radius of 176 leaves its feet
+// above the floor it jumped from at the lowest point.
 // The second character plays the demo (the demo's character row).
 constexpr uint32_t kCharacter = 1;
-constexpr uint16_t kArcStart = 0x100, kArcEnd = 0x2C0, kArcRadius = 256;
+constexpr uint16_t kArcStart = 0x100, kArcEnd = 0x2C0, kArcRadius = 176;
 
 }  // namespace
 

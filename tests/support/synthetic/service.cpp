@@ -436,10 +436,13 @@ void plant_coin_settings(rom_builder& rom) {
     // description comes in short rows that read apart from it. The label after
     // the start credits in attribute 0x04, the one the page prints the count
     // and its plural mark in, so that the word reads in one ink. The chute
-    // lines (A: and CHUTE B) in attribute 0x06, the one the chute editor gives
+    // lines (A: and B:) in attribute 0x06, the one the chute editor gives
     // them back when the chutes are shared again (0x0E greys them while one
     // chute per player makes them moot), so that they read the same however
-    // the page was reached.
+    // the page was reached. The page greys chute A's line from row 9, column
+    // 15 (the four cells before its description) and chute B's from row 14,
+    // column 4: B's line runs blank from there to its label, which stands
+    // under A's.
     text_list credit;
     credit.at(1, 14).colour(0x00).text("COIN OPTIONS");
     credit.at(kCreditRows[0], 4).text("CHUTES");
@@ -448,7 +451,7 @@ void plant_coin_settings(rom_builder& rom) {
     credit.at(kCreditRows[2], 4).colour(0x00).text("PRESET");
     credit.at(kCreditRows[2], 25).text("NUMBER");
     credit.at(9, 15).colour(0x06).text("A:");
-    credit.at(14, 4).text("CHUTE B");
+    credit.at(14, 4).text(std::string(11, ' ') + "B:");
     credit.at(kCreditRows[3], 4).colour(0x00).text("DETAILS");
     credit.at(kCreditRows[4], 4).text("EXIT");
     credit.plant(rom, rom::coin_credit_text, rom::coin_settings_text, "coin and credit text");
@@ -545,9 +548,13 @@ void plant_bookkeeping(rom_builder& rom) {
     p1.at(1, 14).colour(0x00).text("BOOKKEEPING");
     // The count lines in attribute 0x0A, the one the page prints their counts
     // and plural marks in (the S that ends the word), so that each word reads
-    // in one ink. Chute lines: greyed from column 12 when the chute is not in
-    // use.
-    const char* chutes[] = {"CHUTE 1 COIN", "CHUTE 2 COIN", "CHUTE 3 COIN", "CHUTE 4 COIN", "  TOTAL COIN"};
+    // in one ink. The page marks the plural in the column after each counted
+    // word (six cells left of its count's end); the chutes' own counts get no
+    // mark, so their word carries its S, ending in that column as the counted
+    // words do once plural. Chute lines: greyed from column 12 when the chute
+    // is not in use.
+    const char* chutes[] = {"CHUTE 1 COINS", "CHUTE 2 COINS", "CHUTE 3 COINS", "CHUTE 4 COINS",
+                            "  TOTAL COIN"};
     for (int i = 0; i < 5; ++i) {
         p1.at(5 + i, 12);
         if (i == 0) p1.colour(0x0A);

@@ -476,10 +476,10 @@ void check_every_slot_is_knocked_down(const demo_setting& d) {
 }
 
 // Checkpoints of a run against its table with 1, 7 and 1,000 time slices.
-void check_slicing(const demo_setting& d, const char* table) {
+void check_slicing(const demo_setting& d, const char* table, const whole_run::scenery& scenery) {
     const auto members = set_of(d).members();
     whole_run::runner r(IRONBELL_PROBE_EXE, members);
-    EXPECT_EQ(whole_run::slicing_mismatches(table, demo_run(d),
+    EXPECT_EQ(whole_run::slicing_mismatches(table, scenery, demo_run(d),
                                             [&](int slices) { return r.run(demo_options(d, slices)); }),
               "");
 }
@@ -530,8 +530,11 @@ constexpr const char* kTwoSlotTable = R"(
 2400 BDB0A99AE389D0ED B23D0F90F465D9ED A786D30C73A982C1 17F6E44E5E773A0D B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 98490CC251DADD71 B93A0C83CE3B6325 B93A0C83CE3B6325 E0AAD942718ACCFB F136E8BE3083A380 16E6EC437DD4317F 6EE3C14E4BA73380 B93A0C83CE3B6325 ADB3EF6518FBBBCD B93A0C83CE3B6325 B93A0C83CE3B6325 32134307B7C94C39
 2800 E2F3B23C9D10A3E5 C8045465D0A5708C A0BBCDA82D2B1B78 929FD642FEA5B3DC B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 221FA967E8F869FF B93A0C83CE3B6325 B93A0C83CE3B6325 E0AAD942718ACCFB AFAB54ECB2CA2F12 16E6EC437DD4317F 6EE3C14E4BA73380 B93A0C83CE3B6325 ADB3EF6518FBBBCD B93A0C83CE3B6325 B93A0C83CE3B6325 490736B49DD7D4B1
 )";
+constexpr whole_run::scenery kTwoSlotScenery{.cuts = 1, .layers = whole_run::kNbg0};
 
-TEST(TwoSlotDemoRun, CheckpointsMatchTheirTableWithAnyTimeSlicing) { check_slicing(kTwo, kTwoSlotTable); }
+TEST(TwoSlotDemoRun, CheckpointsMatchTheirTableWithAnyTimeSlicing) {
+    check_slicing(kTwo, kTwoSlotTable, kTwoSlotScenery);
+}
 
 // ---- four slots (player-count setting 2) ----
 
@@ -573,7 +576,10 @@ constexpr const char* kFourSlotTable = R"(
 2400 BDB0A99AE389D0ED 91EE82658D744D50 A786D30C73A982C1 60AC474D452E2606 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 2C65739685AFB695 B93A0C83CE3B6325 B93A0C83CE3B6325 ACBEE11F9F75EE5B FD3B717479807350 1D2BAD43E0A0510B 269A434D13E7CB2E B93A0C83CE3B6325 AB9983E9243937B2 B93A0C83CE3B6325 B93A0C83CE3B6325 CA9AAA9D692CAF9E
 2800 E2F3B23C9D10A3E5 BE959166EEFB19E5 A0BBCDA82D2B1B78 90EE9D7B858D236B B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 05E6EAC216ADA17B B93A0C83CE3B6325 B93A0C83CE3B6325 ACBEE11F9F75EE5B 91FA3108A2016C56 1D2BAD43E0A0510B 269A434D13E7CB2E B93A0C83CE3B6325 AB9983E9243937B2 B93A0C83CE3B6325 B93A0C83CE3B6325 9CA97BA5C66AF78E
 )";
+constexpr whole_run::scenery kFourSlotScenery{.cuts = 1, .layers = whole_run::kNbg0};
 
-TEST(FourSlotDemoRun, CheckpointsMatchTheirTableWithAnyTimeSlicing) { check_slicing(kFour, kFourSlotTable); }
+TEST(FourSlotDemoRun, CheckpointsMatchTheirTableWithAnyTimeSlicing) {
+    check_slicing(kFour, kFourSlotTable, kFourSlotScenery);
+}
 
 }  // namespace

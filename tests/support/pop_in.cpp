@@ -6,24 +6,50 @@ namespace pop_in {
 
 namespace {
 
-enum kind : uint8_t { OFF_SCROLL, RAISED, REWRITTEN };
-
 struct judged {
     int x, y;
     uint8_t layer;
-    kind what;
+    pixels::kind what;
 };
 
+// Where pixel x of row `r` reads the map: map row << 10 | map x.
+uint32_t map_point(const row_walk& r, int x) { return r.map_y << 10 | r.map_x(x); }
+// The map tile of a map point: tile row * 64 + column.
+uint32_t tile_of(uint32_t at) { return (at >> 14) * 64 + (at >> 4 & 63); }
+
 }  // namespace
+
+void pixels::add(int x, int y, int layer, kind what) {
+    (what == OFF_SCROLL ? off_scroll : what == RAISED ? raised : rewritten) += 1;
+    layers |= 1u << layer;
+    if (count++ == 0) {
+        x0 = x1 = x;
+        y0 = y1 = y;
+    }
+    x0 = std::min(x0, x);
+    x1 = std::max(x1, x);
+    y0 = std::min(y0, y);
+    y1 = std::max(y1, y);
+}
 
 checker::checker() {
     const std::size_t points = std::size_t(kMapWidth) * kMapHeight;
     for (int k = 0; k < kLayers; ++k) {
-        stamp_[k].assign(points, 0);
-        value_[k].assign(points, 0);
-        shown_at_[k].assign(points, 0);
-        top_at_[k].assign(points, kNothing);
+        now_.stamp[k].assign(points, 0);
+        now_.value[k].assign(points, 0);
+        now_.shown_at[k].assign(points, 0);
+        now_.top_at[k].assign(points, kNothing);
     }
+}
+
+verdict checker::settle() {
+    verdict v;
+    if (!holding_) return v;
+    v.told = v.cut = true;
+    v.cut_pixels = int(held_rewrites_.size());
+    holding_ = false;
+    held_rewrites_.clear();
+    return v;
 }
 
 finding checker::next(const frame& f) {
@@ -68,74 +94,111 @@ finding checker::next(const frame& f) {
                 tops_[i] = top;
                 shown_[i] = v;
             }
-            if (!have_before_ || top >= kLayers || !drawn_[top]) continue;
+            if (!have_before_ || top >= kLayers) continue;
+            ++out.shown[top];
+            if (!now_.drawn[top]) continue;
             if (same) {
                 ++out.compared[top];
                 continue;
             }
             const uint8_t k = top;
             const layer_frame& l = f.layers[k];
-            const row_walk& r = l.rows[size_t(y)];
-            const uint32_t at = r.map_y << 10 | r.map_x(x);
-            if (stamp_[k][at] != before_) continue;  // it came in
+            const uint32_t at = map_point(l.rows[size_t(y)], x);
+            if (now_.stamp[k][at] != now_.before) continue;  // it came in
             ++out.compared[k];
-            const uint8_t was_top = top_at_[k][at];
-            if (value_[k][at] != v) {
-                const uint32_t tile = (at >> 14) * 64 + (at >> 4 & 63);
-                seen.push_back({x, y, k, l.entries[tile] == entries_[k][tile] ? OFF_SCROLL : REWRITTEN});
-            } else if (was_top < kLayers && was_top != k && keys_[was_top] > keys_[k] &&
-                       shown_at_[k][at] != v) {
+            const uint8_t was_top = now_.top_at[k][at];
+            if (now_.value[k][at] != v) {
+                const uint32_t tile = tile_of(at);
+                seen.push_back(
+                    {x, y, k,
+                     l.entries[tile] == now_.entries[k][tile] ? pixels::OFF_SCROLL : pixels::REWRITTEN});
+            } else if (was_top < kLayers && was_top != k && now_.keys[was_top] > now_.keys[k] &&
+                       now_.shown_at[k][at] != v) {
                 // Another tile layer stood in front of this one here: it
                 // has scrolled away or been cleared if it still does, or
                 // been switched off; this one was raised if it now stands
                 // behind.
                 const layer_frame& j = f.layers[was_top];
-                if (j.drawn && j.key < l.key) seen.push_back({x, y, k, RAISED});
+                if (j.drawn && j.key < l.key) seen.push_back({x, y, k, pixels::RAISED});
             }
         }
     }
 
-    if (same) return out;
+    if (same) {
+        // The held frame's new screen stays.
+        out.earlier = settle();
+        return out;
+    }
+    // A held frame: the old screen came back if this frame, compared with
+    // the frame before the held one, shows less than half rewritten.
+    bool restored = false;
+    if (holding_) {
+        int compared = 0, rewritten = 0;
+        count_against(f, held_, compared, rewritten);
+        restored = compared > 0 && 2 * rewritten < compared;
+        if (restored) {
+            out.earlier.told = true;
+            for (const auto& [x, y, layer] : held_rewrites_)
+                out.earlier.found.add(x, y, layer, pixels::REWRITTEN);
+            holding_ = false;
+            held_rewrites_.clear();
+        } else {
+            out.earlier = settle();
+        }
+    }
     int compared = 0, rewritten = 0;
     for (int n : out.compared) compared += n;
-    for (const judged& j : seen) rewritten += j.what == REWRITTEN;
-    const bool cut = rewritten > 0 && 2 * rewritten >= compared;
+    for (const judged& j : seen) rewritten += j.what == pixels::REWRITTEN;
+    out.held = !restored && rewritten > 0 && 2 * rewritten >= compared;
     for (const judged& j : seen) {
-        if (j.what == REWRITTEN && cut) {
-            ++out.cut_pixels;
-            continue;
-        }
-        (j.what == OFF_SCROLL ? out.off_scroll : j.what == RAISED ? out.raised : out.rewritten) += 1;
-        out.layers |= 1u << j.layer;
-        if (out.count++ == 0) {
-            out.x0 = out.x1 = j.x;
-            out.y0 = out.y1 = j.y;
-        }
-        out.x0 = std::min(out.x0, j.x);
-        out.x1 = std::max(out.x1, j.x);
-        out.y0 = std::min(out.y0, j.y);
-        out.y1 = std::max(out.y1, j.y);
+        if (j.what == pixels::REWRITTEN && out.held)
+            held_rewrites_.push_back({j.x, j.y, j.layer});
+        else
+            out.add(j.x, j.y, j.layer, j.what);
     }
+    if (out.held) {
+        held_ = now_;
+        holding_ = true;
+    }
+    keep(f);
+    return out;
+}
 
-    // Keep this frame by map point for the next: at 1:1 a row's points are
-    // one run of the map row, in two pieces where it wraps.
-    if (++before_ == 0) {  // the stamps wrapped: start them again
-        for (auto& s : stamp_) std::fill(s.begin(), s.end(), uint8_t{0});
-        before_ = 1;
+void checker::count_against(const frame& f, const kept& k, int& compared, int& rewritten) const {
+    for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x) {
+            const std::size_t i = std::size_t(y) * std::size_t(f.width) + std::size_t(x);
+            const uint8_t top = tops_[i];
+            if (top >= kLayers || !k.drawn[top]) continue;
+            const uint32_t at = map_point(f.layers[top].rows[size_t(y)], x);
+            if (k.stamp[top][at] != k.before) continue;
+            ++compared;
+            rewritten += k.value[top][at] != shown_[i] &&
+                         f.layers[top].entries[tile_of(at)] != k.entries[top][tile_of(at)];
+        }
+}
+
+void checker::keep(const frame& f) {
+    const std::size_t pixels = std::size_t(f.width) * std::size_t(f.height);
+    // This frame by map point, for the next: at 1:1 a row's points are one
+    // run of the map row, in two pieces where it wraps.
+    if (++now_.before == 0) {  // the stamps wrapped: start them again
+        for (auto& s : now_.stamp) std::fill(s.begin(), s.end(), uint8_t{0});
+        now_.before = 1;
     }
     for (uint8_t k = 0; k < kLayers; ++k) {
         const layer_frame& l = f.layers[k];
-        drawn_[k] = l.drawn;
-        keys_[k] = l.key;
+        now_.drawn[k] = l.drawn;
+        now_.keys[k] = l.key;
         if (!l.drawn) continue;
-        entries_[k] = l.entries;
+        now_.entries[k] = l.entries;
         rows_[k] = l.rows;
         drawn_values_[k].resize(pixels);
         for (int y = 0; y < f.height; ++y)
             std::copy_n(l.values + std::size_t(y) * std::size_t(l.pitch), f.width,
                         drawn_values_[k].begin() + std::ptrdiff_t(y) * f.width);
-        uint16_t *value = value_[k].data(), *shown = shown_at_[k].data();
-        uint8_t *stamp = stamp_[k].data(), *top = top_at_[k].data();
+        uint16_t *value = now_.value[k].data(), *shown = now_.shown_at[k].data();
+        uint8_t *stamp = now_.stamp[k].data(), *top = now_.top_at[k].data();
         for (int y = 0; y < f.height; ++y) {
             const row_walk& r = l.rows[size_t(y)];
             const std::size_t row = std::size_t(r.map_y) << 10;
@@ -145,7 +208,7 @@ finding checker::next(const frame& f) {
                 for (int x = 0; x < f.width;) {
                     const std::size_t at = row | r.map_x(x);
                     const int n = std::min(f.width - x, int(kMapWidth - (at & 0x3FF)));
-                    std::fill_n(stamp + at, n, before_);
+                    std::fill_n(stamp + at, n, now_.before);
                     std::copy_n(values + x, n, value + at);
                     std::copy_n(shown_.data() + i + size_t(x), n, shown + at);
                     std::copy_n(tops_.data() + i + size_t(x), n, top + at);
@@ -156,7 +219,7 @@ finding checker::next(const frame& f) {
             uint32_t position = r.position;
             for (int x = 0; x < f.width; ++x, position += r.move) {
                 const std::size_t at = row | (position >> 20 & 0x3FF);
-                stamp[at] = before_;
+                stamp[at] = now_.before;
                 value[at] = values[x];
                 shown[at] = shown_[i + size_t(x)];
                 top[at] = tops_[i + size_t(x)];
@@ -166,14 +229,13 @@ finding checker::next(const frame& f) {
     width_ = f.width;
     height_ = f.height;
     have_before_ = true;
-    return out;
 }
 
 bool checker::unchanged(const frame& f) const {
     if (f.width != width_ || f.height != height_) return false;
     for (uint8_t k = 0; k < kLayers; ++k) {
         const layer_frame& l = f.layers[k];
-        if (l.drawn != drawn_[k] || l.key != keys_[k]) return false;
+        if (l.drawn != now_.drawn[k] || l.key != now_.keys[k]) return false;
         if (!l.drawn) continue;
         for (int y = 0; y < f.height; ++y) {
             const row_walk &a = l.rows[size_t(y)], &b = rows_[k][size_t(y)];
@@ -183,7 +245,7 @@ bool checker::unchanged(const frame& f) const {
                             drawn_values_[k].begin() + std::ptrdiff_t(y) * f.width))
                 return false;
         }
-        if (l.entries != entries_[k]) return false;
+        if (l.entries != now_.entries[k]) return false;
     }
     return true;
 }

@@ -305,6 +305,7 @@ outcome runner::run(const options& o) {
             motion_stretch m;
             line >> m.from >> m.to >> m.pairs >> m.moved >> m.cuts;
             for (auto& c : m.compared) line >> c;
+            for (auto& c : m.shown) line >> c;
             r.stretches.push_back(m);
         } else if (kind == "E") {
             for (uint32_t address; line >> std::hex >> address;) r.entered.push_back(address);
@@ -502,8 +503,8 @@ std::vector<uint8_t> settings_eeprom(const std::function<void(uint8_t* record)>&
     return image;
 }
 
-std::string slicing_mismatches(const std::string& expected_table, const outcome& first,
-                               const std::function<outcome(int slices)>& run_with) {
+std::string slicing_mismatches(const std::string& expected_table, const scenery& scenery,
+                               const outcome& first, const std::function<outcome(int slices)>& run_with) {
     const auto expected = parse_checkpoints(expected_table);
     std::string report;
     auto check = [&](int slices, const outcome& out) {
@@ -514,12 +515,46 @@ std::string slicing_mismatches(const std::string& expected_table, const outcome&
     };
     check(1, first);
     for (int slices : {7, 1000}) check(slices, run_with(slices));
-    return report + scenery_pop_ins(first);
+    return report + scenery_pop_ins(first, scenery);
 }
 
-std::string scenery_pop_ins(const outcome& out) {
+namespace {
+
+std::string layer_names(unsigned layers) {
+    std::string names;
+    for (int k = 0; k < 4; ++k)
+        if (layers >> k & 1) names += (names.empty() ? "NBG" : ", NBG") + std::to_string(k);
+    return names.empty() ? "none" : names;
+}
+
+}  // namespace
+
+std::string scenery_pop_ins(const outcome& out, const scenery& expected) {
     std::string report;
     if (out.motion.empty()) report += "the run asked for no pop-in check\n";
+    uint64_t cuts = 0;
+    unsigned judged = 0;
+    std::string counts;
+    for (const auto& s : out.stretches) {
+        cuts += s.cuts;
+        counts += "the pop-in stretch from frame " + std::to_string(s.from) + ": " + std::to_string(s.cuts) +
+                  " cut(s); pixels judged / shown on top, NBG0 to NBG3:";
+        for (size_t k = 0; k < 4; ++k) {
+            judged |= unsigned(s.compared[k] > 0) << k;
+            counts += " " + std::to_string(s.compared[k]) + " / " + std::to_string(s.shown[k]);
+            if (2 * s.compared[k] < s.shown[k])
+                report += "the pop-in stretch from frame " + std::to_string(s.from) + " judged " +
+                          std::to_string(s.compared[k]) + " of the " + std::to_string(s.shown[k]) +
+                          " pixels NBG" + std::to_string(k) + " showed on top, less than half\n";
+        }
+        counts += "\n";
+    }
+    if (cuts != expected.cuts)
+        report += "the pop-in check counted " + std::to_string(cuts) + " cut(s), the run expects " +
+                  std::to_string(expected.cuts) + "\n";
+    if (judged != expected.layers)
+        report += "the pop-in check judged pixels of " + layer_names(judged) + ", the run expects " +
+                  layer_names(expected.layers) + "\n";
     for (const auto& [from, to] : out.motion) {
         const auto s = std::find_if(out.stretches.begin(), out.stretches.end(),
                                     [from = from](const motion_stretch& m) { return m.from == from; });
@@ -540,7 +575,7 @@ std::string scenery_pop_ins(const outcome& out) {
                   std::to_string(p.x1) + ", " + std::to_string(p.y1) + "), " + std::to_string(p.off_scroll) +
                   " off the scroll, " + std::to_string(p.raised) + " raised, " + std::to_string(p.rewritten) +
                   " rewritten, layers " + std::to_string(p.layers) + "\n";
-    return report;
+    return report.empty() ? report : report + counts;
 }
 
 std::multimap<uint64_t, uint8_t> queued(const outcome& out, uint32_t ring) {

@@ -85,11 +85,20 @@ struct pop_in {
 };
 // What the pop-in check did over a stretch (the probe's `S` line): the
 // frames it compared with the one before, those in which a tile layer
-// scrolled, the cuts, and the pixels of each tile layer it judged.
+// scrolled, the cuts, and the pixels of each tile layer it judged and that
+// the layer showed on top in those frames.
 struct motion_stretch {
     uint64_t from = 0, to = 0, pairs = 0, moved = 0, cuts = 0;
-    std::array<uint64_t, 4> compared{};
+    std::array<uint64_t, 4> compared{}, shown{};
 };
+// What a run held to a table shows of its scenery, which the pop-in check
+// holds it to (`scenery_pop_ins`): the cuts (whole new screens, pop_in.h)
+// and the tile layers whose pixels it judges (bit k: NBGk).
+struct scenery {
+    uint64_t cuts = 0;
+    unsigned layers = 0;
+};
+inline constexpr unsigned kNbg0 = 1, kNbg1 = 2, kNbg2 = 4, kNbg3 = 8;
 struct outcome {
     int status = -1;               // exit status, or 128 + the signal
     double processor_seconds = 0;  // the processor time the run used
@@ -184,19 +193,23 @@ std::string first_difference(const std::vector<checkpoint>& expected, const std:
 // What a run saw of the pop-in check: empty when it ran over every stretch
 // asked for, each to its end (or to the run's last frame when the run ended
 // inside it), compared every frame after a stretch's first with the one
-// before, and found nothing; otherwise what it lacked and a line for each
-// frame it found pixels in. (The pixels it judged are the stretch's; a run
-// that shows no tile layer, as the service pages, judges none.)
-std::string scenery_pop_ins(const outcome& out);
+// before, found nothing, judged at least half of the pixels each tile layer
+// showed on top in the frames it compared, and over all its stretches made
+// as many cuts and judged the pixels of just the layers `expected` names
+// (pop_in.h); otherwise what it lacked or what differed (with what each
+// stretch judged and saw shown, layer by layer) and a line for each frame it
+// found pixels in. (A run that shows no tile layer, as the service pages,
+// judges none: it names no layer.)
+std::string scenery_pop_ins(const outcome& out, const scenery& expected);
 // Compares `first` (a run with one time slice, from `table_run_options`) and
 // the same run made with 7 and 1,000 slices (`run_with(slices)`) with the
 // expected table. Empty when every run ended with status 0 and matched, and
-// `first` checked its whole length for pop-ins and found none
-// (`scenery_pop_ins`); otherwise, for each run that did not match, its
+// `first` checked its whole length for pop-ins as `scenery` says, finding
+// none (`scenery_pop_ins`); otherwise, for each run that did not match, its
 // slicing, the first difference and the table it saw, and what the pop-in
 // check said.
-std::string slicing_mismatches(const std::string& expected_table, const outcome& first,
-                               const std::function<outcome(int slices)>& run_with);
+std::string slicing_mismatches(const std::string& expected_table, const scenery& scenery,
+                               const outcome& first, const std::function<outcome(int slices)>& run_with);
 
 // The codes queued on a sound ring (read index at `ring`, write index at
 // `ring + 1`, 32 code slots from `ring + 2`, all watched), by frame: read

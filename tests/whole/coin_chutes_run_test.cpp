@@ -58,6 +58,7 @@ const char* const kFourPlayers = R"(
 300 E212340A44BBF665 C7CBDBBB20298297 284021A7CA846351 7C7C6838E5B7F185 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 38A0189465045954 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 D0BE3216D6A71527 F5F674367D613785 5C822F97C617D5EB B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 CDA00472354A1A3E
 )";
 
+constexpr whole_run::scenery kChuteScenery{.cuts = 0, .layers = 0};
 const layout kLayouts[] = {
     {"TwoPlayers", 0, 2, 2, 1, kTwoPlayers},
     {"ThreePlayers", 1, 3, 3, 2, kThreePlayers},
@@ -141,7 +142,7 @@ TEST_P(CoinChutesRun, TheLastPlayerJoinsOnChuteOnesCredit) {
 TEST_P(CoinChutesRun, CheckpointsMatchTheirTableWithAnyTimeSlicing) {
     const layout& l = GetParam();
     whole_run::runner r(IRONBELL_PROBE_EXE);
-    EXPECT_EQ(whole_run::slicing_mismatches(l.table, chute_run(l),
+    EXPECT_EQ(whole_run::slicing_mismatches(l.table, kChuteScenery, chute_run(l),
                                             [&](int slices) { return r.run(chute_options(l, slices)); }),
               "");
 }
@@ -176,6 +177,8 @@ const line_setting kFourChutesFree = {"credit-line-free-play", "",
                                       R"(
 150 B503BC145243C4ED 287FDAD157554C1E B78F8BFB1734BA80 323F1854711E56EB B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 42351E3DFEB7D554 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 4E5E4CBA6FE84C76 07B09179303D357F 9D1B9BA1D4C2EDCD B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 9C9CDF15CAF469E4
 )"};
+
+constexpr whole_run::scenery kLineScenery{.cuts = 0, .layers = 0};
 
 whole_run::options line_options(const line_setting& l, int slices) {
     whole_run::options o = whole_run::table_run_options(l.script, kLinePicture, kLinePicture, slices, 60);
@@ -346,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, FreePlayTitleScene, ::testing::ValuesIn(kFreeS
 TEST(CoinCreditLine, CheckpointsMatchTheirTablesWithAnyTimeSlicing) {
     whole_run::runner r(IRONBELL_PROBE_EXE);
     for (const line_setting* l : {&kHalfCredit, &kFourChutesFree})
-        EXPECT_EQ(whole_run::slicing_mismatches(l->table, line_run(*l),
+        EXPECT_EQ(whole_run::slicing_mismatches(l->table, kLineScenery, line_run(*l),
                                                 [&](int slices) { return r.run(line_options(*l, slices)); }),
                   "")
             << l->name;

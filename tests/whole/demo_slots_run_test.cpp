@@ -488,10 +488,10 @@ void check_every_slot_is_knocked_down(const demo_setting& d) {
 }
 
 // Checkpoints of a run against its table with 1, 7 and 1,000 time slices.
-void check_slicing(const demo_setting& d, const char* table) {
+void check_slicing(const demo_setting& d, const char* table, const whole_run::scenery& scenery) {
     const auto members = set_of(d).members();
     whole_run::runner r(IRONBELL_PROBE_EXE, members);
-    EXPECT_EQ(whole_run::slicing_mismatches(table, demo_run(d),
+    EXPECT_EQ(whole_run::slicing_mismatches(table, scenery, demo_run(d),
                                             [&](int slices) { return r.run(demo_options(d, slices)); }),
               "");
 }
@@ -542,8 +542,11 @@ constexpr const char* kTwoSlotTable = R"(
 2400 BDB0A99AE389D0ED 5DC0C5A1C404A197 A786D30C73A982C1 46A5DFAB69624F89 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 0FF0D48B5ADF638E B93A0C83CE3B6325 B93A0C83CE3B6325 1942066DEEA62505 6366B931F805D1DC 16E6EC437DD4317F E1DB4DEC218B1CAA B93A0C83CE3B6325 D78AF186EACAD906 B93A0C83CE3B6325 B93A0C83CE3B6325 505006D7E5BC28C7
 2800 E2F3B23C9D10A3E5 CFF85A3FD7FF976A A0BBCDA82D2B1B78 2331C23D143AE340 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 81B306EA202109A4 B93A0C83CE3B6325 B93A0C83CE3B6325 1942066DEEA62505 7E856C679441017E 16E6EC437DD4317F E1DB4DEC218B1CAA B93A0C83CE3B6325 D78AF186EACAD906 B93A0C83CE3B6325 B93A0C83CE3B6325 0990400FC653C2E7
 )";
+constexpr whole_run::scenery kTwoSlotScenery{.cuts = 1, .layers = whole_run::kNbg0};
 
-TEST(TwoSlotDemoRun, CheckpointsMatchTheirTableWithAnyTimeSlicing) { check_slicing(kTwo, kTwoSlotTable); }
+TEST(TwoSlotDemoRun, CheckpointsMatchTheirTableWithAnyTimeSlicing) {
+    check_slicing(kTwo, kTwoSlotTable, kTwoSlotScenery);
+}
 
 // ---- four slots (player-count setting 2) ----
 
@@ -585,7 +588,10 @@ constexpr const char* kFourSlotTable = R"(
 2400 BDB0A99AE389D0ED 58ADB9A73D25AA83 A786D30C73A982C1 60AC474D452E2606 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 8CC2C822E8BB20A9 B93A0C83CE3B6325 B93A0C83CE3B6325 4BC33F50F13E132B FD3B717479807350 1D2BAD43E0A0510B 45E3EE77843D9CC8 B93A0C83CE3B6325 C666169392D590D0 B93A0C83CE3B6325 B93A0C83CE3B6325 CFC2A6AC6740E569
 2800 E2F3B23C9D10A3E5 8FE487602A64BB02 A0BBCDA82D2B1B78 90EE9D7B858D236B B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 537D9DD03F8F0EB7 B93A0C83CE3B6325 B93A0C83CE3B6325 4BC33F50F13E132B 91FA3108A2016C56 1D2BAD43E0A0510B 45E3EE77843D9CC8 B93A0C83CE3B6325 C666169392D590D0 B93A0C83CE3B6325 B93A0C83CE3B6325 B7EF99E43180321D
 )";
+constexpr whole_run::scenery kFourSlotScenery{.cuts = 1, .layers = whole_run::kNbg0};
 
-TEST(FourSlotDemoRun, CheckpointsMatchTheirTableWithAnyTimeSlicing) { check_slicing(kFour, kFourSlotTable); }
+TEST(FourSlotDemoRun, CheckpointsMatchTheirTableWithAnyTimeSlicing) {
+    check_slicing(kFour, kFourSlotTable, kFourSlotScenery);
+}
 
 }  // namespace

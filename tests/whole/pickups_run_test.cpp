@@ -491,10 +491,11 @@ constexpr const char* kExpected = R"(
 1500 291021034E8D808D F3A54791DDB81A52 6A72A36F27F42A36 560E151CDC013EF9 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 95CD02C30D71525E B93A0C83CE3B6325 B93A0C83CE3B6325 2A8F35B5DB76BAA2 DBA5B92744CADF52 C93353DC0A12E6C5 34D807D624578E77 B93A0C83CE3B6325 B4F6F21047F6414D B93A0C83CE3B6325 B93A0C83CE3B6325 EDA99B5F5D7F7A07
 1800 4EE26C13DD8BC635 AB09B66AD55C2017 56002B32E232CDBF 08FB4972FA59EB5D B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 AAA6C55DABFCAE38 B93A0C83CE3B6325 B93A0C83CE3B6325 EC70DBC6CF8490C8 38F5882516202F08 53C84CEB069B37C7 795F4E4310F85885 B93A0C83CE3B6325 B4F6F21047F6414D B93A0C83CE3B6325 B93A0C83CE3B6325 2AF5612C7D564F08
 )";
+constexpr whole_run::scenery kScenery{.cuts = 1, .layers = whole_run::kNbg0 | whole_run::kNbg3};
 
 TEST(PickupsRun, CheckpointsMatchTheirTableWithAnyTimeSlicing) {
     whole_run::runner r(IRONBELL_PROBE_EXE);
-    EXPECT_EQ(whole_run::slicing_mismatches(kExpected, pickups_run(),
+    EXPECT_EQ(whole_run::slicing_mismatches(kExpected, kScenery, pickups_run(),
                                             [&](int slices) { return r.run(pickups_options(slices)); }),
               "");
 }
@@ -551,6 +552,7 @@ const whole_run::outcome& camera_enemy_run() {
 constexpr const char* kWalkOnExpected = R"(
 1800 3505EB948C6945BD 8A25FBBBED7DD05C B978BB7752589645 19BDD3D14003952B B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 409F9B8D7E104621 B93A0C83CE3B6325 B93A0C83CE3B6325 F6D60072137A57EC 54BF3605CC76F27D DFDD23B7C057A9A7 32C8EC915BCC4FA7 B93A0C83CE3B6325 B6B0F4818F707891 B93A0C83CE3B6325 B93A0C83CE3B6325 EEB4943F095CFCB7
 )";
+constexpr whole_run::scenery kCameraEnemyScenery{.cuts = 1, .layers = whole_run::kNbg0 | whole_run::kNbg3};
 
 // The run ends with the runtime's message for the set-up's objects, in the
 // frame the camera reaches x 900 and the enemy comes; its checkpoints are
@@ -588,7 +590,7 @@ TEST(PickupsCameraEnemyRun, EndsWhereTheEnemysSetUpMakesItsObjects) {
         // The pictures are the same in every slicing: one checks them to the
         // run's last frame.
         if (slices == 1) {
-            EXPECT_EQ(whole_run::scenery_pop_ins(out), "");
+            EXPECT_EQ(whole_run::scenery_pop_ins(out, kCameraEnemyScenery), "");
         }
     }
 }

@@ -753,6 +753,7 @@ constexpr const char* kExpected = R"(
 5400 353EB3862C02CA85 80AB59A6B8771F23 0AA66DE1289F054A F75AE8E6DDE2F6C4 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 3C72429D2966ECDB B93A0C83CE3B6325 B93A0C83CE3B6325 CB4D3CDEDE031521 9274369E600D9760 320D89006F7D8D63 6EABD30D3F287421 B93A0C83CE3B6325 501E9840D37D129B B93A0C83CE3B6325 B93A0C83CE3B6325 03338D04A3324C15
 6000 03C7881C8D9FC5E5 52FFE70E6B2694E2 6C16D4BD37289288 84A2330283D0F5E7 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 CA84ABFD45336861 B93A0C83CE3B6325 B93A0C83CE3B6325 CB4D3CDEDE031521 5CAACC8779D2F502 F47A2B5A916EADBE D3DD1CE4A168DB7B B93A0C83CE3B6325 501E9840D37D129B B93A0C83CE3B6325 B93A0C83CE3B6325 45B8E6F33FF248AC
 )";
+constexpr whole_run::scenery kScenery{.cuts = 1, .layers = whole_run::kNbg0 | whole_run::kNbg3};
 
 // After the area change with fade, area 2's objects: the indicators of both
 // slots, of which slot 0's lights in the countdown's colour every frame it
@@ -812,25 +813,29 @@ TEST(PlayRun, TheSecondAreaLightsTheCountdownIndicatorAndADrifterCrossesTheScree
 
 TEST(PlayRun, CheckpointsMatchTheirTableWithAnyTimeSlicing) {
     whole_run::runner r(IRONBELL_PROBE_EXE);
-    EXPECT_EQ(whole_run::slicing_mismatches(kExpected, play_run(),
+    EXPECT_EQ(whole_run::slicing_mismatches(kExpected, kScenery, play_run(),
                                             [&](int slices) { return r.run(play_options(slices)); }),
               "");
 }
 
 // ---- faults planted in the pictures: the pop-in check sees them ----
 
-// The play script to frame 1760 with the pop-in check on and three faults
+// The play script to frame 1760 with the pop-in check on and four faults
 // the probe plants in its draw (the registers set around the renderer's
-// draw and put back after it): the field (NBG0) drawn 5 pixels off its
-// scroll in frame 1690 and with the frame before's scroll in 1705, while
-// the walk scrolls it, and raised over the pillars (NBG3) in 1740. Each is
-// found in its frame and in the next (the picture as it should be, against
-// the planted one), of its layer and kind, and nothing else is.
-TEST(PlantedPopInRun, AFieldJoltedOffItsScrollShownWithTheLastScrollOrRaisedIsFound) {
+// draw and put back after it, the map after the check read it): the field
+// (NBG0) drawn 5 pixels off its scroll in frame 1690 and with the frame
+// before's scroll in 1705, while the walk scrolls it; its map rewritten for
+// 1720 alone (each page's rows moved 8 up: wall where the floor was, and
+// floor where the wall was, over more than half of what the check compares,
+// as a cut would); and the field raised over the pillars (NBG3) in 1740.
+// Each is found in its frame and in the next (the picture as it should be,
+// against the planted one), of its layer and kind, and nothing else is: the
+// rewrite is no cut, so the run keeps the cuts of the play run.
+TEST(PlantedPopInRun, AFieldJoltedShownWithTheLastScrollRewrittenForAFrameOrRaisedIsFound) {
     whole_run::runner r(IRONBELL_PROBE_EXE);
     whole_run::options o = whole_run::run_options(play_script::text(), 1760, 600, 1, 120);
     o.pop_ins = true;
-    o.env["IRONBELL_PROBE_FAULT"] = "jolt:1690:0,stale:1705:0,raise:1740:0";
+    o.env["IRONBELL_PROBE_FAULT"] = "jolt:1690:0,stale:1705:0,rewrite:1720:0,raise:1740:0";
     o.watch = {{kCameraX, 2}, {kForegroundLayer, 2}};
     const whole_run::outcome out = r.run(o);
     ASSERT_EQ(out.status, 0) << out.err;
@@ -838,18 +843,29 @@ TEST(PlantedPopInRun, AFieldJoltedOffItsScrollShownWithTheLastScrollOrRaisedIsFo
     // pillars stand in front of it in 1740.
     ASSERT_NE(out.value_at(kCameraX, 1705), out.value_at(kCameraX, 1704)) << "the camera moves";
     ASSERT_EQ(out.value_at(kForegroundLayer, 1740) & 15, 8u) << "the foreground is raised";
-    const std::string report = whole_run::scenery_pop_ins(out);
+    const std::string report = whole_run::scenery_pop_ins(out, kScenery);
     ASSERT_EQ(out.stretches.size(), 1u) << report;
+    EXPECT_EQ(out.stretches[0].cuts, kScenery.cuts) << report;
     EXPECT_GT(out.stretches[0].compared[0], 0u) << "the field is judged";
     EXPECT_GT(out.stretches[0].compared[3], 0u) << "the pillars are judged";
-    enum kind { off_scroll, raised };
+    enum kind { off_scroll, raised, rewritten };
+    // A jolt of the field moves a fifth or more of the screen and the
+    // rewrite changes more than a quarter; a raise hides the pillars (and
+    // shows them again in the next frame).
     const struct {
         uint64_t frame;
         kind what;
         unsigned layers;
+        int least;
     } expected[] = {
-        {1690, off_scroll, 1u}, {1691, off_scroll, 1u}, {1705, off_scroll, 1u},
-        {1706, off_scroll, 1u}, {1740, raised, 1u},     {1741, raised, 8u},
+        {1690, off_scroll, 1u, 320 * 224 / 5},
+        {1691, off_scroll, 1u, 320 * 224 / 5},
+        {1705, off_scroll, 1u, 320 * 224 / 5},
+        {1706, off_scroll, 1u, 320 * 224 / 5},
+        {1720, rewritten, 1u, 320 * 224 / 4},
+        {1721, rewritten, 1u, 320 * 224 / 4},
+        {1740, raised, 1u, 2000},
+        {1741, raised, 8u, 2000},
     };
     ASSERT_EQ(out.pop_ins.size(), std::size(expected)) << report;
     for (size_t i = 0; i < std::size(expected); ++i) {
@@ -858,11 +874,9 @@ TEST(PlantedPopInRun, AFieldJoltedOffItsScrollShownWithTheLastScrollOrRaisedIsFo
         SCOPED_TRACE(e.frame);
         EXPECT_EQ(p.frame, e.frame) << report;
         EXPECT_EQ(p.layers, e.layers) << report;
-        // A jolt of the field moves a fifth or more of the screen; a raise
-        // hides the pillars (and shows them again in the next frame).
-        EXPECT_GT(e.what == off_scroll ? p.off_scroll : p.raised, e.what == off_scroll ? 320 * 224 / 5 : 2000)
-            << report;
-        EXPECT_EQ(p.count, e.what == off_scroll ? p.off_scroll : p.raised) << report;
+        const int of_kind = e.what == off_scroll ? p.off_scroll : e.what == raised ? p.raised : p.rewritten;
+        EXPECT_GT(of_kind, e.least) << report;
+        EXPECT_EQ(p.count, of_kind) << report;
     }
 }
 

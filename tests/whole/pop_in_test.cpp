@@ -83,22 +83,29 @@ TEST(PopIn, ScrollingWrappingAndUncoveringAreExplained) {
     const struct {
         const char* what;
         uint32_t field_before, posts_before, field_after, posts_after;
+        bool posts_judged;  // false: every post shown came in
     } cases[] = {
-        {"both layers scroll one pixel on: the post at map x 20 comes in at the edge", 0, 0, 1, 1},
-        {"the posts scroll back alone: the field shows where they stood", 0, 5, 0, 4},
-        {"the scroll word wraps: 0x3FF to 0 is one step on", 0x3FE, 0x3FF, 0, 0},
-        {"the posts jump a screen on: all of them come in", 0, 0, 0, 300},
+        {"both layers scroll one pixel on: the post at map x 20 comes in at the edge", 0, 0, 1, 1, true},
+        {"the posts scroll back alone: the field shows where they stood", 0, 5, 0, 4, true},
+        {"the scroll word wraps: 0x3FF to 0 is one step on", 0x3FE, 0x3FF, 0, 0, true},
+        {"the posts jump a screen on: all of them come in", 0, 0, 0, 300, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const auto f = compare(*make(c.field_before, c.posts_before), *make(c.field_after, c.posts_after));
         EXPECT_EQ(f.count, 0);
+        EXPECT_FALSE(f.held);
         EXPECT_GT(f.compared[kField], 0);
+        EXPECT_GT(f.shown[kPosts], 0);
+        EXPECT_EQ(f.compared[kPosts] > 0, c.posts_judged);
+        EXPECT_EQ(f.shown[kField] + f.shown[kPosts], kWidth * kHeight)
+            << "no cover: a layer shows everywhere";
     }
     // Nothing moves: every pixel a layer shows on top is judged.
     const auto still = compare(*make(0, 0), *make(0, 0));
     EXPECT_EQ(still.compared[kPosts], 4 * kHeight);  // the post at map x 20 to 23
     EXPECT_EQ(still.compared[kField] + still.compared[kPosts], kWidth * kHeight);
+    EXPECT_EQ(still.shown, still.compared);
 
     // A figure that stood in front of a post walks away from it.
     auto before = make(0, 0), after = make(0, 0);
@@ -123,24 +130,76 @@ TEST(PopIn, ZoomAndLineScrollAreReadAsTheLayerHasThem) {
     EXPECT_GT(f.compared[kField], 0);
 }
 
-TEST(PopIn, ACutIsExplainedAndABlankFrameBetweenNeedsNoRule) {
-    // Every map entry rewritten: a new screen of other stripes.
-    auto after = make(0, 0);
-    after->set(kField, {0, 0, kFieldKey, [](uint32_t mx, uint32_t) { return uint16_t(mx % 3 ? 0x21 : 0x23); },
-                        -1, 0x500});
-    auto f = compare(*make(0, 0), *after);
-    EXPECT_EQ(f.count, 0);
-    EXPECT_GT(f.cut_pixels, kWidth * kHeight / 2);
-
-    // A blank frame between two scenes: the second is compared with nothing.
-    auto c = std::make_unique<pop_in::checker>();
-    c->next(make(0, 0)->f);
+TEST(PopIn, ACutIsANewScreenThatStaysAndARewriteThatGoesIsFound) {
+    // Every map entry of the field rewritten: a new screen of other stripes,
+    // scrolled on by `field_x` (the posts by as much).
+    auto other = [](uint32_t field_x) {
+        auto s = make(field_x, field_x);
+        s->set(kField, {field_x, 0, kFieldKey,
+                        [](uint32_t mx, uint32_t) { return uint16_t(mx % 3 ? 0x21 : 0x23); }, -1, 0x500});
+        return s;
+    };
     auto blank = make(0, 0);
     for (auto& l : blank->f.layers) l.drawn = false;
-    c->next(blank->f);
-    f = c->next(after->f);
-    EXPECT_EQ(f.count, 0);
-    EXPECT_EQ(f.compared[kField], 0);
+    const auto old = make(0, 0), old_on = make(1, 1), fresh = other(0), fresh_on = other(1),
+               third = make(0, 0);
+    third->set(kField, {0, 0, kFieldKey, [](uint32_t mx, uint32_t) { return uint16_t(mx % 5 ? 0x41 : 0x43); },
+                        -1, 0x900});
+    enum told { none, cut, rewrite };
+    const struct {
+        const char* what;
+        const scene* third;  // nullptr: the stretch ends after the new screen
+        told verdict;
+        bool third_held;  // the third frame is held in its turn
+    } cases[] = {
+        {"the new screen stays, scrolled on", fresh_on.get(), cut, false},
+        {"the new screen stays, drawn again just as it was", fresh.get(), cut, false},
+        {"the old screen comes back", old.get(), rewrite, false},
+        {"the old screen comes back, scrolled on", old_on.get(), rewrite, false},
+        {"another new screen follows", third.get(), cut, true},
+        {"a blank frame follows", blank.get(), cut, false},
+        {"the stretch ends", nullptr, cut, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto k = std::make_unique<pop_in::checker>();
+        k->next(old->f);
+        const auto held = k->next(fresh->f);
+        EXPECT_TRUE(held.held);
+        EXPECT_EQ(held.count, 0) << "its rewrites wait for the next frame";
+        const pop_in::verdict v = c.third ? k->next(c.third->f).earlier : k->settle();
+        EXPECT_TRUE(v.told);
+        EXPECT_EQ(v.cut, c.verdict == cut);
+        if (c.verdict == cut) {
+            EXPECT_GT(v.cut_pixels, kWidth * kHeight / 2);
+            EXPECT_EQ(v.found.count, 0);
+        } else {
+            EXPECT_EQ(v.cut_pixels, 0);
+            EXPECT_GT(v.found.rewritten, kWidth * kHeight / 2);
+            EXPECT_EQ(v.found.count, v.found.rewritten);
+            EXPECT_EQ(v.found.layers, 1u << kField);
+        }
+        EXPECT_EQ(k->settle().told, c.third_held) << "the verdict is told once";
+    }
+    // The frame that puts the old screen back finds its own rewrites too,
+    // though they are more than half of what it compares.
+    auto k = std::make_unique<pop_in::checker>();
+    k->next(old->f);
+    k->next(fresh->f);
+    const auto back = k->next(old->f);
+    EXPECT_FALSE(back.held);
+    EXPECT_GT(back.rewritten, kWidth * kHeight / 2);
+    EXPECT_EQ(back.layers, 1u << kField);
+
+    // A blank frame between two scenes: the second is compared with nothing.
+    k = std::make_unique<pop_in::checker>();
+    k->next(old->f);
+    k->next(blank->f);
+    const auto after_blank = k->next(fresh->f);
+    EXPECT_EQ(after_blank.count, 0);
+    EXPECT_FALSE(after_blank.held);
+    EXPECT_EQ(after_blank.compared[kField], 0);
+    EXPECT_EQ(after_blank.shown[kField] + after_blank.shown[kPosts], kWidth * kHeight) << "all of it came in";
 }
 
 TEST(PopIn, ALayerRaisedJoltedOffItsScrollOrShownWithTheLastScrollIsFound) {

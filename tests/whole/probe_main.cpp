@@ -45,16 +45,21 @@
 //                                        scroll, RAISED of a layer raised, NEW
 //                                        of a map rewritten in view; LAYERS a
 //                                        bit for each tile layer found, NBG0
-//                                        in bit 0 (all decimal)
-//   S FROM TO PAIRS MOVED CUTS N0 N1 N2 N3
+//                                        in bit 0 (all decimal). The rewrites
+//                                        of a frame the check held (a cut or
+//                                        a one-frame rewrite, pop_in.h) come
+//                                        on a line of their own, written at
+//                                        the next frame's end
+//   S FROM TO PAIRS MOVED CUTS N0 N1 N2 N3 V0 V1 V2 V3
 //                                        a motion stretch ended, at its last
 //                                        frame or at the run's last frame done
 //                                        when the run ends inside it: PAIRS
 //                                        frames compared with the one before,
 //                                        MOVED of them with a tile layer
-//                                        scrolled, CUTS of them cuts, and NK
-//                                        pixels of tile layer K judged over
-//                                        the stretch (all decimal)
+//                                        scrolled, CUTS of them cuts, NK
+//                                        pixels of tile layer K judged and VK
+//                                        shown on top in them, over the
+//                                        stretch (all decimal)
 //   E ADDRESS ...                        the last line, as the run ends (normally
 //                                        or through the runtime's fatal line):
 //                                        the entry address of every routine
@@ -140,7 +145,7 @@ bool parse_frames(const char* text) {
 // A motion stretch and what its comparisons saw.
 struct stretch {
     uint64_t from, to, pairs = 0, moved = 0, cuts = 0;
-    std::array<uint64_t, pop_in::kLayers> compared{};
+    std::array<uint64_t, pop_in::kLayers> compared{}, shown{};
 };
 std::vector<stretch> stretches;
 std::unique_ptr<pop_in::checker> checker;
@@ -164,9 +169,12 @@ stretch* stretch_of(uint64_t frame) {
 // IRONBELL_PROBE_FAULT as KIND:FRAME:LAYER items, comma separated, each
 // drawing that frame's picture with tile layer LAYER (0 to 3) moved 5
 // pixels off its scroll ("jolt"), with the scroll of the frame before
-// ("stale") or raised to the front of the mixer ("raise"). The registers are set around the draw and put back
-// after it; the game never sees them. Only frames of a motion stretch are planted.
-enum class fault_kind { jolt, stale, raise };
+// ("stale"), raised to the front of the mixer ("raise") or with its map
+// rewritten: in each of its pages, row r shows the entries of row r + 8
+// ("rewrite"). The registers are set around the draw and put back after
+// it, the map after the check has read its entries; the game never sees
+// them. Only frames of a motion stretch are planted.
+enum class fault_kind { jolt, stale, raise, rewrite };
 struct fault {
     fault_kind kind;
     uint64_t frame;
@@ -181,12 +189,13 @@ bool parse_faults(const char* text) {
         const size_t a = item.find(':'), b = a == std::string::npos ? a : item.find(':', a + 1);
         if (b == std::string::npos) return false;
         const std::string kind = item.substr(0, a);
-        if (kind != "jolt" && kind != "stale" && kind != "raise") return false;
+        if (kind != "jolt" && kind != "stale" && kind != "raise" && kind != "rewrite") return false;
         const int layer = std::atoi(item.c_str() + b + 1);
         if (layer < 0 || layer > 3) return false;
         faults.push_back({kind == "jolt"    ? fault_kind::jolt
                           : kind == "stale" ? fault_kind::stale
-                                            : fault_kind::raise,
+                          : kind == "raise" ? fault_kind::raise
+                                            : fault_kind::rewrite,
                           std::strtoull(item.c_str() + a + 1, nullptr, 10), layer});
         text = end ? end + 1 : nullptr;
     }
@@ -254,6 +263,35 @@ void find_cover(unsigned mask, int width) {
     }
 }
 
+// The video RAM pages (1 KB each, 32 x 16 entries) of tile layer k's map:
+// its top left, top right, bottom left and bottom right.
+std::array<uint32_t, 4> map_pages(int k) {
+    const uint16_t a = video_reg(0x40 + 4 * uint32_t(k)), b = video_reg(0x42 + 4 * uint32_t(k));
+    return {a & 0x7Fu, a >> 8 & 0x7Fu, b & 0x7Fu, b >> 8 & 0x7Fu};
+}
+
+// A planted rewrite of layer k's map: each of its pages with row r showing
+// the entries of row r + 8 (wrapping); `put_back` restores what it kept.
+struct map_rewrite {
+    std::vector<std::pair<uint32_t, std::array<uint8_t, 1024>>> kept;
+    void plant(int k) {
+        for (uint32_t page : map_pages(k)) {
+            if (std::any_of(kept.begin(), kept.end(), [&](const auto& p) { return p.first == page; }))
+                continue;
+            uint8_t* at = &orb_board.video_ram[page * 1024];
+            kept.push_back({page, {}});
+            std::copy_n(at, 1024, kept.back().second.begin());
+            for (uint32_t row = 0; row < 16; ++row)
+                std::copy_n(kept.back().second.begin() + ((row + 8) & 15) * 64, 64, at + row * 64);
+        }
+    }
+    void put_back() {
+        for (const auto& [page, bytes] : kept)
+            std::copy(bytes.begin(), bytes.end(), &orb_board.video_ram[page * 1024]);
+        kept.clear();
+    }
+};
+
 // Where each row of tile layer k reads its map, and the layer's map
 // entries, from the registers as the game wrote them, worked out as the
 // renderer does (NBG0 and NBG1 zoomed, NBG2 and NBG3 with line scroll).
@@ -297,8 +335,7 @@ void find_rows(int k, int width) {
             l.rows[size_t(y)] = {my, start << 20, hflip ? 0u - (1u << 20) : 1u << 20};
         }
     }
-    const uint16_t a = video_reg(0x40 + 4 * k), b = video_reg(0x42 + 4 * k);
-    const uint32_t pages[4] = {a & 0x7Fu, a >> 8 & 0x7Fu, b & 0x7Fu, b >> 8 & 0x7Fu};
+    const std::array<uint32_t, 4> pages = map_pages(k);
     const uint32_t bank = (orb_board.io.tile_bank & 1u) << 1 | (control >> 10 & 1u);
     for (uint32_t row = 0; row < 32; ++row)
         for (uint32_t column = 0; column < 64; ++column) {
@@ -331,6 +368,8 @@ void draw_and_check() {
     }
     if (is_planted && planted->kind == fault_kind::raise)
         orb_board.mixer_regs[0x11 + layer] = priority_was | 15;
+    map_rewrite rewrite;
+    if (is_planted && planted->kind == fault_kind::rewrite) rewrite.plant(layer);
     const unsigned mask = drawn_layers();
     std::array<uint8_t, pop_in::kLayers> keys{};
     for (int k = 0; k < 4; ++k) keys[size_t(k)] = layer_key(1 + k);
@@ -361,16 +400,25 @@ void draw_and_check() {
     }
     find_cover(mask, width);
     found = checker->next(drawn);
+    rewrite.put_back();
     judged = true;
 }
 
-void write_stretch_end(const stretch& s, uint64_t to) {
-    std::fprintf(
-        out, "S %llu %llu %llu %llu %llu %llu %llu %llu %llu\n", static_cast<unsigned long long>(s.from),
-        static_cast<unsigned long long>(to), static_cast<unsigned long long>(s.pairs),
-        static_cast<unsigned long long>(s.moved), static_cast<unsigned long long>(s.cuts),
-        static_cast<unsigned long long>(s.compared[0]), static_cast<unsigned long long>(s.compared[1]),
-        static_cast<unsigned long long>(s.compared[2]), static_cast<unsigned long long>(s.compared[3]));
+// A stretch ends: a frame still held is a cut (pop_in.h).
+void write_stretch_end(stretch& s, uint64_t to) {
+    s.cuts += checker->settle().cut;
+    std::fprintf(out, "S %llu %llu %llu %llu %llu", static_cast<unsigned long long>(s.from),
+                 static_cast<unsigned long long>(to), static_cast<unsigned long long>(s.pairs),
+                 static_cast<unsigned long long>(s.moved), static_cast<unsigned long long>(s.cuts));
+    for (const auto* counts : {&s.compared, &s.shown})
+        for (uint64_t n : *counts) std::fprintf(out, " %llu", static_cast<unsigned long long>(n));
+    std::fputc('\n', out);
+}
+
+void write_found(uint64_t frame, const pop_in::pixels& p) {
+    if (p.count)
+        std::fprintf(out, "M %llu %d %d %d %d %d %d %d %d %u\n", static_cast<unsigned long long>(frame),
+                     p.count, p.x0, p.y0, p.x1, p.y1, p.off_scroll, p.raised, p.rewritten, p.layers);
 }
 
 // At a frame's end: what its draw's comparison found, in a stretch.
@@ -379,12 +427,13 @@ void check_motion(uint64_t frame) {
     if (s && judged && frame != s->from) {
         ++s->pairs;
         s->moved += scrolled;
-        s->cuts += found.cut_pixels > 0;
-        for (size_t k = 0; k < 4; ++k) s->compared[k] += uint64_t(found.compared[k]);
-        if (found.count)
-            std::fprintf(out, "M %llu %d %d %d %d %d %d %d %d %u\n", static_cast<unsigned long long>(frame),
-                         found.count, found.x0, found.y0, found.x1, found.y1, found.off_scroll, found.raised,
-                         found.rewritten, found.layers);
+        s->cuts += found.earlier.cut;
+        for (size_t k = 0; k < 4; ++k) {
+            s->compared[k] += uint64_t(found.compared[k]);
+            s->shown[k] += uint64_t(found.shown[k]);
+        }
+        write_found(frame - 1, found.earlier.found);
+        write_found(frame, found);
     }
     if (s && frame == s->to) write_stretch_end(*s, frame);
     open_stretch = s && frame != s->to ? s : nullptr;

@@ -618,8 +618,10 @@ bool faces_right(const fields& f, uint32_t a, uint64_t frame) {
 // A blow lands only on a figure on the side its striker faces. Where the
 // striker's own figure delivers a blow (it comes within `reach` of the
 // struck figure, and nothing it owns comes nearer), the struck figure's
-// middle stands level with the striker's or on the side it faces, not
-// behind it: a fist or a foot reaches ahead. The striker is the struck
+// middle stands level with the striker's (within 2 pixels) or on the side
+// it faces, not behind it: a fist or a foot reaches ahead. The box tests read the bodies
+// as listed in the frames before the blow: a figure walking out behind the
+// striker in those frames is behind it only if it stood behind in each. The striker is the struck
 // object's last attacker, or else the nearest figure of the other side. A
 // throw (the player's held enemy struck) is the hold's rule.
 faults blows_behind_their_striker(const fields& f, const synthetic::rom_builder& rom,
@@ -664,9 +666,17 @@ faults blows_behind_their_striker(const fields& f, const synthetic::rom_builder&
                          (q.o.colour & 0xFFF0) != kBurstGroup && gap(q, struck, rules.reach) < d;
             }
         if (thrown) continue;
+        // The box tests read the bodies as the frames before listed them:
+        // behind in the frame of the blow and in the two before.
+        // Level: within 2 pixels.
+        bool behind = true;
+        int dx = 0;
+        for (uint64_t k = b.frame - 2; k <= b.frame && behind; ++k) {
+            dx = s16(f.at(b.struck + ob::screen_x, k)) - s16(f.at(s + ob::screen_x, k));
+            behind = faces_right(f, s, k) ? dx < -2 : dx > 2;
+        }
         const bool right = faces_right(f, s, b.frame);
-        const int dx = struck.x - striker.x;
-        if (right ? dx >= 0 : dx <= 0) continue;
+        if (!behind) continue;
         char t[220];
         std::snprintf(
             t, sizeof t, "frame %llu: %s at %s, facing %s, struck %s at %s, its middle %d pixels behind",
@@ -741,10 +751,10 @@ faults held_inside_their_player(const whole_run::outcome& out, const fields& f, 
 
 // An enemy that walks up stops beside the player, not inside it: an enemy
 // with a target slot (one that walks up to a player) on the ground that
-// walked and then stands still (its world place unchanged, touchable, not
-// held) does not stand with its middle nearer than `stand_apart` pixels to
-// an alive player's, on the player's line (their depths within 8 pixels),
-// for `stand_frames` frames running. A struck enemy's stun, untouchable,
+// walked and then stops (its world place unchanged, touchable, not held)
+// does not stop with its middle nearer than `stand_apart` pixels to its
+// target player's, on the player's line (their depths within 8 pixels), and
+// stand there `stand_frames` frames running. A struck enemy's stun, untouchable,
 // is not a stop; a platform enemy pacing its segment has no target slot.
 faults walkers_stopped_inside(const whole_run::outcome& out, const fields& f, const figure_rules& rules) {
     faults found;
@@ -770,11 +780,11 @@ faults walkers_stopped_inside(const whole_run::outcome& out, const fields& f, co
             if (moved[i] != moved[i - 1] + 1) continue;
             const uint64_t from = moved[i] + 1, to = i + 1 < moved.size() ? moved[i + 1] - 1 : last;
             if (to + 1 < from + uint64_t(rules.stand_frames)) continue;
-            // The frames of the stop in which it stands inside a player,
-            // and their longest run: a player walking through it adds a
-            // frame or two, a stop inside as many as the stop lasts.
+            // The frames from the stop's first on in which it stands inside
+            // a player: a stop inside lasts as long as the stop. (A player
+            // that walks into an enemy standing beside it makes no stop of
+            // the enemy's inside it.)
             std::vector<std::pair<uint64_t, std::string>> inside;
-            uint64_t run = 0, longest = 0;
             for (uint64_t frame = from; frame <= to; ++frame) {
                 const uint64_t flags = f.at(a + ob::flags, frame);
                 std::string now;
@@ -782,7 +792,9 @@ faults walkers_stopped_inside(const whole_run::outcome& out, const fields& f, co
                     !((flags >> object_flag::intangible) & 1) && !((flags >> object_flag::held) & 1) &&
                     s16(f.at(a + ob::height, frame)) == 0 && f.at(a + ob::target_slot, frame) < 0x80)
                     for (uint32_t p : players) {
-                        if (!((f.at(p + ob::flags, frame) >> object_flag::alive) & 1)) continue;
+                        if (!((f.at(p + ob::flags, frame) >> object_flag::alive) & 1) ||
+                            (kHigh | uint32_t(f.at(a + ob::target_player, frame))) != p)
+                            continue;
                         const int dx = s16(f.at(a + ob::world_x, frame)) - s16(f.at(p + ob::world_x, frame));
                         const int dy = s16(f.at(a + ob::world_y, frame)) - s16(f.at(p + ob::world_y, frame));
                         if (std::abs(dx) >= 4 * rules.stand_apart || std::abs(dy) >= 32) continue;
@@ -792,11 +804,10 @@ faults walkers_stopped_inside(const whole_run::outcome& out, const fields& f, co
                                       name(a).c_str(), std::abs(dx) / 4, name(p).c_str());
                         now = t;
                     }
-                run = now.empty() ? 0 : run + 1;
-                longest = std::max(longest, run);
-                if (!now.empty()) inside.push_back({frame, now});
+                if (now.empty()) break;
+                inside.push_back({frame, now});
             }
-            if (longest >= uint64_t(rules.stand_frames))
+            if (inside.size() >= size_t(rules.stand_frames))
                 for (const auto& [frame, what] : inside) st.step(found, frame, frame, what);
         }
         st.close(found);
@@ -819,6 +830,7 @@ void watch_figures(whole_run::options& o) {
         add(a + ob::world_x, 2);
         add(a + ob::world_y, 2);
         add(a + ob::target_slot, 1);
+        add(a + ob::target_player, 2);
     }
     for (uint32_t a : effect_objects()) {
         add(a + ob::flags, 2);

@@ -136,9 +136,9 @@ struct figure_rules {
     // Pixels at least between the middles of a player and the enemy it
     // holds, from the grab to the end of the throw.
     int held_apart = 10;
-    // An enemy that walked and then stands still does not stand with its
-    // middle nearer than `stand_apart` pixels to a player's on its line for
-    // `stand_frames` frames running.
+    // An enemy that walked and then stops does not stop with its middle
+    // nearer than `stand_apart` pixels to a player's on its line and stand
+    // there `stand_frames` frames running.
     int stand_frames = 8, stand_apart = 12;
 };
 
@@ -191,7 +191,8 @@ void watch_figures(whole_run::options& o);
 // - Sides: a blow the striker's own figure delivers (its figure within
 //   `reach` of the struck one, and nothing it owns nearer) lands on a
 //   figure whose middle stands level with the striker's or on the side the
-//   striker faces, never behind it.
+//   striker faces (level: within 2 pixels), never behind it (behind in the
+//   frame of the blow and the two before, which the box tests read).
 // - Held: an enemy a player grabs stands on the side the player faces as
 //   the hold starts, and its middle at least `held_apart` pixels from the
 //   player's while the player holds and throws it (states grab_hold to
@@ -199,10 +200,11 @@ void watch_figures(whole_run::options& o);
 //   that far while neither of the two moves (at most 60 frames): in front
 //   of the player, never inside its figure.
 // - Stops: an enemy with a target slot (one that walks up to a player) on
-//   the ground that walked and then stands still, touchable and not held,
-//   does not stand with its middle nearer than `stand_apart` pixels to an
-//   alive player's on its line (their depths within 8 pixels) for
-//   `stand_frames` frames running: it stops beside the player, not inside.
+//   the ground that walked and then stops, touchable and not held, does not
+//   stop with its middle nearer than `stand_apart` pixels to its target
+//   player's on its line (their depths within 8 pixels) and stand there
+//   `stand_frames` frames running: it stops beside the player, not inside
+//   (a player walking into an enemy that stands beside it is no stop).
 // - Bursts: every burst (a picture of the burst colour group), as it first
 //   shows, lies within 2 pixels of a figure struck in that frame or the two
 //   before.

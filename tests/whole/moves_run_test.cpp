@@ -106,14 +106,15 @@ constexpr uint64_t kWalkUp = kJoin + 550, kTopPicture = kWalkUp + 50;
 constexpr uint64_t kBandTop = 320;
 // Pictures of the player with the stalker in front of it, a row lower on the
 // screen: come up beside the player from behind as the player's blow (at
-// stream frame 340, into the air ahead) ends, and right in front of it as
-// it passes through on its way to its stand on the player's right.
-constexpr uint64_t kAlongsidePicture = kSecondDemoStart + 357, kInFrontPicture = kSecondDemoStart + 361;
-// Pictures of the grab and the throw: the stalker held, 14 pixels in front
-// of the player (the button pressed at stream frame 363 takes hold of it
-// four frames later), and the frame after the throw lets it go (the button
-// at 373; the throw comes when the player's grab animation reaches its
-// fourth step).
+// stream frame 340, into the air ahead, which leaves the stalker behind it
+// unstruck) ends, and right in front of it as it passes through on its way
+// to its stand on the player's right.
+constexpr uint64_t kAlongsidePicture = kSecondDemoStart + 351, kInFrontPicture = kSecondDemoStart + 355;
+// Pictures of the grab and the throw: the stalker held in front of the
+// player (the button pressed at stream frame 357 takes hold of it a few
+// frames later), and the frame after the throw lets it go (the button at
+// 367; the throw comes when the player's grab animation reaches its fourth
+// step).
 // Before them, the stalker walking after the player as it walks right.
 constexpr uint64_t kWalkingUpPicture = kSecondDemoStart + 330, kHeldPicture = kSecondDemoStart + 374,
                    kThrowPicture = kSecondDemoStart + 393;

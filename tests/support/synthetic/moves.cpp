@@ -45,14 +45,14 @@ const std::vector<span> kMoves = {
     // to it and show the chain's first blow instead of its own animation.)
     {142, 143, kButton2},
     {162, 163, kButton1},
-    // To the enemy, past it, and a blow at nothing; the enemy comes after
-    // the player from behind, passes through it to its stand on the
-    // player's right, and button 1 grabs it on the way, in front of the
-    // player; button 1 again throws it.
+    // To the enemy, past it, and a blow at nothing (the enemy, behind the
+    // player, is not struck); the enemy comes after the player from behind,
+    // passes through it to its stand on the player's right, and button 1
+    // grabs it on the way, in front of the player; button 1 again throws it.
     {260, 340, kRight},
     {340, 341, kButton1},
-    {363, 364, kButton1},  // the grab
-    {373, 374, kButton1},  // the throw
+    {357, 358, kButton1},  // the grab
+    {367, 368, kButton1},  // the throw
     // Held (from stream frame 420, in the run that plants a hold): the
     // struggle, button 1 pressed anew every other frame; free, the same
     // presses are a flurry of blows.

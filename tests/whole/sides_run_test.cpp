@@ -270,7 +270,6 @@ figure_depth::figure_rules rules_for(const whole_run::outcome& out, const std::v
 TEST(SidesRun, EveryMoveFromEitherSideHoldsTheFigureRules) {
     for (const character_run& r : kRuns) {
         const auto& out = run_of(r);
-        whole_run::keep_pictures(out, r.name, IRONBELL_ARTEFACTS);
         expect_ended(out, r.name, r.special);
         EXPECT_EQ(out.value_at(kCharacter, kFirstMove), r.character) << r.name;
         EXPECT_EQ(figure_depth::figures_hold(out, rules_for(out, r.moves())), "") << r.name;

@@ -943,6 +943,239 @@ void judge_strides(const fields& f, const synthetic::rom_builder& rom, const std
 
 }  // namespace
 
+// A blow that landed: the struck object and the frame.
+struct struck_at {
+    uint64_t frame;
+    uint32_t struck;
+};
+
+// Every blow that landed in a judged frame: an alive object's energy fell,
+// or a player's fell by more than time takes as it turned untouchable.
+std::vector<struck_at> blows_landed(const fields& f, const figure_rules& rules) {
+    std::vector<struck_at> landed;
+    for (uint32_t a : figure_objects()) {
+        const auto& energy = f.of(a + ob::energy);
+        for (size_t i = 1; i < energy.size(); ++i) {
+            const uint64_t frame = energy[i].first;
+            if (!rules.judges(frame) || s16(energy[i].second) >= s16(energy[i - 1].second)) continue;
+            if (is_player(a)) {
+                auto untouchable = [&](uint64_t k) {
+                    return (f.at(a + ob::flags, k) >> object_flag::intangible) & 1;
+                };
+                if (s16(energy[i - 1].second) - s16(energy[i].second) == 1 || untouchable(frame - 1) ||
+                    !(untouchable(frame) || untouchable(frame + 1) || untouchable(frame + 2)))
+                    continue;
+            }
+            landed.push_back({frame, a});
+        }
+    }
+    return landed;
+}
+
+bool faces_right(const fields& f, uint32_t a, uint64_t frame) {
+    return (f.at(a + ob::flags, frame) >> object_flag::mirror_x) & 1;
+}
+
+// A blow lands only on a figure on the side its striker faces. Where the
+// striker's own figure delivers a blow (it comes within `reach` of the
+// struck figure, and nothing it owns comes nearer), the struck figure's
+// middle stands level with the striker's (within 2 pixels) or on the side
+// it faces, not behind it: a fist or a foot reaches ahead. The box tests read the bodies
+// as listed in the frames before the blow: a figure walking out behind the
+// striker in those frames is behind it only if it stood behind in each. The striker is the struck
+// object's last attacker, or else the nearest figure of the other side. A
+// throw (the player's held enemy struck) is the hold's rule.
+faults blows_behind_their_striker(const fields& f, const synthetic::rom_builder& rom,
+                                  const std::vector<uint16_t>& palette, const figure_rules& rules) {
+    faults out;
+    std::vector<uint32_t> all = figure_objects();
+    const std::vector<uint32_t> effects = effect_objects();
+    all.insert(all.end(), effects.begin(), effects.end());
+    for (const struck_at& b : blows_landed(f, rules)) {
+        placed struck{}, striker{};
+        if (place_at(f, rom, palette, b.struck, b.frame, struck) != shows::figure) continue;
+        const uint32_t by = kHigh | uint32_t(f.at(b.struck + ob::last_attacker, b.frame));
+        bool known = by != b.struck && std::find(all.begin(), all.end(), by) != all.end() &&
+                     place_at(f, rom, palette, by, b.frame, striker, true) == shows::figure;
+        for (int best = 1 << 30; !known && best == 1 << 30; best = 0)
+            for (uint32_t a : figure_objects()) {
+                placed q{};
+                if (a == b.struck || is_player(a) == is_player(b.struck) ||
+                    place_at(f, rom, palette, a, b.frame, q) != shows::figure)
+                    continue;
+                const int d = std::abs(q.x - struck.x) + std::abs(q.feet - struck.feet);
+                if (d < best) best = d, striker = q;
+            }
+        if (striker.o.px.empty()) continue;
+        const uint32_t s = striker.object;
+        if (is_player(s)) {
+            const uint64_t st = f.at(s + ob::state, b.frame);
+            if (st >= player_state::grab_hold && st <= player_state::grab_end &&
+                uint32_t(f.at(s + player_record::held_object, b.frame)) == b.struck)
+                continue;
+        }
+        const int d = gap(striker, struck, rules.reach);
+        if (d > rules.reach) continue;
+        bool thrown = false;
+        for (uint32_t a : all)
+            for (uint64_t k : {b.frame, b.frame - 1}) {
+                placed q{};
+                if (thrown || a == s || a == b.struck || (kHigh | uint32_t(f.at(a + ob::owner, k))) != s)
+                    continue;
+                const shows what = place_at(f, rom, palette, a, k, q, true);
+                thrown = what != shows::nothing && what != shows::no_figure &&
+                         (q.o.colour & 0xFFF0) != kBurstGroup && gap(q, struck, rules.reach) < d;
+            }
+        if (thrown) continue;
+        // The box tests read the bodies as the frames before listed them:
+        // behind in the frame of the blow and in the two before.
+        // Level: within 2 pixels.
+        bool behind = true;
+        int dx = 0;
+        for (uint64_t k = b.frame - 2; k <= b.frame && behind; ++k) {
+            dx = s16(f.at(b.struck + ob::screen_x, k)) - s16(f.at(s + ob::screen_x, k));
+            behind = faces_right(f, s, k) ? dx < -2 : dx > 2;
+        }
+        const bool right = faces_right(f, s, b.frame);
+        if (!behind) continue;
+        char t[220];
+        std::snprintf(
+            t, sizeof t, "frame %llu: %s at %s, facing %s, struck %s at %s, its middle %d pixels behind",
+            static_cast<unsigned long long>(b.frame), name(s).c_str(), at_place(striker).c_str(),
+            right ? "right" : "left", name(b.struck).c_str(), at_place(struck).c_str(), std::abs(dx));
+        out.add(t);
+    }
+    return out;
+}
+
+// A held enemy never stands inside its player, from either side: as the
+// hold starts its middle stands on the side the player faces, and from the
+// grab to the end of the throw (states grab_hold to grab_end) at least
+// `held_apart` pixels from the player's middle, whichever way the player
+// turns; and once let go or thrown, for as long as neither moves (at most
+// a second), the two middles stay that far apart: no enemy is left inside
+// its player.
+faults held_inside_their_player(const whole_run::outcome& out, const fields& f, const figure_rules& rules) {
+    faults inside;
+    uint64_t last = 0;
+    for (const auto& c : out.changes) last = std::max(last, c.frame);
+    auto x_of = [&](uint32_t a, uint64_t frame) { return s16(f.at(a + ob::screen_x, frame)); };
+    for (uint32_t slot = 0; slot < 4; ++slot) {
+        const uint32_t pr = var::player_records + 0x100 * slot;
+        const auto changes = std::find_if(out.changes.begin(), out.changes.end(),
+                                          [&](const auto& c) { return c.address == pr + ob::state; });
+        if (changes == out.changes.end()) continue;
+        bool before = false;
+        uint32_t left = 0;  // the enemy let go or thrown, while it stays
+        uint64_t left_at = 0;
+        for (uint64_t frame = changes->frame; frame <= last; ++frame) {
+            const uint64_t st = f.at(pr + ob::state, frame);
+            const bool now = st >= player_state::grab_hold && st <= player_state::grab_end;
+            const uint32_t e = uint32_t(f.at(pr + player_record::held_object, frame));
+            const bool held = now && e >= var::objects_128 && in_pool128(e);
+            char u[200];
+            if (held && rules.judges(frame)) {
+                const int dx = x_of(e, frame) - x_of(pr, frame);
+                if (!before && (faces_right(f, pr, frame) ? dx < 0 : dx > 0)) {
+                    std::snprintf(u, sizeof u, "frame %llu: %s grabs %s %d pixels behind it",
+                                  (unsigned long long)frame, name(pr).c_str(), name(e).c_str(), std::abs(dx));
+                    inside.add(u);
+                } else if (std::abs(dx) < rules.held_apart) {
+                    std::snprintf(u, sizeof u,
+                                  "frame %llu: %s holds or throws %s with their middles %d pixels apart",
+                                  (unsigned long long)frame, name(pr).c_str(), name(e).c_str(), std::abs(dx));
+                    inside.add(u);
+                }
+            }
+            if (held) left = e, left_at = frame;
+            if (!held && left) {
+                const bool still = f.at(left + ob::world_x, frame) == f.at(left + ob::world_x, left_at) &&
+                                   f.at(pr + ob::world_x, frame) == f.at(pr + ob::world_x, left_at) &&
+                                   frame <= left_at + 60;
+                const int dx = x_of(left, frame) - x_of(pr, frame);
+                if (!still) {
+                    left = 0;
+                } else if (rules.judges(frame) && std::abs(dx) < rules.held_apart) {
+                    std::snprintf(u, sizeof u,
+                                  "frame %llu: %s, let go or thrown, stands where it was held, its middle "
+                                  "%d pixels from %s's",
+                                  (unsigned long long)frame, name(left).c_str(), std::abs(dx),
+                                  name(pr).c_str());
+                    inside.add(u);
+                }
+            }
+            before = held;
+        }
+    }
+    return inside;
+}
+
+// An enemy that walks up stops beside the player, not inside it: an enemy
+// with a target slot (one that walks up to a player) on the ground that
+// walked and then stops (its world place unchanged, touchable, not held)
+// does not stop with its middle nearer than `stand_apart` pixels to its
+// target player's, on the player's line (their depths within 8 pixels), and
+// stand there `stand_frames` frames running. A struck enemy's stun, untouchable,
+// is not a stop; a platform enemy pacing its segment has no target slot.
+faults walkers_stopped_inside(const whole_run::outcome& out, const fields& f, const figure_rules& rules) {
+    faults found;
+    uint64_t last = 0;
+    for (const auto& c : out.changes) last = std::max(last, c.frame);
+    std::vector<uint32_t> players;
+    for (uint32_t a : figure_objects())
+        if (is_player(a)) players.push_back(a);
+    for (uint32_t a : figure_objects()) {
+        if (is_player(a)) continue;
+        // The frames in which the enemy's place changed.
+        std::vector<uint64_t> moved;
+        for (uint32_t field : {ob::world_x, ob::world_y}) {
+            const auto& v = f.of(a + field);
+            for (size_t i = 1; i < v.size(); ++i) moved.push_back(v[i].first);
+        }
+        std::sort(moved.begin(), moved.end());
+        moved.erase(std::unique(moved.begin(), moved.end()), moved.end());
+        stretch st;
+        for (size_t i = 1; i < moved.size(); ++i) {
+            // It walked (moved in two frames running), then stood until its
+            // next move or the run's end.
+            if (moved[i] != moved[i - 1] + 1) continue;
+            const uint64_t from = moved[i] + 1, to = i + 1 < moved.size() ? moved[i + 1] - 1 : last;
+            if (to + 1 < from + uint64_t(rules.stand_frames)) continue;
+            // The frames from the stop's first on in which it stands inside
+            // a player: a stop inside lasts as long as the stop. (A player
+            // that walks into an enemy standing beside it makes no stop of
+            // the enemy's inside it.)
+            std::vector<std::pair<uint64_t, std::string>> inside;
+            for (uint64_t frame = from; frame <= to; ++frame) {
+                const uint64_t flags = f.at(a + ob::flags, frame);
+                std::string now;
+                if (rules.judges(frame) && ((flags >> object_flag::alive) & 1) && f.in_use(a, frame) &&
+                    !((flags >> object_flag::intangible) & 1) && !((flags >> object_flag::held) & 1) &&
+                    s16(f.at(a + ob::height, frame)) == 0 && f.at(a + ob::target_slot, frame) < 0x80)
+                    for (uint32_t p : players) {
+                        if (!((f.at(p + ob::flags, frame) >> object_flag::alive) & 1) ||
+                            (kHigh | uint32_t(f.at(a + ob::target_player, frame))) != p)
+                            continue;
+                        const int dx = s16(f.at(a + ob::world_x, frame)) - s16(f.at(p + ob::world_x, frame));
+                        const int dy = s16(f.at(a + ob::world_y, frame)) - s16(f.at(p + ob::world_y, frame));
+                        if (std::abs(dx) >= 4 * rules.stand_apart || std::abs(dy) >= 32) continue;
+                        char t[160];
+                        std::snprintf(t, sizeof t,
+                                      "%s walked up and stands still with its middle %d pixels from %s's",
+                                      name(a).c_str(), std::abs(dx) / 4, name(p).c_str());
+                        now = t;
+                    }
+                if (now.empty()) break;
+                inside.push_back({frame, now});
+            }
+            if (inside.size() >= size_t(rules.stand_frames))
+                for (const auto& [frame, what] : inside) st.step(found, frame, frame, what);
+        }
+        st.close(found);
+    }
+    return found;
+}
+
 void watch_figures(whole_run::options& o) {
     watch(o, figure_objects());
     auto add = [&o](uint32_t address, int bytes) {
@@ -955,6 +1188,10 @@ void watch_figures(whole_run::options& o) {
         add(a + ob::last_attacker, 2);
         add(a + ob::owner, 2);
         add(a + ob::state, 1);
+        add(a + ob::world_x, 2);
+        add(a + ob::world_y, 2);
+        add(a + ob::target_slot, 1);
+        add(a + ob::target_player, 2);
     }
     for (uint32_t a : effect_objects()) {
         add(a + ob::flags, 2);
@@ -1218,42 +1455,9 @@ std::string figures_hold(const whole_run::outcome& out, const figure_rules& rule
     judge_bursts(f, rom, palette, all, landed, rules, astray, unburst, counted);
     judge_upright(f, rom, palette, rules, upside_down);
 
-    // A grabbed enemy stands in front of its player, against it, from the
-    // grab to the end of the throw: its middle on the side the player faces
-    // as the hold starts, and never nearer the player's middle than
-    // `held_apart` pixels while held and thrown.
-    faults inside;
-    uint64_t last = 0;
-    for (const auto& c : out.changes) last = std::max(last, c.frame);
-    for (uint32_t slot = 0; slot < 4; ++slot) {
-        const uint32_t pr = var::player_records + 0x100 * slot;
-        const auto changes = std::find_if(out.changes.begin(), out.changes.end(),
-                                          [&](const auto& c) { return c.address == pr + ob::state; });
-        if (changes == out.changes.end()) continue;
-        bool before = false;
-        for (uint64_t frame = changes->frame; frame <= last; ++frame) {
-            const uint64_t st = f.at(pr + ob::state, frame);
-            const bool now = st >= player_state::grab_hold && st <= player_state::grab_end;
-            const uint32_t e = uint32_t(f.at(pr + player_record::held_object, frame));
-            if (now && rules.judges(frame) && e >= var::objects_128 &&
-                e < whole_run::kPool128.object(whole_run::kPool128.count)) {
-                const int dx = s16(f.at(e + ob::screen_x, frame)) - s16(f.at(pr + ob::screen_x, frame));
-                const bool right = (f.at(pr + ob::flags, frame) >> object_flag::mirror_x) & 1;
-                char u[160];
-                if (!before && (right ? dx < 0 : dx > 0)) {
-                    std::snprintf(u, sizeof u, "frame %llu: %s grabs %s %d pixels behind it",
-                                  (unsigned long long)frame, name(pr).c_str(), name(e).c_str(), std::abs(dx));
-                    inside.add(u);
-                } else if (std::abs(dx) < rules.held_apart) {
-                    std::snprintf(u, sizeof u,
-                                  "frame %llu: %s holds or throws %s with their middles %d pixels apart",
-                                  (unsigned long long)frame, name(pr).c_str(), name(e).c_str(), std::abs(dx));
-                    inside.add(u);
-                }
-            }
-            before = now;
-        }
-    }
+    const faults inside = held_inside_their_player(out, f, rules);
+    const faults behind = blows_behind_their_striker(f, rom, palette, rules);
+    const faults stopped_inside = walkers_stopped_inside(out, f, rules);
 
     std::string failed;
     auto say = [&failed](const faults& x, const char* what) {
@@ -1269,6 +1473,8 @@ std::string figures_hold(const whole_run::outcome& out, const figure_rules& rule
     judge_strides(f, rom, palette, rules, glided);
     say(glided, "stretches of a figure gliding along the floor in one picture");
     say(inside, "frames of an enemy held behind or inside its player");
+    say(behind, "blows landed behind their striker");
+    say(stopped_inside, "stretches of an enemy stopped inside a player");
     if (figures_seen == 0) failed += "no figure was seen in any picture\n";
     if (rules.must_strike && blows == 0) failed += "no blow landed\n";
     if (rules.must_strike && counted.bursts == 0) failed += "no burst showed\n";

@@ -205,6 +205,10 @@ struct figure_rules {
     // legs: a walking stride's picture carries it 16, and a turn that starts
     // the stride again on the picture it shows up to 30.
     int stride = 32;
+    // An enemy that walked and then stops does not stop with its middle
+    // nearer than `stand_apart` pixels to a player's on its line and stand
+    // there `stand_frames` frames running.
+    int stand_frames = 8, stand_apart = 12;
 };
 
 // How much of a run `figures_hold` judged: what a test of a run (or of the
@@ -267,10 +271,23 @@ void watch_figures(whole_run::options& o);
 //   comes within `reach` pixels of the struck figure, both as listed in the
 //   frame of the blow. The striker is the struck object's last attacker, or
 //   else the nearest figure of the other side.
+// - Sides: a blow the striker's own figure delivers (its figure within
+//   `reach` of the struck one, and nothing it owns nearer) lands on a
+//   figure whose middle stands level with the striker's or on the side the
+//   striker faces (level: within 2 pixels), never behind it (behind in the
+//   frame of the blow and the two before, which the box tests read).
 // - Held: an enemy a player grabs stands on the side the player faces as
 //   the hold starts, and its middle at least `held_apart` pixels from the
 //   player's while the player holds and throws it (states grab_hold to
-//   grab_end): in front of the player, not inside its figure.
+//   grab_end), whichever way the player turns; let go or thrown, it stays
+//   that far while neither of the two moves (at most 60 frames): in front
+//   of the player, never inside its figure.
+// - Stops: an enemy with a target slot (one that walks up to a player) on
+//   the ground that walked and then stops, touchable and not held, does not
+//   stop with its middle nearer than `stand_apart` pixels to its target
+//   player's on its line (their depths within 8 pixels) and stand there
+//   `stand_frames` frames running: it stops beside the player, not inside
+//   (a player walking into an enemy that stands beside it is no stop).
 // - Bursts: every burst (a picture of the burst colour group: a blow's
 //   flash or its spark), as it first shows (in a frame its object shows
 //   it and did not the frame before, or was taken from its pool anew),

@@ -219,24 +219,28 @@ void plant_play(rom_builder& rom) {
     // Attacks: strike at step 1 of the attack animation (the punch,
     // figures.cpp), with strength 8 (12 for the fourth blow of the chain).
     // Boxes are drawn for a figure facing left (decreasing x); the facing
-    // bit mirrors them. A blow on the ground reaches 32 pixels ahead of the
-    // player, as far as the punch's fist, and 32 up. The jump attack and
-    // the air special (actions 5 and 6) strike with the air poses' kick
-    // (figures.cpp), which holds till the landing, each frame in the air
-    // while the box meets: their box lies where that kick reaches, up to 12
-    // pixels ahead (as far as the shoe) and from 4 to 20 up (the kick 7 to
-    // 15 up), so that it meets an enemy's body (12 pixels either side of its
-    // x, up to 28 high) only while the shoe is in it: within 24 pixels ahead,
-    // less than 24 up. The skeleton a kick strikes stays untouchable while
-    // the kick comes down through it (its stun, enemies.cpp), so the kick
-    // lands on it once.
+    // bit mirrors them. A box meets an enemy's body (12 pixels either side
+    // of its x) wherever the two overlap, so a box that started at the
+    // player's x would reach an enemy whose middle stands up to 12 pixels
+    // behind it: each box starts 12 pixels ahead of the player's x, and
+    // meets only an enemy whose middle stands on the side the player faces.
+    // A blow on the ground reaches from there to 32 pixels ahead, as far as
+    // the punch's fist (enemies' middles from the player's to 44 pixels
+    // ahead), and 32 up. The jump attack and the air special (actions 5 and
+    // 6) strike with the air poses' kick (figures.cpp), which holds till the
+    // landing, each frame in the air while the box meets: their box is a
+    // line 12 pixels ahead, where the shoe is, from 4 to 20 up (the kick 7
+    // to 15 up), so that it meets an enemy's body only while the shoe is in
+    // it: its middle from the player's to 24 pixels ahead, less than 24 up.
+    // The skeleton a kick strikes stays untouchable while the kick comes
+    // down through it (its stun, enemies.cpp), so the kick lands on it once.
     for (uint32_t a = 0; a < 10; ++a) rom.put8(rom::strike_frame + a, 1, "attack strike frames");
     const uint32_t attack_boxes = b.here();
     for (uint32_t a = 0; a < 10; ++a)
         if (a == 5 || a == 6)
-            b.bytes({uint8_t(-12), 12, uint8_t(-20), 16}, "attack boxes: the air attacks' kick");
+            b.bytes({uint8_t(-12), 0, uint8_t(-20), 16}, "attack boxes: the air attacks' kick");
         else
-            b.bytes({uint8_t(-32), 32, uint8_t(-32), 32}, "attack boxes");
+            b.bytes({uint8_t(-32), 20, uint8_t(-32), 32}, "attack boxes");
     const uint32_t strengths = b.bytes({8, 8, 8, 12, 8, 8, 8, 8, 8, 8}, "attack strengths");
     const uint32_t swing_sounds =
         b.bytes({0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40}, "swing sounds");
@@ -252,9 +256,10 @@ void plant_play(rom_builder& rom) {
     // the enemy's middle stands from 3 pixels behind the player's to 21
     // ahead (21 itself only on the left): in front of the player, the two
     // figures against each other. An enemy further behind, passing through
-    // the player, is struck instead, and so are the crowd's enemies where
-    // they stop (21 pixels off) and the stalker where it stops beside the
-    // player (24 or 25 pixels off, as its 2-pixel steps bring it). The
+    // the player, is not taken (nor struck: the blows reach only ahead),
+    // and the crowd's enemies where they stop (21 pixels off) and the
+    // stalker where it stops beside the player (24 or 25 pixels off, as its
+    // 2-pixel steps bring it) are struck instead. The
     // window is as wide as the enemy's body: it cannot start further ahead
     // without taking those that stop beside the player. The throw's burst
     // shows 12 pixels ahead (enemies.cpp), on the enemy held.
@@ -265,7 +270,7 @@ void plant_play(rom_builder& rom) {
     // arc).
     per_character8(rom, rom::special_state, 1, "special states");
     rom.put8(rom::special_strike, 1, "special strike frame");
-    rom.put32(rom::special_strike + 1, 0x20E020E0u, "special strike box");
+    rom.put32(rom::special_strike + 1, 0x20E014E0u, "special strike box: as the punch's");
     for (uint32_t c : {0u, 2u, 3u})
         rom.put8(rom::top_state + c, 32, "state of button 1 at the top of a jump");
 

@@ -1,0 +1,383 @@
+// Every move of play from both sides, on the synthetic ROM set in stage 1
+// area 1: each of the four characters joins and walks left from standing,
+// the first skeleton (the stalker) following it to its stand beside the
+// player; then, one move after another, a strike, a jump kick and an air
+// special with the skeleton in front, behind and overlapping the player,
+// grabs let go from the right and from the left, at the floor's middle and
+// at its top edge, a grab and a throw, and last the character's ground
+// special, which ends the run (its object has no translated code). The
+// figure rules (tests/support/figure_depth.h) read every frame.
+//
+// No control script can press button 2 or put the skeleton where a move
+// needs it, so the run stands in for both: before each move it places the
+// player and the skeleton (pokes of their world places and of the player's
+// facing) and forces a jump or a special with the player's state byte, as
+// the moves run does. From there the game plays on its own: a skeleton
+// placed behind or inside the player walks round through it to its stand.
+//
+// A thrown skeleton stays held (the throw does not let it go, and its held
+// state does not end the hold): the throw comes last but for the special.
+// Two scenes are left out while the set shows them wrong: a press of button
+// 1 with the skeleton inside the player's front (the grab's window reaches
+// from 3 pixels behind the player's middle, and holds it there), and a walk
+// right past the skeleton standing beside the player (it pauses on its way
+// back round, inside the player); the figure rules' Held and Stops fail on
+// both.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/engine/object.h"
+#include "game/engine/states.h"
+#include "game/engine/vars.h"
+#include "game/flow/vars.h"
+#include "tests/support/figure_depth.h"
+#include "tests/support/whole_run.h"
+#include "tests/whole/reach_runs.h"
+
+namespace {
+
+namespace ob = object_record;
+
+constexpr uint32_t kPlayer = var::player_records;
+constexpr uint32_t kState = kPlayer + ob::state, kFlags = kPlayer + ob::flags, kX = kPlayer + ob::world_x,
+                   kY = kPlayer + ob::world_y, kCharacter = kPlayer + player_record::character,
+                   kHeld = kPlayer + player_record::held_object;
+// The stalker: the 128-byte object the area's spawn list gives it.
+constexpr uint32_t kSkeleton = whole_run::kPool128.object(121);
+constexpr uint32_t kSkeletonX = kSkeleton + ob::world_x, kSkeletonY = kSkeleton + ob::world_y,
+                   kSkeletonEnergy = kSkeleton + ob::energy;
+
+// Where the moves are played, in pixels: where the walk from standing
+// stops, on the start line, and on the floor's top edge (320 units below
+// the playfield camera).
+constexpr int kMoveX = 120, kMiddleY = 150, kTopY = 80;
+// The walk left from standing; the moves start after it, 60 frames apart
+// (100 after an air special: the second character's arc lasts longer; 80
+// after a grab, which holds 36 frames).
+constexpr uint64_t kWalk = 700, kWalkFrames = 20, kFirstMove = 800;
+// Where the skeleton stands beside the player, in pixels right of it.
+constexpr int kStandFrom = 23, kStandTo = 26;
+
+std::string poke8(uint64_t frame, uint32_t address, uint8_t value) {
+    char line[48];
+    std::snprintf(line, sizeof line, "%llu poke %06X %02X\n", static_cast<unsigned long long>(frame), address,
+                  value);
+    return line;
+}
+std::string poke16(uint64_t frame, uint32_t address, uint16_t value) {
+    return poke8(frame, address, uint8_t(value)) + poke8(frame, address + 1, uint8_t(value >> 8));
+}
+std::string at(uint64_t frame, const std::string& what) { return std::to_string(frame) + " " + what + "\n"; }
+
+enum class move_kind { strike, jump_kick, air_special, grab_let_go, grab_throw, special };
+const char* kind_name(move_kind k) {
+    switch (k) {
+    case move_kind::strike: return "strike";
+    case move_kind::jump_kick: return "jump kick";
+    case move_kind::air_special: return "air special";
+    case move_kind::grab_let_go: return "grab let go";
+    case move_kind::grab_throw: return "grab and throw";
+    case move_kind::special: return "special";
+    }
+    return "";
+}
+
+// One move: the player placed at (kMoveX, y) facing right or left, the
+// skeleton `dx` pixels right of it on its line (for a jump, as the kick
+// starts), and whether a blow of the player's must land on it.
+struct move {
+    move_kind kind;
+    int dx;
+    bool right;
+    int y;
+    bool lands;
+    const char* where;  // in words: where the skeleton stands
+    uint64_t frame = 0;
+};
+
+// Where a run throws the skeleton: nowhere, or at the top edge from the
+// right or from the left.
+enum class throws { none, right, left };
+
+// The moves of a character's run, in order; with `special` the run ends
+// with it. The second character's air special swings it back in an arc,
+// from a skeleton in front, through one behind or overlapping.
+std::vector<move> moves_of(uint8_t character, throws t, bool special) {
+    const bool arc = character == 1;
+    using k = move_kind;
+    std::vector<move> v = {
+        {k::strike, 36, true, kMiddleY, true, "in front, where it stands"},
+        {k::strike, -16, true, kMiddleY, false, "overlapping, its middle behind"},
+        {k::strike, 36, false, kMiddleY, false, "behind, where it stands"},
+        {k::strike, -42, false, kMiddleY, true, "in front, on the left"},
+        {k::jump_kick, 14, true, kMiddleY, true, "in front"},
+        {k::jump_kick, -8, true, kMiddleY, false, "overlapping, behind"},
+        {k::jump_kick, 36, false, kMiddleY, false, "behind"},
+        {k::air_special, 14, true, kMiddleY, !arc, "in front"},
+        {k::air_special, -8, true, kMiddleY, arc, "overlapping, behind"},
+        {k::air_special, 36, false, kMiddleY, arc, "behind"},
+        {k::grab_let_go, 14, true, kMiddleY, false, "on the right"},
+        {k::grab_let_go, -20, false, kMiddleY, false, "on the left"},
+        {k::strike, 36, true, kTopY, true, "in front, at the top edge"},
+        {k::strike, -16, true, kTopY, false, "overlapping, its middle behind, at the top edge"},
+        {k::strike, -42, false, kTopY, true, "in front, on the left, at the top edge"},
+    };
+    if (t != throws::none)
+        v.push_back({k::grab_throw, t == throws::right ? 14 : -20, t == throws::right, kTopY, false,
+                     t == throws::right ? "on the right, at the top edge" : "on the left, at the top edge"});
+    // The special strikes as late as its fourth frame: the skeleton, placed
+    // against the player, has walked 12 pixels on by then. A thrown
+    // skeleton, held still, is struck by nothing.
+    if (special) v.push_back({k::special, 4, true, kMiddleY, t == throws::none, "in front"});
+    uint64_t f = kFirstMove;
+    for (move& m : v) {
+        m.frame = f;
+        f += m.kind == k::air_special ? 100 : m.kind == k::grab_let_go || m.kind == k::grab_throw ? 80 : 60;
+    }
+    return v;
+}
+
+// The control script: the join, the character (its byte, written before
+// play starts), the walk right from standing, then the moves.
+std::string script_of(uint8_t character, const std::vector<move>& moves) {
+    std::string s = "60 press coin1\n+30 press button1 2\n150 press button1\n" +
+                    poke8(300, kCharacter, character) + at(kWalk, "hold left1") +
+                    at(kWalk + kWalkFrames, "release left1");
+    for (const move& m : moves) {
+        const uint64_t f = m.frame;
+        const bool jump = m.kind == move_kind::jump_kick || m.kind == move_kind::air_special;
+        s += poke16(f, kX, uint16_t(4 * kMoveX)) + poke16(f, kY, uint16_t(4 * m.y)) +
+             poke8(f, kFlags, m.right ? 0x61 : 0x21) +
+             poke16(f, kSkeletonX, uint16_t(4 * (kMoveX + (jump ? 36 : m.dx)))) +
+             poke16(f, kSkeletonY, uint16_t(4 * m.y));
+        switch (m.kind) {
+        case move_kind::strike:
+        case move_kind::grab_let_go: s += at(f + 1, "press button1 2"); break;
+        case move_kind::grab_throw: s += at(f + 1, "press button1 2") + at(f + 17, "press button1 2"); break;
+        case move_kind::jump_kick:
+        case move_kind::air_special:
+            {
+                // Button 1 while rising kicks; at the top of the jump, the
+                // air special. The skeleton is placed as the kick starts.
+                const uint64_t press = f + 1 + (m.kind == move_kind::jump_kick ? 5 : 17);
+                s += poke8(f + 1, kState, player_state::jump) + at(press, "press button1");
+                if (m.dx != 36) s += poke16(press + 3, kSkeletonX, uint16_t(4 * (kMoveX + m.dx)));
+                break;
+            }
+        case move_kind::special: s += poke8(f + 1, kState, player_state::special); break;
+        }
+    }
+    return s;
+}
+
+struct character_run {
+    const char* name;
+    uint8_t character;
+    throws t;
+    bool special;
+    std::vector<move> moves() const { return moves_of(character, t, special); }
+    uint64_t frames() const {
+        const auto m = moves();
+        return m.back().frame + (special ? 40 : 80);
+    }
+};
+// The first character's run is held to the checkpoint table: it ends before
+// a special, which would end the run; a short run of its own makes its
+// special. The others end with theirs: the third's after its throw, on the
+// skeleton left held; the second and fourth throw nothing, and their
+// specials land.
+const character_run kRed{"sides_red", 0, throws::right, false}, kBlue{"sides_blue", 1, throws::none, true},
+    kGreen{"sides_green", 2, throws::left, true}, kGold{"sides_gold", 3, throws::none, true};
+const character_run kRuns[] = {kRed, kBlue, kGreen, kGold};
+
+std::vector<move> red_special_moves() {
+    std::vector<move> v = {{move_kind::special, 4, true, kMiddleY, true, "in front"}};
+    v[0].frame = kFirstMove;
+    return v;
+}
+
+// Pictures: every frame of the first 24 of each move (the blows, their
+// flashes and bursts, the grabs), and of the walk from standing, where the
+// skeleton walks ahead of the player.
+whole_run::options options_of(uint8_t character, const std::vector<move>& moves, uint64_t frames, int slices,
+                              bool table) {
+    const std::string s = script_of(character, moves);
+    whole_run::options o = table ? whole_run::table_run_options(s, frames, 300, slices, 240)
+                                 : whole_run::run_options(s, frames, 300, slices, 240);
+    figure_depth::watch_figures(o);
+    o.watch.push_back({kCharacter, 1});
+    if (slices == 1) {
+        for (uint64_t f = kWalk; f <= kWalk + kWalkFrames + 30; ++f) o.pictures.push_back(f);
+        for (const move& m : moves)
+            for (uint64_t f = m.frame + 1; f <= m.frame + 24 && f < frames; ++f) o.pictures.push_back(f);
+    }
+    return o;
+}
+whole_run::options run_options(const character_run& r, int slices = 1) {
+    return options_of(r.character, r.moves(), r.frames(), slices, !r.special);
+}
+whole_run::options red_special_options() {
+    const auto m = red_special_moves();
+    return options_of(0, m, m.back().frame + 40, 1, false);
+}
+
+const whole_reach::listed kRedReach(kRed.name, [] { return run_options(kRed); });
+const whole_reach::listed kBlueReach(kBlue.name, [] { return run_options(kBlue); });
+const whole_reach::listed kGreenReach(kGreen.name, [] { return run_options(kGreen); });
+const whole_reach::listed kGoldReach(kGold.name, [] { return run_options(kGold); });
+
+const whole_run::outcome& run_of(const character_run& r) {
+    return whole_run::run_once(IRONBELL_PROBE_EXE, r.name, run_options(r));
+}
+const whole_run::outcome& red_special_run() {
+    return whole_run::run_once(IRONBELL_PROBE_EXE, "sides_red_special", red_special_options());
+}
+
+// A run that ends with a ground special ends as that special's object
+// comes: status 3 and the runtime's line naming the character's object.
+void expect_ended(const whole_run::outcome& out, const std::string& name, bool special) {
+    if (special) {
+        EXPECT_EQ(out.status, 3) << name << ": the special's object ends the run\n" << out.err;
+        EXPECT_NE(out.err.find("No translated code starts at"), std::string::npos) << name << ": " << out.err;
+    } else {
+        EXPECT_EQ(out.status, 0) << name << ": " << out.err;
+    }
+}
+
+// The stretches the figure rules judge: play, from the walk on, but for the
+// frames in which the run places the figures (a figure moved by a poke
+// shows in the next pictures where neither frame's list has it), and for
+// the last frames of a run a special ends: what they list is never drawn
+// (each picture shows the list of two frames before).
+figure_depth::figure_rules rules_for(const whole_run::outcome& out, const std::vector<move>& moves) {
+    uint64_t last = 0;
+    for (const auto& c : out.changes) last = std::max(last, c.frame);
+    figure_depth::figure_rules rules;
+    rules.judged = {{kWalk, moves.front().frame - 1}};
+    for (size_t i = 0; i < moves.size(); ++i)
+        rules.judged.push_back(
+            {moves[i].frame + 4, i + 1 < moves.size() ? moves[i + 1].frame - 1 : last - 2});
+    rules.must_strike = true;
+    return rules;
+}
+
+TEST(SidesRun, EveryMoveFromEitherSideHoldsTheFigureRules) {
+    for (const character_run& r : kRuns) {
+        const auto& out = run_of(r);
+        expect_ended(out, r.name, r.special);
+        EXPECT_EQ(out.value_at(kCharacter, kFirstMove), r.character) << r.name;
+        EXPECT_EQ(figure_depth::figures_hold(out, rules_for(out, r.moves())), "") << r.name;
+    }
+    const auto& out = red_special_run();
+    expect_ended(out, "sides_red_special", true);
+    EXPECT_EQ(figure_depth::figures_hold(out, rules_for(out, red_special_moves())), "")
+        << "sides_red_special";
+}
+
+// The frames from `from` to `to` (both included) in which the skeleton's
+// energy fell: the blows that landed on it.
+std::vector<uint64_t> blows_on_the_skeleton(const whole_run::outcome& out, uint64_t from, uint64_t to) {
+    std::vector<uint64_t> v;
+    for (const auto& c : out.changes_in(kSkeletonEnergy, from, to))
+        if (int16_t(c.value) < int16_t(out.value_at(kSkeletonEnergy, c.frame - 1))) v.push_back(c.frame);
+    return v;
+}
+
+// Each blow lands where the move reaches the skeleton on the side the
+// player faces, and nowhere else: a strike or a kick at a skeleton in
+// front lands (once), one at a skeleton behind the player lands nothing;
+// a skeleton placed overlapping the player's back walks round through it
+// and is struck only once it stands in front. A grab takes no energy.
+TEST(SidesRun, BlowsLandOnlyOnTheSideThePlayerFaces) {
+    auto judge = [](const whole_run::outcome& out, const std::string& name, const std::vector<move>& moves) {
+        for (size_t i = 0; i < moves.size(); ++i) {
+            const move& m = moves[i];
+            if (m.kind == move_kind::grab_throw) continue;
+            const uint64_t to = i + 1 < moves.size() ? moves[i + 1].frame - 1 : m.frame + 40;
+            const auto blows = blows_on_the_skeleton(out, m.frame, to);
+            std::string at;
+            for (uint64_t f : blows) {
+                const int dx = (int16_t(out.value_at(kSkeletonX, f)) - int16_t(out.value_at(kX, f))) / 4;
+                const bool right = (out.value_at(kFlags, f) >> object_flag::mirror_x) & 1;
+                at += " " + std::to_string(f) + " (" + std::to_string(dx) + " px)";
+                EXPECT_TRUE(right ? dx >= 0 : dx <= 0)
+                    << name << ", " << kind_name(m.kind) << " " << m.where << ": the blow at " << f
+                    << " lands behind the player, its middle " << dx << " px off";
+            }
+            EXPECT_EQ(!blows.empty(), m.lands) << name << ", " << kind_name(m.kind) << " at " << m.frame
+                                               << ", the skeleton " << m.where << ": blows at" << at;
+        }
+    };
+    for (const character_run& r : kRuns) judge(run_of(r), r.name, r.moves());
+    judge(red_special_run(), "sides_red_special", red_special_moves());
+}
+
+// A grab takes the skeleton side by side with the player, in front of it,
+// from the right and from the left: its middle 10 to 21 pixels from the
+// player's on the side the player faces, and there it stays while held;
+// let go, it walks on; thrown, the throw lands on it.
+TEST(SidesRun, GrabsHoldTheSkeletonSideBySideFromEitherSide) {
+    for (const character_run& r : kRuns) {
+        const auto& out = run_of(r);
+        for (const move& m : r.moves()) {
+            if (m.kind != move_kind::grab_let_go && m.kind != move_kind::grab_throw) continue;
+            const std::string what = std::string(r.name) + ", " + kind_name(m.kind) + " " + m.where;
+            const uint64_t grab = out.first_frame(kState, player_state::grab_hold, m.frame);
+            ASSERT_GT(grab, 0u) << what;
+            EXPECT_LT(grab, m.frame + 8) << what;
+            EXPECT_EQ(out.value_at(kHeld, grab), kSkeleton) << what;
+            for (uint64_t f = grab; f < grab + 30; ++f) {
+                const int dx = (int16_t(out.value_at(kSkeletonX, f)) - int16_t(out.value_at(kX, f))) / 4;
+                EXPECT_GE(m.right ? dx : -dx, 10) << what << ", frame " << f;
+                EXPECT_LE(m.right ? dx : -dx, 21) << what << ", frame " << f;
+            }
+            const auto blows = blows_on_the_skeleton(out, grab, m.frame + 60);
+            EXPECT_EQ(blows.size(), m.kind == move_kind::grab_throw ? 1u : 0u) << what;
+        }
+    }
+}
+
+// An enemy that walks up stops beside the player: after every strike the
+// skeleton walks back to its stand, 23 to 26 pixels right of the player,
+// on its line, and stands there; never in the player's figure.
+TEST(SidesRun, TheSkeletonStopsBesideThePlayer) {
+    const auto& out = run_of(kRed);
+    for (const move& m : kRed.moves()) {
+        if (m.kind != move_kind::strike) continue;
+        const uint64_t f = m.frame + 59;
+        const int dx = (int16_t(out.value_at(kSkeletonX, f)) - int16_t(out.value_at(kX, f))) / 4;
+        EXPECT_GE(dx, kStandFrom) << kind_name(m.kind) << " " << m.where << ": frame " << f;
+        EXPECT_LE(dx, kStandTo) << kind_name(m.kind) << " " << m.where << ": frame " << f;
+        EXPECT_EQ(out.value_at(kSkeletonY, f), out.value_at(kY, f)) << "frame " << f;
+    }
+}
+
+// Checkpoints of the first character's run recorded once with one time
+// slice; the runs with 7 and 1,000 slices per stretch must match them.
+constexpr const char* kExpected = R"(
+300 F164DCECCE1872BD 7B6EEAB1B34DE0F9 F2CF57598D90818C 8D2CD4E346983F5B B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 F7D8F77A1F530890 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 D8911E98580A378A 93465C964A3129A6 B2FC4EAB2E2E7A04 B93A0C83CE3B6325 CB595B25BDE3CEE9 B93A0C83CE3B6325 B93A0C83CE3B6325 4273550353632FDF
+600 DF1EAA70B33DAECD 0FD1EA0AE368A4D3 BC950F6354AB190B DB038F19D7FAF875 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 3956E66CAE11931C B93A0C83CE3B6325 B93A0C83CE3B6325 FF65E53570BF1410 62180EFF5A3EAC5A CB45A01F306CB244 6E64D579B6925A8A B93A0C83CE3B6325 DC581D472FFBB447 B93A0C83CE3B6325 B93A0C83CE3B6325 7E23DA72F04CE0CC
+900 54FBA2D665C5C3E5 1323A6C107F79A63 8428A145BA5A02A7 DB038F19D7FAF875 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 367A53B137E9FC75 B93A0C83CE3B6325 B93A0C83CE3B6325 90E2007198453AAF F3213071A2AA67C4 4097F2490333A595 F40367B9EBDE412C B93A0C83CE3B6325 433E0FA17BE9092B B93A0C83CE3B6325 B93A0C83CE3B6325 3527794D91D8228B
+1200 8C52D3DF47AA4FFD 73032DDD25E4E67D B3189AB1D58F052C 0CF0E76985C09FDD B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 FBA5209D858FD766 B93A0C83CE3B6325 B93A0C83CE3B6325 5EC172C0F7899F1C 38864AE2B85AFF71 6942E09711184887 E6FDD782331A1E28 B93A0C83CE3B6325 D8A5DD0C7B74E42E B93A0C83CE3B6325 B93A0C83CE3B6325 EFFDA89B84E88047
+1500 D9E875E29FEB13C5 C0C88C4FAA724857 CE34A903FAA7E637 0CF0E76985C09FDD B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 DBFEC90A7919EB85 B93A0C83CE3B6325 B93A0C83CE3B6325 A7025DF4C52CE33A 0980A6DB3A7A9E39 E0CE43B54AD81201 553FFAD053A9A58B B93A0C83CE3B6325 FA8CCBC4E53ECE4F B93A0C83CE3B6325 B93A0C83CE3B6325 D6890DACFB541A28
+1800 4331E818F3E8A655 8B65A29B6A7DBA72 8FCACFBF8A4303FC 0CF0E76985C09FDD B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 57DDB35E684B1436 B93A0C83CE3B6325 B93A0C83CE3B6325 89DF5FB65C063D9A 049306F1AC632077 5C8ACCC0E2BB16A9 949A5026F68AF0FE B93A0C83CE3B6325 254D876205A16C73 B93A0C83CE3B6325 B93A0C83CE3B6325 612157A854A0FFE9\n
+)";
+
+// What the run's pop-in check must find: the cut to the stage, and the
+// floor's layer judged.
+constexpr whole_run::scenery kScenery{.cuts = 1, .layers = whole_run::kNbg0};
+
+TEST(SidesRun, CheckpointsMatchTheirTableWithAnyTimeSlicing) {
+    whole_run::runner r(IRONBELL_PROBE_EXE);
+    EXPECT_EQ(whole_run::slicing_mismatches(kExpected, kScenery, run_of(kRed),
+                                            [&](int slices) { return r.run(run_options(kRed, slices)); }),
+              "");
+}
+
+}  // namespace

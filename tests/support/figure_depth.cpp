@@ -733,18 +733,17 @@ uint32_t striker_of(const fields& f, const std::vector<uint32_t>& all, uint32_t 
     return by != struck && std::find(all.begin(), all.end(), by) != all.end() ? by : 0;
 }
 
-// Whether the blow on `struck` in `frame` was a thrown object's: the
-// striker's own figure stays farther than `reach` from the struck one,
-// while an object the striker owns (not a burst) comes within it, in that
-// frame or the one before. Such a blow shows no burst: the thrown object
-// shows on the figure it strikes.
+// Whether the blow on `struck` in `frame` was a thrown object's: an object
+// the striker owns (not a burst) comes within `reach` of the struck figure,
+// in that frame or the one before, wherever the striker's own figure
+// stands (a thrower standing over the figure it throws at, as the pacer
+// over a player just below its line, strikes with what it throws). Such a
+// blow shows no burst: the thrown object shows on the figure it strikes.
 bool thrown_blow(const fields& f, const synthetic::rom_builder& rom, const std::vector<uint16_t>& palette,
                  const std::vector<uint32_t>& all, uint32_t struck, uint64_t frame, int reach) {
     const uint32_t by = striker_of(f, all, struck, frame);
-    placed s{}, t{};
+    placed t{};
     if (!by || place_at(f, rom, palette, struck, frame, t, true) != shows::figure) return false;
-    if (place_at(f, rom, palette, by, frame, s, true) == shows::figure && gap(s, t, reach) <= reach)
-        return false;
     for (uint32_t a : all)
         for (uint64_t k : {frame, frame - 1}) {
             placed q{};
@@ -799,13 +798,16 @@ void judge_bursts(const fields& f, const synthetic::rom_builder& rom, const std:
                 where += u;
                 continue;
             }
-            // Whether the striker faces the figure it struck.
+            // Whether the striker faces the figure it struck: the figure's
+            // middle ahead of the striker's, or level with it (within 2
+            // pixels, as the blows' side rule has it: a kick a few pixels
+            // ahead meets the edge of a body that stands level).
             bool toward = false;
             placed s{};
             if (const uint32_t by = striker_of(f, all, w.struck, w.frame);
                 by && place_at(f, rom, palette, by, w.frame, s, true) == shows::figure)
-                toward =
-                    ((f.at(by + ob::flags, w.frame) >> object_flag::mirror_x) & 1) ? q.x > s.x : q.x < s.x;
+                toward = ((f.at(by + ob::flags, w.frame) >> object_flag::mirror_x) & 1) ? q.x >= s.x - 2
+                                                                                        : q.x <= s.x + 2;
             if (lies_on(b.p, q, rules.reach, toward)) {
                 on = true;
                 paired[i] = true;
@@ -821,13 +823,34 @@ void judge_bursts(const fields& f, const synthetic::rom_builder& rom, const std:
             astray.add("frame " + std::to_string(b.frame) + ": the burst " + name(b.p.object) + " at " +
                        at_place(b.p) + " lies on none of the figures struck:" + where);
     }
+    // A thrower (a striker some of whose blows its thrown object struck)
+    // that stands over the figure it throws at strikes it with an object
+    // that meets the figure as it leaves the hand and never shows: such a
+    // blow, on a player whose figure the thrower's touches, shows neither
+    // its object nor a burst, only the player's hurt pose.
+    std::vector<uint32_t> throwers;
+    std::vector<bool> thrown(landed.size(), false);
+    for (size_t i = 0; i < landed.size(); ++i)
+        if (!paired[i] && thrown_blow(f, rom, palette, all, landed[i].struck, landed[i].frame, rules.reach)) {
+            thrown[i] = true;
+            throwers.push_back(striker_of(f, all, landed[i].struck, landed[i].frame));
+        }
+    auto point_blank = [&](const blow& b) {
+        const uint32_t by = striker_of(f, all, b.struck, b.frame);
+        if (!is_player(b.struck) || std::find(throwers.begin(), throwers.end(), by) == throwers.end())
+            return false;
+        placed s{}, t{};
+        return place_at(f, rom, palette, by, b.frame, s, true) == shows::figure &&
+               place_at(f, rom, palette, b.struck, b.frame, t, true) == shows::figure &&
+               gap(s, t, rules.reach) <= rules.reach;
+    };
     for (size_t i = 0; i < landed.size(); ++i) {
         ++counted.blows;
         if (paired[i]) {
             ++counted.blows_burst;
             continue;
         }
-        if (thrown_blow(f, rom, palette, all, landed[i].struck, landed[i].frame, rules.reach)) {
+        if (thrown[i] || point_blank(landed[i])) {
             ++counted.blows_thrown;
             continue;
         }

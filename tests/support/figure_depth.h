@@ -300,10 +300,14 @@ void watch_figures(whole_run::options& o);
 //   figure, or on the striker's own chest while the figure struck stands
 //   behind it, fails.
 // - Every blow that lands shows a burst that first shows on its struck
-//   figure in that frame or the two after, but a thrown object's (the
-//   striker's own figure farther than `reach` from the struck one, an
-//   object it owns within it): the thrown object shows on the figure it
-//   strikes, and no burst does.
+//   figure in that frame or the two after, but a thrown object's (an
+//   object the striker owns within `reach` of the struck figure, in that
+//   frame or the one before, wherever the striker stands): the thrown
+//   object shows on the figure it strikes, and no burst does. A thrower
+//   (a striker that struck so at least once in the run) whose figure
+//   touches a player it strikes throws an object that meets the player as
+//   it leaves the hand and never shows: that blow shows only the player's
+//   hurt pose.
 // - Upright: in every frame, no figure is mirrored vertically (no figure of
 //   the set is drawn upside down).
 // - Strides: a figure on the ground that moves along the floor changes the

@@ -628,8 +628,22 @@ TEST(PlayRun, FiguresShowOnceOnTheFloorAndBlowsLandWhereTheyMeet) {
     ASSERT_GE(out.pictures.size(), 380u);
     figure_depth::figure_rules rules;
     // From the player's appearance to the area change (not character
-    // select, shown in its own colours).
-    rules.judged = {{400, play_script::kAreaRequest}};
+    // select, shown in its own colours), but for the skeletons' leave: as
+    // the player falls with no slot left in play, the game sends each of
+    // them away (sub_06AF40), shrinking its picture, 4 pixels narrower and
+    // 10 taller a frame, to nothing (a picture the figure check cannot
+    // place), while the afterimages of its last steps, each living 12
+    // frames, blink on beside it. From the first leave to the last
+    // afterimage's end, as the pictures show them, nothing is judged.
+    uint64_t leave = 0;
+    for (const auto& c : out.changes)
+        if (c.address >= kPool128.base && c.address < kPool128.base + kPool128.size * kPool128.count &&
+            (c.address - kPool128.base) % kPool128.size == ob::routine && c.value == entry::sub_06AF40) {
+            leave = c.frame;
+            break;
+        }
+    ASSERT_GT(leave, 400u) << "the skeletons leave as the player falls";
+    rules.judged = {{400, leave - 1}, {leave + 6 + 12 + 2, play_script::kAreaRequest}};
     rules.must_strike = true;
     // Once the energy is gone, the continue heading and the seconds left in
     // big digits stand over the playfield, over the figure that fell.

@@ -260,9 +260,20 @@ figure_depth::figure_rules rules_for(const whole_run::outcome& out, const std::v
     for (const auto& c : out.changes) last = std::max(last, c.frame);
     figure_depth::figure_rules rules;
     rules.judged = {{kWalk, moves.front().frame - 1}};
-    for (size_t i = 0; i < moves.size(); ++i)
-        rules.judged.push_back(
-            {moves[i].frame + 4, i + 1 < moves.size() ? moves[i + 1].frame - 1 : last - 2});
+    for (size_t i = 0; i < moves.size(); ++i) {
+        const move& m = moves[i];
+        const uint64_t to = i + 1 < moves.size() ? moves[i + 1].frame - 1 : last - 2;
+        // A jump's skeleton placed anew as the kick starts (script_of) is
+        // put there by the script, not walked: those frames are skipped too.
+        const bool jump = m.kind == move_kind::jump_kick || m.kind == move_kind::air_special;
+        if (jump && m.dx != 36) {
+            const uint64_t placed = m.frame + 1 + (m.kind == move_kind::jump_kick ? 5 : 17) + 3;
+            rules.judged.push_back({m.frame + 4, placed - 1});
+            rules.judged.push_back({placed + 4, to});
+        } else {
+            rules.judged.push_back({m.frame + 4, to});
+        }
+    }
     rules.must_strike = true;
     return rules;
 }

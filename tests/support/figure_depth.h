@@ -3,7 +3,7 @@
 // figure shows in front where two overlap (lower_in_front), and whether
 // every figure shows, once, on the floor, and every blow lands where the
 // figures meet (figures_hold). These are the rules the whole runs hold
-// their figures to; the code guide and the README point here.
+// their figures to; the code guide and docs/synthetic-set.md point here.
 //
 // Each figure's outline is worked out from what the run watched of its
 // object (screen place, facing, the frame it shows, its height) and from

@@ -966,6 +966,30 @@ void judge_strides(const fields& f, const synthetic::rom_builder& rom, const std
 
 }  // namespace
 
+// The figure that struck `struck` (placed as `struck_p`) in `frame`: its
+// last attacker where that is a figure the check reads, or else the nearest
+// figure of the other side; false when there is none. `who` names it.
+bool striker_at(const fields& f, const synthetic::rom_builder& rom, const std::vector<uint16_t>& palette,
+                const std::vector<uint32_t>& all, uint32_t struck, const placed& struck_p, uint64_t frame,
+                placed& striker, std::string& who) {
+    const uint32_t by = kHigh | uint32_t(f.at(struck + ob::last_attacker, frame));
+    who = name(by);
+    if (by != struck && std::find(all.begin(), all.end(), by) != all.end() &&
+        place_at(f, rom, palette, by, frame, striker, true) == shows::figure)
+        return true;
+    bool known = false;
+    int best = 1 << 30;
+    for (uint32_t a : figure_objects()) {
+        placed q{};
+        if (a == struck || is_player(a) == is_player(struck) ||
+            place_at(f, rom, palette, a, frame, q) != shows::figure)
+            continue;
+        const int d = std::abs(q.x - struck_p.x) + std::abs(q.feet - struck_p.feet);
+        if (d < best) best = d, striker = q, known = true, who = name(a) + " (the nearest)";
+    }
+    return known;
+}
+
 // A blow that landed: the struck object and the frame.
 struct struck_at {
     uint64_t frame;
@@ -1017,19 +1041,8 @@ faults blows_behind_their_striker(const fields& f, const synthetic::rom_builder&
     for (const struck_at& b : blows_landed(f, rules)) {
         placed struck{}, striker{};
         if (place_at(f, rom, palette, b.struck, b.frame, struck) != shows::figure) continue;
-        const uint32_t by = kHigh | uint32_t(f.at(b.struck + ob::last_attacker, b.frame));
-        bool known = by != b.struck && std::find(all.begin(), all.end(), by) != all.end() &&
-                     place_at(f, rom, palette, by, b.frame, striker, true) == shows::figure;
-        for (int best = 1 << 30; !known && best == 1 << 30; best = 0)
-            for (uint32_t a : figure_objects()) {
-                placed q{};
-                if (a == b.struck || is_player(a) == is_player(b.struck) ||
-                    place_at(f, rom, palette, a, b.frame, q) != shows::figure)
-                    continue;
-                const int d = std::abs(q.x - struck.x) + std::abs(q.feet - struck.feet);
-                if (d < best) best = d, striker = q;
-            }
-        if (striker.o.px.empty()) continue;
+        std::string who;
+        if (!striker_at(f, rom, palette, all, b.struck, struck, b.frame, striker, who)) continue;
         const uint32_t s = striker.object;
         if (is_player(s)) {
             const uint64_t st = f.at(s + ob::state, b.frame);
@@ -1422,23 +1435,9 @@ std::string figures_hold(const whole_run::outcome& out, const figure_rules& rule
     for (const blow& b : landed) {
         placed struck{};
         if (place_at(f, rom, palette, b.struck, b.frame, struck) != shows::figure) continue;
-        const uint32_t by = kHigh | uint32_t(f.at(b.struck + ob::last_attacker, b.frame));
         placed striker{};
-        std::string who = name(by);
-        bool known = by != b.struck && std::find(all.begin(), all.end(), by) != all.end() &&
-                     place_at(f, rom, palette, by, b.frame, striker, true) == shows::figure;
-        if (!known) {
-            // The striker named no figure: the nearest figure of the other side.
-            int best = 1 << 30;
-            for (uint32_t a : figure_objects()) {
-                placed q{};
-                if (a == b.struck || is_player(a) == is_player(b.struck) ||
-                    place_at(f, rom, palette, a, b.frame, q) != shows::figure)
-                    continue;
-                const int d = std::abs(q.x - struck.x) + std::abs(q.feet - struck.feet);
-                if (d < best) best = d, striker = q, known = true, who = name(a) + " (the nearest)";
-            }
-        }
+        std::string who;
+        const bool known = striker_at(f, rom, palette, all, b.struck, struck, b.frame, striker, who);
         ++blows;
         if (!known) {
             astray.add("frame " + std::to_string(b.frame) + ": a blow on " + name(b.struck) + " at " +

@@ -85,6 +85,9 @@ function(ironbell_test name)
     set(properties LABELS ${label})
     if(label STREQUAL "unit")
       list(APPEND properties TIMEOUT ${IRONBELL_UNIT_TEST_TIMEOUT})
+    elseif(label STREQUAL "slow")
+      # Minutes long: started first, so the rest fill the other cores.
+      list(APPEND properties COST 5000)
     endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                          PROPERTIES ${properties})

@@ -2,8 +2,12 @@
 # Installs what is missing, checks the tracked C++ files' format, builds, runs
 # every test, then the unit tests, the game runs and the host's whole-program
 # runs again under AddressSanitizer and UndefinedBehaviorSanitizer (all but
-# the slow Z80 exerciser), then the fuzz targets. Each
-# build treats a warning as an error (IRONBELL_WERROR).
+# the slow Z80 exerciser and the reach test, which makes the game runs again
+# only to list the routines they enter), then the fuzz targets. Each
+# build treats a warning as an error (IRONBELL_WERROR) and keeps line tables
+# only (-g1): a sanitizer's report and a debugger's backtrace name the file
+# and line, and the builds take a quarter less time than with full debug
+# information.
 #
 #   scripts/test.sh           everything, as CI runs it
 #   scripts/test.sh AREA      one area's tests (a folder of tests/: board, runtime,
@@ -145,7 +149,7 @@ echo "== optimised build"
 # The benchmarks are built here; scripts/run.sh, sharing build/, turns them off
 # for its own configuration, so each script says what it needs.
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DIRONBELL_BENCH=ON \
-      -DIRONBELL_SANITIZE=OFF -DIRONBELL_FUZZ=OFF -DIRONBELL_WERROR=ON >/dev/null
+      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DIRONBELL_SANITIZE=OFF -DIRONBELL_FUZZ=OFF -DIRONBELL_WERROR=ON >/dev/null
 build "$root/build"
 echo "== every test${area:+ of $area}"
 stage=optimised
@@ -153,11 +157,13 @@ run_ctest "$(tests_of "$root/build")" -LE fuzz
 
 echo "== unit tests, game runs and host runs${area:+ of $area} under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DIRONBELL_SANITIZE=ON \
-      -DIRONBELL_BENCH=OFF -DCMAKE_CXX_FLAGS=-O1 -DIRONBELL_WERROR=ON >/dev/null
+      -DIRONBELL_BENCH=OFF -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DIRONBELL_WERROR=ON >/dev/null
 build "$root/build-asan"
 stage=sanitizers
 # The unit tests and the game runs on the synthetic set (labels unit and
 # game_run) with leak checks: every process's exit reports what nothing reaches.
+# The reach test (label reach) is left to the optimised stage: it only makes
+# these same runs again.
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_ctest "$(tests_of "$root/build-asan")" -L '^(unit|game_run)$'
 # The whole-program runs of the host (label whole: host_run_test,
@@ -174,7 +180,8 @@ fi
 
 echo "== fuzz targets"
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=Debug \
-      -DIRONBELL_FUZZ=ON -DIRONBELL_BENCH=OFF -DCMAKE_CXX_FLAGS=-O1 -DIRONBELL_WERROR=ON \
+      -DIRONBELL_FUZZ=ON -DIRONBELL_BENCH=OFF -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+      -DIRONBELL_WERROR=ON \
       -DIRONBELL_FUZZ_SECONDS="${IRONBELL_FUZZ_SECONDS:-10}" >/dev/null
 cmake --build "$root/build-fuzz" --target fuzz_all -j"$jobs"
 stage=fuzz

@@ -271,13 +271,20 @@ struct pillars {
     explicit pillars(const picture_text::picture& picture)
         : at(size_t(picture.width), 0), colour(size_t(picture.width), 0) {
         for (int x = 0; x < picture.width && picture.height > 200; ++x) {
-            // One colour in nine rows of ten: text may cross a pillar.
-            std::map<uint32_t, int> n;
-            for (int y = 80; y <= 200; ++y) ++n[picture.at(x, y)];
-            const auto most = std::max_element(
-                n.begin(), n.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-            at[size_t(x)] = most->second * 10 >= 121 * 9;
-            colour[size_t(x)] = most->first;
+            // One colour in nine rows of ten: text may cross a pillar. A
+            // colour of more than half the rows is the one the majority
+            // vote leaves; it is then counted.
+            uint32_t most = 0;
+            int votes = 0;
+            for (int y = 80; y <= 200; ++y) {
+                const uint32_t c = picture.at(x, y);
+                if (votes == 0) most = c;
+                votes += c == most ? 1 : -1;
+            }
+            int n = 0;
+            for (int y = 80; y <= 200; ++y) n += picture.at(x, y) == most;
+            at[size_t(x)] = n * 10 >= 121 * 9;
+            colour[size_t(x)] = most;
         }
     }
     bool covers(const picture_text::picture& picture, int x, int y, uint32_t own) const {
@@ -1294,12 +1301,31 @@ std::string figures_hold(const whole_run::outcome& out, const figure_rules& rule
                 for (int x = std::max(q.x0 - kBeside, 0);
                      x < std::min(q.x0 + q.o.width + kBeside, picture.width); ++x)
                     near[size_t(y * picture.width + x)] = 1;
+        // Of the figures' colours, those the scenery shows too (ascending):
+        // only they are looked for, and a run of one colour along a row is
+        // looked up once.
+        std::vector<uint32_t> wanted;
+        for (const placed& p : figures)
+            for (uint8_t pen = 1; pen < 16; ++pen) wanted.push_back(p.colours[pen]);
+        std::sort(wanted.begin(), wanted.end());
+        wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+        std::vector<uint8_t> in_scenery(wanted.size(), 0);
+        for (int y = 0; y < picture.height; ++y) {
+            uint32_t last = 0;
+            bool looked = false;
+            for (int x = 0; x < picture.width; ++x) {
+                if (near[size_t(y * picture.width + x)]) continue;
+                const uint32_t c = picture.at(x, y);
+                if (looked && c == last) continue;
+                last = c;
+                looked = true;
+                const auto it = std::lower_bound(wanted.begin(), wanted.end(), c);
+                if (it != wanted.end() && *it == c) in_scenery[size_t(it - wanted.begin())] = 1;
+            }
+        }
         std::vector<uint32_t> scenery;
-        for (int y = 0; y < picture.height; ++y)
-            for (int x = 0; x < picture.width; ++x)
-                if (!near[size_t(y * picture.width + x)]) scenery.push_back(picture.at(x, y));
-        std::sort(scenery.begin(), scenery.end());
-        scenery.erase(std::unique(scenery.begin(), scenery.end()), scenery.end());
+        for (size_t i = 0; i < wanted.size(); ++i)
+            if (in_scenery[i]) scenery.push_back(wanted[i]);
 
         const pillars pillar(picture);
         for (const placed& p : figures) {

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <sstream>
 #include <utility>
@@ -518,7 +519,12 @@ std::string slicing_mismatches(const std::string& expected_table, const scenery&
                   difference + "\n" + out.err + "seen:\n" + format_checkpoints(out.checkpoints);
     };
     check(1, first);
-    for (int slices : {7, 1000}) check(slices, run_with(slices));
+    // The two slicings at once: a run's time is mostly one processor's, and
+    // a table test would otherwise be the longest thing CI waits for.
+    auto seven = std::async(std::launch::async, run_with, 7);
+    const outcome thousand = run_with(1000);
+    check(7, seven.get());
+    check(1000, thousand);
     return report + scenery_pop_ins(first, scenery);
 }
 

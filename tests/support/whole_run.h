@@ -202,8 +202,9 @@ std::string first_difference(const std::vector<checkpoint>& expected, const std:
 // judges none: it names no layer.)
 std::string scenery_pop_ins(const outcome& out, const scenery& expected);
 // Compares `first` (a run with one time slice, from `table_run_options`) and
-// the same run made with 7 and 1,000 slices (`run_with(slices)`) with the
-// expected table. Empty when every run ended with status 0 and matched, and
+// the same run made with 7 and 1,000 slices (`run_with(slices)`, called for
+// the two at once from two threads: each makes its run on a runner of its
+// own) with the expected table. Empty when every run ended with status 0 and matched, and
 // `first` checked its whole length for pop-ins as `scenery` says, finding
 // none (`scenery_pop_ins`); otherwise, for each run that did not match, its
 // slicing, the first difference and the table it saw, and what the pop-in

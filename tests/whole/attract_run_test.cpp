@@ -817,10 +817,11 @@ constexpr const char* kExpected = R"(
 constexpr whole_run::scenery kScenery{.cuts = 1, .layers = whole_run::kNbg0 | whole_run::kNbg3};
 
 TEST(AttractRun, CheckpointsMatchTheirTableWithAnyTimeSlicing) {
-    whole_run::runner r(IRONBELL_PROBE_EXE);
-    EXPECT_EQ(whole_run::slicing_mismatches(kExpected, kScenery, attract_run(),
-                                            [&](int slices) { return r.run(attract_options(slices)); }),
-              "");
+    EXPECT_EQ(
+        whole_run::slicing_mismatches(
+            kExpected, kScenery, attract_run(),
+            [&](int slices) { return whole_run::runner(IRONBELL_PROBE_EXE).run(attract_options(slices)); }),
+        "");
 }
 
 // A coin put in on any screen of the attract cycle makes a credit, and the

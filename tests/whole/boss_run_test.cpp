@@ -394,10 +394,11 @@ constexpr const char* kExpected = R"(
 constexpr whole_run::scenery kScenery{.cuts = 1, .layers = whole_run::kNbg0 | whole_run::kNbg3};
 
 TEST(BossRun, CheckpointsMatchTheirTableWithAnyTimeSlicing) {
-    whole_run::runner r(IRONBELL_PROBE_EXE);
-    EXPECT_EQ(whole_run::slicing_mismatches(kExpected, kScenery, boss_run(),
-                                            [&](int slices) { return r.run(boss_options(slices)); }),
-              "");
+    EXPECT_EQ(
+        whole_run::slicing_mismatches(
+            kExpected, kScenery, boss_run(),
+            [&](int slices) { return whole_run::runner(IRONBELL_PROBE_EXE).run(boss_options(slices)); }),
+        "");
 }
 
 }  // namespace

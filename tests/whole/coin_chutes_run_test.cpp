@@ -141,10 +141,11 @@ TEST_P(CoinChutesRun, TheLastPlayerJoinsOnChuteOnesCredit) {
 
 TEST_P(CoinChutesRun, CheckpointsMatchTheirTableWithAnyTimeSlicing) {
     const layout& l = GetParam();
-    whole_run::runner r(IRONBELL_PROBE_EXE);
-    EXPECT_EQ(whole_run::slicing_mismatches(l.table, kChuteScenery, chute_run(l),
-                                            [&](int slices) { return r.run(chute_options(l, slices)); }),
-              "");
+    EXPECT_EQ(
+        whole_run::slicing_mismatches(
+            l.table, kChuteScenery, chute_run(l),
+            [&](int slices) { return whole_run::runner(IRONBELL_PROBE_EXE).run(chute_options(l, slices)); }),
+        "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, CoinChutesRun, ::testing::ValuesIn(kLayouts),
@@ -347,10 +348,12 @@ INSTANTIATE_TEST_SUITE_P(Layouts, FreePlayTitleScene, ::testing::ValuesIn(kFreeS
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CoinCreditLine, CheckpointsMatchTheirTablesWithAnyTimeSlicing) {
-    whole_run::runner r(IRONBELL_PROBE_EXE);
     for (const line_setting* l : {&kHalfCredit, &kFourChutesFree})
-        EXPECT_EQ(whole_run::slicing_mismatches(l->table, kLineScenery, line_run(*l),
-                                                [&](int slices) { return r.run(line_options(*l, slices)); }),
+        EXPECT_EQ(whole_run::slicing_mismatches(
+                      l->table, kLineScenery, line_run(*l),
+                      [&](int slices) {
+                          return whole_run::runner(IRONBELL_PROBE_EXE).run(line_options(*l, slices));
+                      }),
                   "")
             << l->name;
 }

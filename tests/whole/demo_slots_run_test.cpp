@@ -490,9 +490,11 @@ void check_every_slot_is_knocked_down(const demo_setting& d) {
 // Checkpoints of a run against its table with 1, 7 and 1,000 time slices.
 void check_slicing(const demo_setting& d, const char* table, const whole_run::scenery& scenery) {
     const auto members = set_of(d).members();
-    whole_run::runner r(IRONBELL_PROBE_EXE, members);
-    EXPECT_EQ(whole_run::slicing_mismatches(table, scenery, demo_run(d),
-                                            [&](int slices) { return r.run(demo_options(d, slices)); }),
+    EXPECT_EQ(whole_run::slicing_mismatches(
+                  table, scenery, demo_run(d),
+                  [&](int slices) {
+                      return whole_run::runner(IRONBELL_PROBE_EXE, members).run(demo_options(d, slices));
+                  }),
               "");
 }
 

@@ -724,10 +724,11 @@ constexpr const char* kExpected = R"(
 constexpr whole_run::scenery kScenery{.cuts = 1, .layers = whole_run::kNbg0};
 
 TEST(EnemiesRun, CheckpointsMatchTheirTableWithAnyTimeSlicing) {
-    whole_run::runner r(IRONBELL_PROBE_EXE);
-    EXPECT_EQ(whole_run::slicing_mismatches(kExpected, kScenery, enemies_run(),
-                                            [&](int slices) { return r.run(enemies_options(slices)); }),
-              "");
+    EXPECT_EQ(
+        whole_run::slicing_mismatches(
+            kExpected, kScenery, enemies_run(),
+            [&](int slices) { return whole_run::runner(IRONBELL_PROBE_EXE).run(enemies_options(slices)); }),
+        "");
 }
 
 }  // namespace

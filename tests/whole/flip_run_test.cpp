@@ -268,11 +268,12 @@ const char* const kFlippedCheckpoints = R"(
 constexpr whole_run::scenery kFlippedScenery{.cuts = 1, .layers = whole_run::kNbg0 | whole_run::kNbg3};
 
 TEST(FlipScreenRun, TheFlippedGameIsTheSameInEveryTimeSlicing) {
-    whole_run::runner r(IRONBELL_PROBE_EXE);
     const auto e = flipped_eeprom();
-    EXPECT_EQ(whole_run::slicing_mismatches(kFlippedCheckpoints, kFlippedScenery, flipped_run(),
-                                            [&](int slices) { return r.run(play_options(e, slices)); }),
-              "");
+    EXPECT_EQ(
+        whole_run::slicing_mismatches(
+            kFlippedCheckpoints, kFlippedScenery, flipped_run(),
+            [&](int slices) { return whole_run::runner(IRONBELL_PROBE_EXE).run(play_options(e, slices)); }),
+        "");
 }
 
 }  // namespace

@@ -556,10 +556,11 @@ constexpr const char* kExpected = R"(
 constexpr whole_run::scenery kScenery{.cuts = 1, .layers = whole_run::kNbg0};
 
 TEST(FlowRun, CheckpointsMatchTheirTableWithAnyTimeSlicing) {
-    whole_run::runner r(IRONBELL_PROBE_EXE);
-    EXPECT_EQ(whole_run::slicing_mismatches(kExpected, kScenery, flow_run(),
-                                            [&](int slices) { return r.run(flow_options(slices)); }),
-              "");
+    EXPECT_EQ(
+        whole_run::slicing_mismatches(
+            kExpected, kScenery, flow_run(),
+            [&](int slices) { return whole_run::runner(IRONBELL_PROBE_EXE).run(flow_options(slices)); }),
+        "");
 }
 
 }  // namespace

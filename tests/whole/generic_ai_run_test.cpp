@@ -121,9 +121,9 @@ const whole_run::outcome& made(const generic_run& run) {
 // Empty when the run made with one time slice and those made with 7 and
 // 1,000 slices per stretch all match `expected`.
 std::string slicing(const generic_run& run, const char* expected, const whole_run::scenery& scenery) {
-    whole_run::runner r(IRONBELL_PROBE_EXE);
-    return whole_run::slicing_mismatches(expected, scenery, made(run),
-                                         [&](int slices) { return r.run(run.options(slices)); });
+    return whole_run::slicing_mismatches(expected, scenery, made(run), [&](int slices) {
+        return whole_run::runner(IRONBELL_PROBE_EXE).run(run.options(slices));
+    });
 }
 
 whole_run::options generic_ai_options(int slices) {

@@ -997,10 +997,11 @@ constexpr const char* kExpected = R"(
 constexpr whole_run::scenery kScenery{.cuts = 3, .layers = whole_run::kNbg0 | whole_run::kNbg3};
 
 TEST(MovesRun, CheckpointsMatchTheirTableWithAnyTimeSlicing) {
-    whole_run::runner r(IRONBELL_PROBE_EXE);
-    EXPECT_EQ(whole_run::slicing_mismatches(kExpected, kScenery, moves_run(),
-                                            [&](int slices) { return r.run(moves_options(slices)); }),
-              "");
+    EXPECT_EQ(
+        whole_run::slicing_mismatches(
+            kExpected, kScenery, moves_run(),
+            [&](int slices) { return whole_run::runner(IRONBELL_PROBE_EXE).run(moves_options(slices)); }),
+        "");
 }
 
 }  // namespace

@@ -494,10 +494,11 @@ constexpr const char* kExpected = R"(
 constexpr whole_run::scenery kScenery{.cuts = 1, .layers = whole_run::kNbg0 | whole_run::kNbg3};
 
 TEST(PickupsRun, CheckpointsMatchTheirTableWithAnyTimeSlicing) {
-    whole_run::runner r(IRONBELL_PROBE_EXE);
-    EXPECT_EQ(whole_run::slicing_mismatches(kExpected, kScenery, pickups_run(),
-                                            [&](int slices) { return r.run(pickups_options(slices)); }),
-              "");
+    EXPECT_EQ(
+        whole_run::slicing_mismatches(
+            kExpected, kScenery, pickups_run(),
+            [&](int slices) { return whole_run::runner(IRONBELL_PROBE_EXE).run(pickups_options(slices)); }),
+        "");
 }
 
 }  // namespace

@@ -333,10 +333,11 @@ constexpr const char* kDemoExpected = R"(
 constexpr whole_run::scenery kDemoScenery{.cuts = 1, .layers = whole_run::kNbg0};
 
 TEST(PlayerlessDemoRun, CheckpointsMatchTheirTableWithAnyTimeSlicing) {
-    whole_run::runner r(IRONBELL_PROBE_EXE);
-    EXPECT_EQ(whole_run::slicing_mismatches(kDemoExpected, kDemoScenery, demo_run(),
-                                            [&](int slices) { return r.run(demo_options(slices)); }),
-              "");
+    EXPECT_EQ(
+        whole_run::slicing_mismatches(
+            kDemoExpected, kDemoScenery, demo_run(),
+            [&](int slices) { return whole_run::runner(IRONBELL_PROBE_EXE).run(demo_options(slices)); }),
+        "");
 }
 
 constexpr const char* kExpected = R"(
@@ -347,10 +348,11 @@ constexpr const char* kExpected = R"(
 constexpr whole_run::scenery kScenery{.cuts = 1, .layers = whole_run::kNbg0};
 
 TEST(PlayOverRun, CheckpointsMatchTheirTableWithAnyTimeSlicing) {
-    whole_run::runner r(IRONBELL_PROBE_EXE);
-    EXPECT_EQ(whole_run::slicing_mismatches(kExpected, kScenery, play_over_run(),
-                                            [&](int slices) { return r.run(play_over_options(slices)); }),
-              "");
+    EXPECT_EQ(
+        whole_run::slicing_mismatches(
+            kExpected, kScenery, play_over_run(),
+            [&](int slices) { return whole_run::runner(IRONBELL_PROBE_EXE).run(play_over_options(slices)); }),
+        "");
 }
 
 constexpr const char* kTerrainExpected = R"(
@@ -362,10 +364,11 @@ constexpr const char* kTerrainExpected = R"(
 constexpr whole_run::scenery kTerrainScenery{.cuts = 1, .layers = whole_run::kNbg0};
 
 TEST(PlayerlessDemoTerrainRun, CheckpointsMatchTheirTableWithAnyTimeSlicing) {
-    whole_run::runner r(IRONBELL_PROBE_EXE);
-    EXPECT_EQ(whole_run::slicing_mismatches(kTerrainExpected, kTerrainScenery, terrain_run(),
-                                            [&](int slices) { return r.run(terrain_options(slices)); }),
-              "");
+    EXPECT_EQ(
+        whole_run::slicing_mismatches(
+            kTerrainExpected, kTerrainScenery, terrain_run(),
+            [&](int slices) { return whole_run::runner(IRONBELL_PROBE_EXE).run(terrain_options(slices)); }),
+        "");
 }
 
 }  // namespace

@@ -826,10 +826,11 @@ TEST(PlayRun, TheSecondAreaLightsTheCountdownIndicatorAndADrifterCrossesTheScree
 }
 
 TEST(PlayRun, CheckpointsMatchTheirTableWithAnyTimeSlicing) {
-    whole_run::runner r(IRONBELL_PROBE_EXE);
-    EXPECT_EQ(whole_run::slicing_mismatches(kExpected, kScenery, play_run(),
-                                            [&](int slices) { return r.run(play_options(slices)); }),
-              "");
+    EXPECT_EQ(
+        whole_run::slicing_mismatches(
+            kExpected, kScenery, play_run(),
+            [&](int slices) { return whole_run::runner(IRONBELL_PROBE_EXE).run(play_options(slices)); }),
+        "");
 }
 
 // ---- faults planted in the pictures: the pop-in check sees them ----

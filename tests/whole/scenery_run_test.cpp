@@ -393,10 +393,11 @@ constexpr const char* kExpected = R"(
 constexpr whole_run::scenery kScenery{.cuts = 1, .layers = whole_run::kNbg0 | whole_run::kNbg3};
 
 TEST(SceneryRun, CheckpointsMatchTheirTableWithAnyTimeSlicing) {
-    whole_run::runner r(IRONBELL_PROBE_EXE);
-    EXPECT_EQ(whole_run::slicing_mismatches(kExpected, kScenery, scenery_run(),
-                                            [&](int slices) { return r.run(scenery_options(slices)); }),
-              "");
+    EXPECT_EQ(
+        whole_run::slicing_mismatches(
+            kExpected, kScenery, scenery_run(),
+            [&](int slices) { return whole_run::runner(IRONBELL_PROBE_EXE).run(scenery_options(slices)); }),
+        "");
 }
 
 }  // namespace

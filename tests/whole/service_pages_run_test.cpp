@@ -693,10 +693,11 @@ const char* const kWalkCheckpoints = R"(
 constexpr whole_run::scenery kWalkScenery{.cuts = 0, .layers = 0};
 
 TEST(ServicePagesRun, TheWalkIsTheSameInEveryTimeSlicing) {
-    whole_run::runner r(IRONBELL_PROBE_EXE);
-    EXPECT_EQ(whole_run::slicing_mismatches(kWalkCheckpoints, kWalkScenery, walk_run(),
-                                            [&](int slices) { return r.run(walk_options(slices)); }),
-              "");
+    EXPECT_EQ(
+        whole_run::slicing_mismatches(
+            kWalkCheckpoints, kWalkScenery, walk_run(),
+            [&](int slices) { return whole_run::runner(IRONBELL_PROBE_EXE).run(walk_options(slices)); }),
+        "");
 }
 
 }  // namespace

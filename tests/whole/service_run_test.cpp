@@ -841,8 +841,9 @@ TEST(ServiceRun, TheCheckOfTheRunComputesTheBackupCrc) {
 TEST(ServiceRun, TheWalkIsTheSameInEveryTimeSlicing) {
     whole_run::runner r(IRONBELL_PROBE_EXE);
     const auto first = r.run(walk_options(1));
-    EXPECT_EQ(whole_run::slicing_mismatches(kWalkCheckpoints, kWalkScenery, first,
-                                            [&](int slices) { return r.run(walk_options(slices)); }),
+    EXPECT_EQ(whole_run::slicing_mismatches(
+                  kWalkCheckpoints, kWalkScenery, first,
+                  [](int slices) { return whole_run::runner(IRONBELL_PROBE_EXE).run(walk_options(slices)); }),
               "");
 }
 

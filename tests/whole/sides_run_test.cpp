@@ -385,10 +385,11 @@ constexpr const char* kExpected = R"(
 constexpr whole_run::scenery kScenery{.cuts = 1, .layers = whole_run::kNbg0};
 
 TEST(SidesRun, CheckpointsMatchTheirTableWithAnyTimeSlicing) {
-    whole_run::runner r(IRONBELL_PROBE_EXE);
-    EXPECT_EQ(whole_run::slicing_mismatches(kExpected, kScenery, run_of(kRed),
-                                            [&](int slices) { return r.run(run_options(kRed, slices)); }),
-              "");
+    EXPECT_EQ(
+        whole_run::slicing_mismatches(
+            kExpected, kScenery, run_of(kRed),
+            [&](int slices) { return whole_run::runner(IRONBELL_PROBE_EXE).run(run_options(kRed, slices)); }),
+        "");
 }
 
 }  // namespace

@@ -145,20 +145,52 @@ build() {
 }
 tests_of() { echo "$1${area:+/tests/$area}"; }
 
+# behind CMD...: runs a build command in the background while the tests of
+# the stage before it run, on the cores those leave idle; wait_behind waits
+# for it, prints its output and stops the script when it failed.
+behind_pid=""
+behind_log=$(mktemp)
+trap 'rm -f "$skip_notes" "$behind_log"; [ -z "$behind_pid" ] || kill "$behind_pid" 2>/dev/null || true' EXIT
+behind() {
+  "$@" >"$behind_log" 2>&1 &
+  behind_pid=$!
+}
+wait_behind() {
+  local rc=0
+  wait "$behind_pid" || rc=$?
+  behind_pid=""
+  cat "$behind_log"
+  if [ "$rc" -ne 0 ]; then
+    echo "the build failed (above)" >&2
+    summary
+    exit 1
+  fi
+}
+
 echo "== optimised build"
 # The benchmarks are built here; scripts/run.sh, sharing build/, turns them off
 # for its own configuration, so each script says what it needs.
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DIRONBELL_BENCH=ON \
       -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DIRONBELL_SANITIZE=OFF -DIRONBELL_FUZZ=OFF -DIRONBELL_WERROR=ON >/dev/null
 build "$root/build"
+# The sanitizer build is made behind the optimised tests.
+cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DIRONBELL_SANITIZE=ON \
+      -DIRONBELL_BENCH=OFF -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DIRONBELL_WERROR=ON >/dev/null
+behind build "$root/build-asan"
 echo "== every test${area:+ of $area}"
 stage=optimised
 run_ctest "$(tests_of "$root/build")" -LE fuzz
 
 echo "== unit tests, game runs and host runs${area:+ of $area} under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DIRONBELL_SANITIZE=ON \
-      -DIRONBELL_BENCH=OFF -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DIRONBELL_WERROR=ON >/dev/null
-build "$root/build-asan"
+wait_behind
+if [ -z "$area" ]; then
+  # The fuzz targets' build, behind the sanitizer tests.
+  CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=Debug \
+        -DIRONBELL_FUZZ=ON -DIRONBELL_BENCH=OFF -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+        -DIRONBELL_WERROR=ON \
+        -DIRONBELL_FUZZ_SECONDS="${IRONBELL_FUZZ_SECONDS:-10}" >/dev/null
+  behind cmake --build "$root/build-fuzz" --target fuzz_all -j"$jobs"
+fi
 stage=sanitizers
 # The unit tests and the game runs on the synthetic set (labels unit and
 # game_run) with leak checks: every process's exit reports what nothing reaches.
@@ -179,11 +211,7 @@ if [ -n "$area" ]; then
 fi
 
 echo "== fuzz targets"
-CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=Debug \
-      -DIRONBELL_FUZZ=ON -DIRONBELL_BENCH=OFF -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
-      -DIRONBELL_WERROR=ON \
-      -DIRONBELL_FUZZ_SECONDS="${IRONBELL_FUZZ_SECONDS:-10}" >/dev/null
-cmake --build "$root/build-fuzz" --target fuzz_all -j"$jobs"
+wait_behind
 stage=fuzz
 run_ctest "$root/build-fuzz" -L fuzz
 

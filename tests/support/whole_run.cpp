@@ -183,6 +183,10 @@ outcome runner::run(const options& o) {
     fs::remove_all(dir_ / "data");
     fs::create_directories(eeprom_file().parent_path());
     if (o.eeprom) romset_fixture::write_file(eeprom_file(), *o.eeprom);
+    // A window the picture's own size: no check reads the window, and the
+    // dummy driver's stretch of the default three times larger one would
+    // take a third of the run's time.
+    std::ofstream(eeprom_file().parent_path() / "irnbell.ini") << "[video]\nscale = 1\n";
 
     std::vector<std::string> args;
     if (!o.script.empty()) {

@@ -195,6 +195,9 @@ whole_run::options demo_options(const demo_setting& d, int slices) {
     // it behind the slot standing over it.
     figure_depth::watch_figures(o);
     for (uint64_t f = kDemoStart; f < kDemoEnd; ++f) o.pictures.push_back(f);
+    // The other slicings are held to the table alone, whose picture column
+    // the probe makes at each checkpoint: they write no pictures.
+    if (slices != 1) o.pictures.clear();
     return o;
 }
 

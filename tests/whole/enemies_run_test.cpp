@@ -106,6 +106,9 @@ whole_run::options enemies_options(int slices) {
     std::sort(o.pictures.begin(), o.pictures.end());
     o.pictures.erase(std::unique(o.pictures.begin(), o.pictures.end()), o.pictures.end());
     figure_depth::watch_figures(o);
+    // The other slicings are held to the table alone, whose picture column
+    // the probe makes at each checkpoint: they write no pictures.
+    if (slices != 1) o.pictures.clear();
     return o;
 }
 

@@ -202,6 +202,9 @@ whole_run::options moves_options(int slices) {
     for (uint64_t f = kFirstDemoBlows[0]; f <= kFirstDemoBlows[1]; ++f) o.pictures.push_back(f);
     std::sort(o.pictures.begin(), o.pictures.end());
     o.pictures.erase(std::unique(o.pictures.begin(), o.pictures.end()), o.pictures.end());
+    // The other slicings are held to the table alone, whose picture column
+    // the probe makes at each checkpoint: they write no pictures.
+    if (slices != 1) o.pictures.clear();
     return o;
 }
 

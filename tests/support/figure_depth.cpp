@@ -1259,6 +1259,39 @@ void watch_figures(whole_run::options& o) {
     for (uint32_t c = 0; c < 4; ++c) add(var::camera_records + c * camera_record::size + camera_record::y, 2);
 }
 
+namespace {
+
+// The judged stretches whose pictures skip frames: from the first picture
+// that shows a frame of the stretch to the last, every frame's picture must
+// be there (a figure that vanishes or is drawn twice for a frame or two is
+// found only in the picture of that frame).
+faults sampled_stretches(const whole_run::outcome& out, const figure_rules& rules) {
+    faults sampled;
+    for (const auto& [from, to] : rules.judged) {
+        if (from > to) continue;
+        const uint64_t last_shown = to > UINT64_MAX - kShownAfter ? UINT64_MAX : to + kShownAfter;
+        const auto first = out.pictures.lower_bound(from + kShownAfter);
+        const auto end = out.pictures.upper_bound(last_shown);
+        if (first == end) continue;
+        uint64_t expected = first->first;
+        for (auto it = first; it != end; ++it, ++expected) {
+            if (it->first == expected) continue;
+            const auto pictured = std::distance(first, end);
+            const uint64_t last = std::prev(end)->first;
+            sampled.add("the stretch from frame " + std::to_string(from) + " to " +
+                        (to == UINT64_MAX ? std::string("the end") : std::to_string(to)) + ": " +
+                        std::to_string(pictured) + " pictures of the " +
+                        std::to_string(last - first->first + 1) + " frames from " +
+                        std::to_string(first->first) + " to " + std::to_string(last) +
+                        ", the first missing " + std::to_string(expected));
+            break;
+        }
+    }
+    return sampled;
+}
+
+}  // namespace
+
 std::string figures_hold(const whole_run::outcome& out, const figure_rules& rules, figure_count* count) {
     figure_count counted;
     const synthetic::rom_builder& rom = synthetic::synthetic_set();
@@ -1511,6 +1544,7 @@ std::string figures_hold(const whole_run::outcome& out, const figure_rules& rule
     auto say = [&failed](const faults& x, const char* what) {
         if (x.count) failed += std::to_string(x.count) + " " + what + ":" + x.lines + "\n";
     };
+    say(sampled_stretches(out, rules), "judged stretches not pictured every frame");
     say(unseen, "figures listed and not shown");
     say(doubled, "figures drawn more than once");
     say(off_floor, "stretches of a figure on the ground off the floor");

@@ -12,8 +12,9 @@
 // pens: at a pixel where two outlines are solid and the two figures' pens
 // there have different colours, the picture's colour says whose pixel
 // shows, so that two figures of one colour group (two skeletons) are told
-// apart wherever their pens differ. The checks read every picture the run
-// wrote, whatever frames it chose.
+// apart wherever their pens differ. lower_in_front reads every picture
+// the run wrote; figures_hold those of the stretches it judges, which the
+// run pictures every frame.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -157,7 +158,8 @@ std::string walks_in_on_the_floor(const whole_run::outcome& out, uint32_t enemy,
 // What the figure check asks of a run's figures (see figures_hold).
 struct figure_rules {
     // The stretches of frames judged (both ends included): those of play
-    // and of the demo, not a title drawn over figures still listed.
+    // and of the demo, not a title drawn over figures still listed, each
+    // pictured every frame.
     std::vector<std::pair<uint64_t, uint64_t>> judged = {{0, UINT64_MAX}};
     bool judges(uint64_t frame) const {
         for (const auto& [from, to] : judged)
@@ -317,9 +319,12 @@ void watch_figures(whole_run::options& o);
 //   the game walks it on without a stride: a direction held on, frame after
 //   frame, from an action (a strike, the special, a landing, a hurt
 //   reaction) through its end.
-// The pictures show the objects as listed two frames before; the rules
-// that read pictures judge the frames the run took pictures of, the others
-// every frame. With `must_strike`, some blow must land and some burst show.
+// The pictures show the objects as listed two frames before: the rules
+// that read pictures judge, for each frame of `rules.judged`, the picture
+// two frames after it, the others every frame. A judged stretch must be
+// pictured every frame from its first picture to its last (a fault of a
+// frame or two shows in no other picture): one whose pictures skip frames
+// fails. With `must_strike`, some blow must land and some burst show.
 // `count`, when given, gets how much was judged.
 std::string figures_hold(const whole_run::outcome& out, const figure_rules& rules = {},
                          figure_count* count = nullptr);

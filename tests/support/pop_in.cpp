@@ -120,6 +120,16 @@ finding checker::next(const frame& f) {
                 // behind.
                 const layer_frame& j = f.layers[was_top];
                 if (j.drawn && j.key < l.key) seen.push_back({x, y, k, pixels::RAISED});
+                // Still in front and see-through here, where its map point
+                // showed a value a frame before and its entry is the same:
+                // drawn off its map, not cleared.
+                if (j.drawn && j.key > l.key) {
+                    const uint32_t there = map_point(j.rows[size_t(y)], x);
+                    const uint32_t tile = tile_of(there);
+                    if (now_.stamp[was_top][there] == now_.before && now_.value[was_top][there] != 0 &&
+                        j.entries[tile] == now_.entries[was_top][tile])
+                        seen.push_back({x, y, was_top, pixels::OFF_SCROLL});
+                }
             }
         }
     }

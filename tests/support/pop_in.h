@@ -28,7 +28,11 @@
 //   its scroll or was uncovered. Explained.
 // - the value is the same and another tile layer was on top there: when
 //   that layer still stands in front of this one, it scrolled away or was
-//   cleared, and when it is off, it was switched off (uncovered, explained);
+//   cleared (explained), unless its own map point at the pixel showed a
+//   value a frame before and its map entry there is the same: it is drawn
+//   see-through off its map (found in its own frame, as that layer's
+//   `off_scroll`, so that a vanish in a stretch's last frame is found too);
+//   when it is off, it was switched off (uncovered, explained);
 //   when it now stands behind, this layer was raised over it where it had
 //   stood unseen. Found, as `raised`, where the pixel shows a value other
 //   than the one that layer showed there (a layer raised over a copy of

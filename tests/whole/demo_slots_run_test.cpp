@@ -187,17 +187,17 @@ whole_run::options demo_options(const demo_setting& d, int slices) {
                             {ob::last_attacker, 2},
                             {ob::target_player, 2},
                             {ob::target_slot, 1}});
-    // The figures through the demo, every fifth frame: the slots stand
-    // together, in front of and behind one another and the enemies. And
-    // every frame while the second slot punches the stalker from beside
-    // the first (four slots: 1205-1216, two: 1420-1455): in the frame after
-    // each blow the stalker stands stunned, where a stun that listed it by
-    // its height would draw it behind the slot standing over it.
+    // The figures through the demo, every frame: the slots stand together,
+    // in front of and behind one another and the enemies, and the second
+    // slot punches the stalker from beside the first (four slots:
+    // 1205-1216, two: 1420-1455): in the frame after each blow the stalker
+    // stands stunned, where a stun that listed it by its height would draw
+    // it behind the slot standing over it.
     figure_depth::watch_figures(o);
-    for (uint64_t f = kDemoStart; f < kDemoEnd; f += 5) o.pictures.push_back(f);
-    for (auto [from, to] : {std::pair<uint64_t, uint64_t>{1205, 1216}, {1420, 1455}})
-        for (uint64_t f = from; f <= to; ++f)
-            if ((f - kDemoStart) % 5 != 0) o.pictures.push_back(f);
+    for (uint64_t f = kDemoStart; f < kDemoEnd; ++f) o.pictures.push_back(f);
+    // The other slicings are held to the table alone, whose picture column
+    // the probe makes at each checkpoint: they write no pictures.
+    if (slices != 1) o.pictures.clear();
     return o;
 }
 

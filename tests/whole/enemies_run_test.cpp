@@ -98,10 +98,17 @@ whole_run::options enemies_options(int slices) {
         for (uint64_t f = from; f < from + kArrivalPictures; ++f) o.pictures.push_back(f);
     for (uint64_t f = kFirstBlowPicture; f <= kLastBlowPicture; ++f) o.pictures.push_back(f);
     for (uint64_t f = kSwingsFirst; f <= kSwingsLast; f += 2) o.pictures.push_back(f);
-    // The figures, every tenth frame of play besides: the pacer walks past
-    // the player and the stalker stands beside it.
-    for (uint64_t f = 500; f < kFirstDefeatPicture; f += 10) o.pictures.push_back(f);
+    // The figures, every tenth frame as play starts and every frame from
+    // then on, which the figure rules judge: the pacer walks past the player
+    // and the stalker stands beside it.
+    for (uint64_t f = 500; f < kPlayFrom; f += 10) o.pictures.push_back(f);
+    for (uint64_t f = kPlayFrom; f <= kFrames; ++f) o.pictures.push_back(f);
+    std::sort(o.pictures.begin(), o.pictures.end());
+    o.pictures.erase(std::unique(o.pictures.begin(), o.pictures.end()), o.pictures.end());
     figure_depth::watch_figures(o);
+    // The other slicings are held to the table alone, whose picture column
+    // the probe makes at each checkpoint: they write no pictures.
+    if (slices != 1) o.pictures.clear();
     return o;
 }
 
@@ -225,8 +232,8 @@ TEST(EnemiesRun, TheBeatenStalkerIsKnockedFlat) {
     // hold grey pixels, in the picture of `frame`.
     auto grey_columns_right = [&](uint64_t frame) {
         const auto& p = out.pictures.at(frame);
-        const int x = int16_t(out.value_at(stalker.object + ob::screen_x, frame));
-        const int y = int16_t(out.value_at(stalker.object + ob::screen_y, frame));
+        const int x = int16_t(out.value_at(stalker.object + ob::screen_x, frame - 2));
+        const int y = int16_t(out.value_at(stalker.object + ob::screen_y, frame - 2));
         int n = 0;
         for (int c = x + 12; c < x + 24; ++c) n += picture_text::grey_pixels(p, c, y - 44, c + 1, y + 1) > 0;
         return n;
@@ -417,15 +424,29 @@ TEST(EnemiesRun, TheLowerOfTwoFiguresIsInFront) {
 // Every figure of the run shows, once, on the floor; every blow lands
 // where the two figures meet and its burst shows on the figure struck
 // (figure_depth::figures_hold).
-TEST(EnemiesRun, FiguresShowOnceOnTheFloorAndBlowsLandWhereTheyMeet) {
-    const auto& out = enemies_run();
-    ASSERT_GE(out.pictures.size(), 90u);
-    figure_depth::figure_rules rules;
-    rules.judged = {{kPlayFrom, kFrames}};
-    rules.must_strike = true;
-    EXPECT_EQ(figure_depth::figures_hold(out, rules), "");
+struct verdict_and_count {
+    std::string verdict;
+    figure_depth::figure_count count;
+};
+// The figure check's verdict on the run, made once per process.
+const verdict_and_count& figures_verdict() {
+    static const verdict_and_count v = [] {
+        figure_depth::figure_rules rules;
+        rules.judged = {{kPlayFrom, kFrames}};
+        rules.must_strike = true;
+        verdict_and_count r;
+        r.verdict = figure_depth::figures_hold(enemies_run(), rules, &r.count);
+        return r;
+    }();
+    return v;
 }
 
+TEST(EnemiesRun, FiguresShowOnceOnTheFloorAndBlowsLandWhereTheyMeet) {
+    ASSERT_GE(enemies_run().pictures.size(), 90u);
+    EXPECT_EQ(figures_verdict().verdict, "");
+}
+
+constexpr uint64_t kPlantFrom = kPlayFrom, kPlantTo = 1700, kLiftedPicture = 1200;
 // The figure check itself, on this run with one fault planted at a time:
 // in what the run watched (where the game placed its objects) or in its
 // pictures (what the screen showed). Each fault must fail the check, under
@@ -453,17 +474,19 @@ bool in_play(const whole_run::outcome& out, uint64_t frame) {
     return frame >= kPlayFrom + 2 && int16_t(out.value_at(kPlayerScreenX, frame - 2)) > 40 &&
            int16_t(out.value_at(kPlayerScreenX, frame - 2)) < 200;
 }
-// The frames in which a blow landed: a figure's energy fell by more than
-// the point time takes.
+// The frames in which a blow landed, from the first picture on: a figure's
+// energy fell by more than the point time takes.
 std::vector<uint64_t> blow_frames(const whole_run::outcome& out) {
     std::vector<uint64_t> v;
+    const uint64_t from = out.pictures.empty() ? 0 : out.pictures.begin()->first;
     std::map<uint32_t, int> energy;
     for (const auto& c : out.changes) {
         const bool figure = c.address == kPlayerEnergy ||
                             (c.address >= kPool128.base && c.address < kPool128.object(kPool128.count) &&
                              (c.address - kPool128.base) % kPool128.size == ob::energy);
         if (!figure) continue;
-        if (energy.count(c.address) && energy[c.address] - int16_t(c.value) > 1) v.push_back(c.frame);
+        if (energy.count(c.address) && energy[c.address] - int16_t(c.value) > 1 && c.frame >= from)
+            v.push_back(c.frame);
         energy[c.address] = int16_t(c.value);
     }
     std::sort(v.begin(), v.end());
@@ -512,7 +535,8 @@ const planted kPlanted[] = {
      }},
     {"the player mirrored upside down for 10 frames", "stretches of a figure upside down",
      [](whole_run::outcome& out) {
-         const uint64_t from = 2000, flags = out.value_at(var::player_records + ob::flags, from);
+         const uint64_t from = kLiftedPicture + 100,
+                        flags = out.value_at(var::player_records + ob::flags, from);
          out.changes.push_back({from, var::player_records + ob::flags, flags | 1u << object_flag::mirror_y});
          out.changes.push_back({from + 10, var::player_records + ob::flags, flags});
          by_frame(out);
@@ -540,7 +564,7 @@ const planted kPlanted[] = {
      }},
     {"the player lifted 30 pixels for 4 frames", "figures listed and not shown",
      [](whole_run::outcome& out) {
-         for (uint64_t frame = kFirstBlowPicture + 20; frame < kFirstBlowPicture + 24; ++frame) {
+         for (uint64_t frame = kLiftedPicture; frame < kLiftedPicture + 4; ++frame) {
              auto& p = out.pictures.at(frame);
              const box b = player_box(out, frame);
              for (int y = b.y0; y < b.y1; ++y)
@@ -552,27 +576,39 @@ const planted kPlanted[] = {
      }},
 };
 
+// The run's watched fields and its pictures of the planted faults' stretch
+// (kPlantFrom to kPlantTo): the punches on the stalker, its defeat and the
+// walk up. A copy of every picture would cost more than the check.
+whole_run::outcome plant_copy(const whole_run::outcome& run) {
+    whole_run::outcome out;
+    out.status = run.status;
+    out.changes = run.changes;
+    out.pictures.insert(run.pictures.lower_bound(kPlantFrom + 2), run.pictures.upper_bound(kPlantTo + 2));
+    return out;
+}
+
 TEST(EnemiesRun, TheFigureCheckFindsEachPlantedFault) {
     const auto& run = enemies_run();
     ASSERT_GE(run.pictures.size(), 90u);
-    figure_depth::figure_rules rules;
-    rules.judged = {{kPlayFrom, kFrames}};
-    figure_depth::figure_count count;
-    ASSERT_EQ(figure_depth::figures_hold(run, rules, &count), "");
+    ASSERT_EQ(figures_verdict().verdict, "");
+    const figure_depth::figure_count& count = figures_verdict().count;
     EXPECT_EQ(count.bursts_judged, count.bursts) << "every burst judged";
     EXPECT_EQ(count.blows_burst, count.blows) << "every blow with its burst";
     EXPECT_GE(count.blows, 40);
+    figure_depth::figure_rules rules;
+    rules.judged = {{kPlantFrom, kPlantTo}};
+    ASSERT_EQ(figure_depth::figures_hold(plant_copy(run), rules), "");
     for (const planted& f : kPlanted) {
-        whole_run::outcome out = run;
+        whole_run::outcome out = plant_copy(run);
         f.plant(out);
         const std::string verdict = figure_depth::figures_hold(out, rules);
         EXPECT_NE(verdict.find(f.heading), std::string::npos) << f.fault << ":\n" << verdict;
     }
     // One picture whose figures show in a colour of none of them: the depth
     // check's share of own colours falls in that picture alone.
-    whole_run::outcome out = run;
+    whole_run::outcome out = plant_copy(run);
     for (auto& [frame, p] : out.pictures)
-        if (frame == kFirstBlowPicture + 10) {
+        if (frame == kLiftedPicture + 100) {
             const box b = player_box(out, frame);
             for (int y = b.y0; y < b.y1; ++y)
                 for (int x = b.x0; x < b.x1; ++x) paint(p, x, y, kForeign);
@@ -581,9 +617,9 @@ TEST(EnemiesRun, TheFigureCheckFindsEachPlantedFault) {
 }
 
 // The player walks up to the floor's top edge and stays there, kept alive,
-// until the fourth enemy has come. The figure check reads this run: its
-// pictures every 20th frame, and every frame while the third and the fourth
-// come and while the fourth first stands waiting.
+// until the fourth enemy has come. Its pictures fall every 20th frame, and
+// every frame while the third and the fourth come and while the fourth
+// first stands waiting: the stretches the figure check judges.
 constexpr uint64_t kEdgeFrames = 6100, kEdgeKeepAlive = 3000;
 constexpr uint64_t kEdgeArrivals[2][2] = {{3010, 3070}, {5710, 5830}};
 whole_run::options edge_options() {
@@ -609,7 +645,9 @@ TEST(EnemiesRun, AtTheFloorsTopEdgeFiguresShowOnceOnTheFloorAndBlowsLandWhereThe
     EXPECT_EQ(out.value_at(var::player_records + ob::screen_y, 600), 80u)
         << "the player stands at the top edge";
     figure_depth::figure_rules rules;
-    rules.judged = {{300, kEdgeFrames}};  // from the player's appearance
+    rules.judged.clear();
+    // The frames the arrivals' pictures show.
+    for (const auto& [first, last] : kEdgeArrivals) rules.judged.push_back({first - 2, last - 2});
     rules.must_strike = true;
     EXPECT_EQ(figure_depth::figures_hold(out, rules), "");
 }

@@ -189,14 +189,22 @@ whole_run::options moves_options(int slices) {
                   kTitlePictures[0], kTitlePictures[1], kScenePictures[0],    kScenePictures[1],
                   kSelectPicture,    kTopPicture,       kPresentationPicture, kHeldPicture,
                   kThrowPicture,     kWalkingUpPicture};
-    // The second demo's figures and those of the play after it, every tenth
-    // frame.
+    // The second demo's figures and those of the play after it: every frame
+    // the figure rules judge (the second demo to the coin, the play once
+    // character select is over), every tenth in between.
     figure_depth::watch_figures(o);
     for (uint64_t f = kSecondDemoStart; f < kFrames; f += 10) o.pictures.push_back(f);
+    for (uint64_t f = kSecondDemoStart; f <= kCoin + 2; ++f) o.pictures.push_back(f);
+    for (uint64_t f = kChoose + 80; f <= kFrames; ++f) o.pictures.push_back(f);
     for (const auto& span : kAirAttackPictures)
         for (uint64_t f = span[0]; f <= span[1]; ++f) o.pictures.push_back(f);
     o.watch.push_back({kStalker + ob::state, 1});
     for (uint64_t f = kFirstDemoBlows[0]; f <= kFirstDemoBlows[1]; ++f) o.pictures.push_back(f);
+    std::sort(o.pictures.begin(), o.pictures.end());
+    o.pictures.erase(std::unique(o.pictures.begin(), o.pictures.end()), o.pictures.end());
+    // The other slicings are held to the table alone, whose picture column
+    // the probe makes at each checkpoint: they write no pictures.
+    if (slices != 1) o.pictures.clear();
     return o;
 }
 
@@ -854,6 +862,10 @@ TEST(MovesRun, FiguresShowOnceOnTheFloorAndBlowsLandWhereTheyMeet) {
     // demo's figures still listed.
     rules.judged = {{kSecondDemoStart, free - 1}, {standing, kCoin}, {kChoose + 80, kFrames}};
     rules.must_strike = true;
+    // The demo's prompt blinks on the text layer over the figures under it
+    // (frame 4406: over the stalker's head behind the player).
+    rules.text_over = {
+        figure_depth::figure_rules::text_line(kSecondDemoStart, kCoin, 14, 12, 11, "INSERT COIN")};
     EXPECT_EQ(figure_depth::figures_hold(out, rules), "");
 }
 

@@ -842,15 +842,18 @@ TEST(PlayRun, CheckpointsMatchTheirTableWithAnyTimeSlicing) {
 // before's scroll in 1705, while the walk scrolls it; its map rewritten for
 // 1720 alone (each page's rows moved 8 up: wall where the floor was, and
 // floor where the wall was, over more than half of what the check compares,
-// as a cut would); and the field raised over the pillars (NBG3) in 1740.
-// Each is found in its frame and in the next (the picture as it should be,
-// against the planted one), of its layer and kind, and nothing else is: the
-// rewrite is no cut, so the run keeps the cuts of the play run.
+// as a cut would); the field raised over the pillars (NBG3) in 1740; and
+// the pillars drawn see-through, still in front, in 1760, the stretch's
+// last frame. Each is found in its frame and in the next (the picture as it
+// should be, against the planted one), of its layer and kind, the last in
+// its own frame (the field that shows where the pillars stood, their map
+// the same: no clear), and nothing else is: the rewrite is no cut, so the
+// run keeps the cuts of the play run.
 TEST(PlantedPopInRun, AFieldJoltedShownWithTheLastScrollRewrittenForAFrameOrRaisedIsFound) {
     whole_run::runner r(IRONBELL_PROBE_EXE);
     whole_run::options o = whole_run::run_options(play_script::text(), 1760, 600, 1, 120);
     o.pop_ins = true;
-    o.env["IRONBELL_PROBE_FAULT"] = "jolt:1690:0,stale:1705:0,rewrite:1720:0,raise:1740:0";
+    o.env["IRONBELL_PROBE_FAULT"] = "jolt:1690:0,stale:1705:0,rewrite:1720:0,raise:1740:0,vanish:1760:3";
     o.watch = {{kCameraX, 2}, {kForegroundLayer, 2}};
     const whole_run::outcome out = r.run(o);
     ASSERT_EQ(out.status, 0) << out.err;
@@ -881,6 +884,7 @@ TEST(PlantedPopInRun, AFieldJoltedShownWithTheLastScrollRewrittenForAFrameOrRais
         {1721, rewritten, 1u, 320 * 224 / 4},
         {1740, raised, 1u, 2000},
         {1741, raised, 8u, 2000},
+        {1760, off_scroll, 8u, 2000},
     };
     ASSERT_EQ(out.pop_ins.size(), std::size(expected)) << report;
     for (size_t i = 0; i < std::size(expected); ++i) {

@@ -169,12 +169,13 @@ stretch* stretch_of(uint64_t frame) {
 // IRONBELL_PROBE_FAULT as KIND:FRAME:LAYER items, comma separated, each
 // drawing that frame's picture with tile layer LAYER (0 to 3) moved 5
 // pixels off its scroll ("jolt"), with the scroll of the frame before
-// ("stale"), raised to the front of the mixer ("raise") or with its map
+// ("stale"), raised to the front of the mixer ("raise"), with its map
 // rewritten: in each of its pages, row r shows the entries of row r + 8
-// ("rewrite"). The registers are set around the draw and put back after
-// it, the map after the check has read its entries; the game never sees
-// them. Only frames of a motion stretch are planted.
-enum class fault_kind { jolt, stale, raise, rewrite };
+// ("rewrite"), or drawn see-through all over while it stays mixed
+// ("vanish"). The registers are set around the draw and put back after
+// it, the map and the layer's drawn pixels after the check has read them;
+// the game never sees them. Only frames of a motion stretch are planted.
+enum class fault_kind { jolt, stale, raise, rewrite, vanish };
 struct fault {
     fault_kind kind;
     uint64_t frame;
@@ -189,13 +190,15 @@ bool parse_faults(const char* text) {
         const size_t a = item.find(':'), b = a == std::string::npos ? a : item.find(':', a + 1);
         if (b == std::string::npos) return false;
         const std::string kind = item.substr(0, a);
-        if (kind != "jolt" && kind != "stale" && kind != "raise" && kind != "rewrite") return false;
+        if (kind != "jolt" && kind != "stale" && kind != "raise" && kind != "rewrite" && kind != "vanish")
+            return false;
         const int layer = std::atoi(item.c_str() + b + 1);
         if (layer < 0 || layer > 3) return false;
-        faults.push_back({kind == "jolt"    ? fault_kind::jolt
-                          : kind == "stale" ? fault_kind::stale
-                          : kind == "raise" ? fault_kind::raise
-                                            : fault_kind::rewrite,
+        faults.push_back({kind == "jolt"      ? fault_kind::jolt
+                          : kind == "stale"   ? fault_kind::stale
+                          : kind == "raise"   ? fault_kind::raise
+                          : kind == "rewrite" ? fault_kind::rewrite
+                                              : fault_kind::vanish,
                           std::strtoull(item.c_str() + a + 1, nullptr, 10), layer});
         text = end ? end + 1 : nullptr;
     }
@@ -399,7 +402,15 @@ void draw_and_check() {
         find_rows(k, width);
     }
     find_cover(mask, width);
+    std::vector<uint16_t> vanished;
+    if (is_planted && planted->kind == fault_kind::vanish) {
+        auto& pixels = video.layers[LAYER_NBG0 + layer].pixels;
+        vanished.assign(sizeof pixels / sizeof pixels[0][0], 0);  // swapped in: the drawn pixels kept
+        std::swap_ranges(vanished.begin(), vanished.end(), &pixels[0][0]);
+    }
     found = checker->next(drawn);
+    if (!vanished.empty())
+        std::copy(vanished.begin(), vanished.end(), &video.layers[LAYER_NBG0 + layer].pixels[0][0]);
     rewrite.put_back();
     judged = true;
 }

@@ -202,7 +202,11 @@ std::vector<move> red_special_moves() {
     return v;
 }
 
-// Pictures: every frame of the first 24 of each move (the blows, their
+constexpr uint64_t kWalkAfter = 30;
+// The frames pictured from each move's start: 24, and 24 from the air
+// special's placing of the skeleton at the top of the jump.
+uint64_t pictured(const move& m) { return m.kind == move_kind::air_special ? 48 : 24; }
+// Pictures: every frame of the first of each move (the blows, their
 // flashes and bursts, the grabs), and of the walk from standing, where the
 // skeleton walks ahead of the player.
 whole_run::options options_of(uint8_t character, const std::vector<move>& moves, uint64_t frames, int slices,
@@ -213,9 +217,10 @@ whole_run::options options_of(uint8_t character, const std::vector<move>& moves,
     figure_depth::watch_figures(o);
     o.watch.push_back({kCharacter, 1});
     if (slices == 1) {
-        for (uint64_t f = kWalk; f <= kWalk + kWalkFrames + 30; ++f) o.pictures.push_back(f);
+        for (uint64_t f = kWalk; f <= kWalk + kWalkFrames + kWalkAfter; ++f) o.pictures.push_back(f);
         for (const move& m : moves)
-            for (uint64_t f = m.frame + 1; f <= m.frame + 24 && f < frames; ++f) o.pictures.push_back(f);
+            for (uint64_t f = m.frame + 1; f <= m.frame + pictured(m) && f < frames; ++f)
+                o.pictures.push_back(f);
     }
     return o;
 }
@@ -250,26 +255,28 @@ void expect_ended(const whole_run::outcome& out, const std::string& name, bool s
     }
 }
 
-// The stretches the figure rules judge: play, from the walk on, but for the
-// frames in which the run places the figures (a figure moved by a poke
-// shows in the next pictures where neither frame's list has it), and for
-// the last frames of a run a special ends: what they list is never drawn
-// (each picture shows the list of two frames before).
+// The stretches the figure rules judge: those the pictures show (each
+// picture shows the list of two frames before), the walk and the first
+// frames of each move, but for the frames in which the run places the
+// figures (a figure moved by a poke shows in the next pictures where
+// neither frame's list has it), and for the last frames of a run a special
+// ends: what they list is never drawn.
 figure_depth::figure_rules rules_for(const whole_run::outcome& out, const std::vector<move>& moves) {
     uint64_t last = 0;
     for (const auto& c : out.changes) last = std::max(last, c.frame);
     figure_depth::figure_rules rules;
-    rules.judged = {{kWalk, moves.front().frame - 1}};
+    rules.judged = {{kWalk, kWalk + kWalkFrames + kWalkAfter - 2}};
     for (size_t i = 0; i < moves.size(); ++i) {
         const move& m = moves[i];
-        const uint64_t to = i + 1 < moves.size() ? moves[i + 1].frame - 1 : last - 2;
+        const uint64_t to =
+            std::min(m.frame + pictured(m) - 2, i + 1 < moves.size() ? moves[i + 1].frame - 1 : last - 2);
         // A jump's skeleton placed anew as the kick starts (script_of) is
         // put there by the script, not walked: those frames are skipped too.
         const bool jump = m.kind == move_kind::jump_kick || m.kind == move_kind::air_special;
         if (jump && m.dx != 36) {
             const uint64_t placed = m.frame + 1 + (m.kind == move_kind::jump_kick ? 5 : 17) + 3;
             rules.judged.push_back({m.frame + 4, placed - 1});
-            rules.judged.push_back({placed + 4, to});
+            if (placed + 4 <= to) rules.judged.push_back({placed + 4, to});
         } else {
             rules.judged.push_back({m.frame + 4, to});
         }

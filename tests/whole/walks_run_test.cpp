@@ -83,9 +83,8 @@ std::string script(uint8_t character) {
 
 whole_run::options walks_options(uint8_t character) {
     whole_run::options o = whole_run::run_options(script(character), kFrames, 300, 1, 120);
-    // Every other picture of play; the figure rules read the watched fields
-    // of every frame.
-    for (uint64_t f = kPlay; f <= kFrames; f += 2) o.pictures.push_back(f);
+    // Every picture of play.
+    for (uint64_t f = kPlay; f <= kFrames; ++f) o.pictures.push_back(f);
     figure_depth::watch_figures(o);
     o.watch.push_back({kAnimation, 4});
     o.watch.push_back({kCharacter, 1});
@@ -120,9 +119,9 @@ int moved(const whole_run::outcome& out, uint64_t from, uint64_t to) {
 // The run ended cleanly with every picture, as the character.
 bool ran(const whole_run::outcome& out, uint8_t character) {
     EXPECT_EQ(out.status, 0) << out.err;
-    EXPECT_EQ(out.pictures.size(), (kFrames - kPlay) / 2 + 1);
+    EXPECT_EQ(out.pictures.size(), kFrames - kPlay + 1);
     EXPECT_EQ(out.value_at(kCharacter, kPlay), character);
-    return out.status == 0 && out.pictures.size() == (kFrames - kPlay) / 2 + 1;
+    return out.status == 0 && out.pictures.size() == kFrames - kPlay + 1;
 }
 
 // Calls `check` with each character's run, as the character, once the run

@@ -513,6 +513,14 @@ void sparks_from_to(whole_run::outcome& out, uint64_t from, uint64_t to, uint32_
     by_frame(out);
 }
 
+// The player's record mirrored vertically for `frames` frames from `from`.
+void upside_down(whole_run::outcome& out, uint64_t from, uint64_t frames) {
+    const uint64_t flags = out.value_at(var::player_records + ob::flags, from);
+    out.changes.push_back({from, var::player_records + ob::flags, flags | 1u << object_flag::mirror_y});
+    out.changes.push_back({from + frames, var::player_records + ob::flags, flags});
+    by_frame(out);
+}
+
 struct planted {
     const char* fault;
     const char* heading;  // of the verdict's paragraph that must name it
@@ -534,13 +542,9 @@ const planted kPlanted[] = {
                         [](uint64_t f) { return f & ~uint64_t(1u << object_flag::listed); });
      }},
     {"the player mirrored upside down for 10 frames", "stretches of a figure upside down",
-     [](whole_run::outcome& out) {
-         const uint64_t from = kLiftedPicture + 100,
-                        flags = out.value_at(var::player_records + ob::flags, from);
-         out.changes.push_back({from, var::player_records + ob::flags, flags | 1u << object_flag::mirror_y});
-         out.changes.push_back({from + 10, var::player_records + ob::flags, flags});
-         by_frame(out);
-     }},
+     [](whole_run::outcome& out) { upside_down(out, kLiftedPicture + 100, 10); }},
+    {"the player mirrored upside down for one frame", "stretches of a figure upside down",
+     [](whole_run::outcome& out) { upside_down(out, kLiftedPicture + 150, 1); }},
     {"the player drawn a second time 60 pixels to its right, one picture in 101",
      "figures drawn more than once",
      [](whole_run::outcome& out) {

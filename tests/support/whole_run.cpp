@@ -17,6 +17,7 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <mutex>
 #include <sstream>
 #include <utility>
 
@@ -339,14 +340,35 @@ outcome runner::run(const options& o) {
     return r;
 }
 
-const outcome& run_once(const std::string& probe_exe, const std::string& name, const options& o) {
+namespace {
+
+// The runs run_once and make_at_once made, by name; a std::map keeps each
+// outcome where it is as others are added.
+std::mutex runs_lock;
+std::map<std::string, outcome>& made_runs() {
     static std::map<std::string, outcome> runs;
-    auto it = runs.find(name);
-    if (it == runs.end()) {
-        runner r(probe_exe);
-        it = runs.emplace(name, r.run(o)).first;
+    return runs;
+}
+
+}  // namespace
+
+const outcome& run_once(const std::string& probe_exe, const std::string& name, const options& o) {
+    {
+        std::lock_guard<std::mutex> hold(runs_lock);
+        auto it = made_runs().find(name);
+        if (it != made_runs().end()) return it->second;
     }
-    return it->second;
+    outcome out = runner(probe_exe).run(o);
+    std::lock_guard<std::mutex> hold(runs_lock);
+    return made_runs().emplace(name, std::move(out)).first->second;
+}
+
+void make_at_once(const std::string& probe_exe, const std::vector<std::pair<std::string, options>>& named) {
+    std::vector<std::future<void>> making;
+    for (const auto& [name, o] : named)
+        making.push_back(
+            std::async(std::launch::async, [&probe_exe, &name, &o] { run_once(probe_exe, name, o); }));
+    for (auto& m : making) m.get();
 }
 
 std::string shown_text(const outcome& out, uint64_t frame, int row, int column, int length) {

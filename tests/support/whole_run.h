@@ -169,6 +169,12 @@ private:
 // keeps what it saw for the rest of the process, for tests that all read
 // one run.
 const outcome& run_once(const std::string& probe_exe, const std::string& name, const options& o);
+// Makes at once, a thread and a runner each, those of `named` (name and
+// options) that run_once has not made yet, and keeps them for run_once: a
+// suite that reads several long runs (its slicings among them) asks for them
+// all as its first test starts, so that its process is not the last thing CI
+// waits for.
+void make_at_once(const std::string& probe_exe, const std::vector<std::pair<std::string, options>>& named);
 
 // The text shown in `length` text cells from (row, column) in the picture the
 // run wrote of `frame` (picture_text::text_at); a note saying so when the run

@@ -114,7 +114,21 @@ whole_run::options enemies_options(int slices) {
 
 const whole_reach::listed kReach("enemies", [] { return enemies_options(1); });
 
+whole_run::options edge_options();
+whole_run::options scene_options();
+
+// The suite's runs, made at once as its first test starts: the run the
+// tests read, its two other slicings, the top edge's and the walk-up's.
 const whole_run::outcome& enemies_run() {
+    static const bool made = [] {
+        whole_run::make_at_once(IRONBELL_PROBE_EXE, {{"enemies", enemies_options(1)},
+                                                     {"enemies_7", enemies_options(7)},
+                                                     {"enemies_1000", enemies_options(1000)},
+                                                     {"enemies_top_edge", edge_options()},
+                                                     {"enemies_walk_up", scene_options()}});
+        return true;
+    }();
+    (void)made;
     return whole_run::run_once(IRONBELL_PROBE_EXE, "enemies", enemies_options(1));
 }
 
@@ -766,11 +780,13 @@ constexpr const char* kExpected = R"(
 constexpr whole_run::scenery kScenery{.cuts = 1, .layers = whole_run::kNbg0};
 
 TEST(EnemiesRun, CheckpointsMatchTheirTableWithAnyTimeSlicing) {
-    EXPECT_EQ(
-        whole_run::slicing_mismatches(
-            kExpected, kScenery, enemies_run(),
-            [&](int slices) { return whole_run::runner(IRONBELL_PROBE_EXE).run(enemies_options(slices)); }),
-        "");
+    EXPECT_EQ(whole_run::slicing_mismatches(kExpected, kScenery, enemies_run(),
+                                            [&](int slices) {
+                                                return whole_run::run_once(
+                                                    IRONBELL_PROBE_EXE, "enemies_" + std::to_string(slices),
+                                                    enemies_options(slices));
+                                            }),
+              "");
 }
 
 }  // namespace

@@ -210,7 +210,10 @@ whole_run::options moves_options(int slices) {
 
 const whole_reach::listed kReach("moves", [] { return moves_options(1); });
 
+void make_moves_runs();
+
 const whole_run::outcome& moves_run() {
+    make_moves_runs();
     return whole_run::run_once(IRONBELL_PROBE_EXE, "moves", moves_options(1));
 }
 
@@ -912,7 +915,21 @@ std::vector<air_attack> air_attacks() {
 }
 
 const whole_run::outcome& air_attack_run(const air_attack& a) {
+    make_moves_runs();
     return whole_run::run_once(IRONBELL_PROBE_EXE, a.name(), air_attack_options(a));
+}
+
+// The suite's runs, made at once as its first test starts: the run the
+// tests read, its two other slicings and every air attack's.
+void make_moves_runs() {
+    static const bool made = [] {
+        std::vector<std::pair<std::string, whole_run::options>> runs = {
+            {"moves", moves_options(1)}, {"moves_7", moves_options(7)}, {"moves_1000", moves_options(1000)}};
+        for (const air_attack& a : air_attacks()) runs.push_back({a.name(), air_attack_options(a)});
+        whole_run::make_at_once(IRONBELL_PROBE_EXE, runs);
+        return true;
+    }();
+    (void)made;
 }
 
 // The frame the run's air attack starts (its first state, 32 or 35), once
@@ -1009,11 +1026,13 @@ constexpr const char* kExpected = R"(
 constexpr whole_run::scenery kScenery{.cuts = 3, .layers = whole_run::kNbg0 | whole_run::kNbg3};
 
 TEST(MovesRun, CheckpointsMatchTheirTableWithAnyTimeSlicing) {
-    EXPECT_EQ(
-        whole_run::slicing_mismatches(
-            kExpected, kScenery, moves_run(),
-            [&](int slices) { return whole_run::runner(IRONBELL_PROBE_EXE).run(moves_options(slices)); }),
-        "");
+    EXPECT_EQ(whole_run::slicing_mismatches(kExpected, kScenery, moves_run(),
+                                            [&](int slices) {
+                                                return whole_run::run_once(IRONBELL_PROBE_EXE,
+                                                                           "moves_" + std::to_string(slices),
+                                                                           moves_options(slices));
+                                            }),
+              "");
 }
 
 }  // namespace

@@ -145,11 +145,23 @@ const whole_reach::listed kReach("play", [] { return play_options(1); });
 // The run the tests read: it also takes a picture of every frame the
 // figure check judges, from the player's appearance to the area change
 // (the reach test and the other slicings need none of them).
+whole_run::options pillar_options();
+
 const whole_run::outcome& play_run() {
     whole_run::options o = play_options(1);
     for (uint64_t f = 400; f <= play_script::kAreaRequest; ++f) o.pictures.push_back(f);
     std::sort(o.pictures.begin(), o.pictures.end());
     o.pictures.erase(std::unique(o.pictures.begin(), o.pictures.end()), o.pictures.end());
+    // Made at once as the suite's first test starts: this run, its two other
+    // slicings and the run behind a pillar.
+    static const bool made = [&o] {
+        whole_run::make_at_once(IRONBELL_PROBE_EXE, {{"play", o},
+                                                     {"play_7", play_options(7)},
+                                                     {"play_1000", play_options(1000)},
+                                                     {"behind_a_pillar", pillar_options()}});
+        return true;
+    }();
+    (void)made;
     return whole_run::run_once(IRONBELL_PROBE_EXE, "play", o);
 }
 
@@ -826,11 +838,13 @@ TEST(PlayRun, TheSecondAreaLightsTheCountdownIndicatorAndADrifterCrossesTheScree
 }
 
 TEST(PlayRun, CheckpointsMatchTheirTableWithAnyTimeSlicing) {
-    EXPECT_EQ(
-        whole_run::slicing_mismatches(
-            kExpected, kScenery, play_run(),
-            [&](int slices) { return whole_run::runner(IRONBELL_PROBE_EXE).run(play_options(slices)); }),
-        "");
+    EXPECT_EQ(whole_run::slicing_mismatches(kExpected, kScenery, play_run(),
+                                            [&](int slices) {
+                                                return whole_run::run_once(IRONBELL_PROBE_EXE,
+                                                                           "play_" + std::to_string(slices),
+                                                                           play_options(slices));
+                                            }),
+              "");
 }
 
 // ---- faults planted in the pictures: the pop-in check sees them ----

@@ -237,10 +237,27 @@ const whole_reach::listed kBlueReach(kBlue.name, [] { return run_options(kBlue);
 const whole_reach::listed kGreenReach(kGreen.name, [] { return run_options(kGreen); });
 const whole_reach::listed kGoldReach(kGold.name, [] { return run_options(kGold); });
 
+// The suite's runs, made at once as its first test starts: each
+// character's, the red table run's two other slicings and red's special.
+void make_sides_runs() {
+    static const bool made = [] {
+        std::vector<std::pair<std::string, whole_run::options>> runs;
+        for (const character_run& r : kRuns) runs.push_back({r.name, run_options(r)});
+        runs.push_back({std::string(kRed.name) + "_7", run_options(kRed, 7)});
+        runs.push_back({std::string(kRed.name) + "_1000", run_options(kRed, 1000)});
+        runs.push_back({"sides_red_special", red_special_options()});
+        whole_run::make_at_once(IRONBELL_PROBE_EXE, runs);
+        return true;
+    }();
+    (void)made;
+}
+
 const whole_run::outcome& run_of(const character_run& r) {
+    make_sides_runs();
     return whole_run::run_once(IRONBELL_PROBE_EXE, r.name, run_options(r));
 }
 const whole_run::outcome& red_special_run() {
+    make_sides_runs();
     return whole_run::run_once(IRONBELL_PROBE_EXE, "sides_red_special", red_special_options());
 }
 
@@ -392,11 +409,14 @@ constexpr const char* kExpected = R"(
 constexpr whole_run::scenery kScenery{.cuts = 1, .layers = whole_run::kNbg0};
 
 TEST(SidesRun, CheckpointsMatchTheirTableWithAnyTimeSlicing) {
-    EXPECT_EQ(
-        whole_run::slicing_mismatches(
-            kExpected, kScenery, run_of(kRed),
-            [&](int slices) { return whole_run::runner(IRONBELL_PROBE_EXE).run(run_options(kRed, slices)); }),
-        "");
+    EXPECT_EQ(whole_run::slicing_mismatches(kExpected, kScenery, run_of(kRed),
+                                            [&](int slices) {
+                                                return whole_run::run_once(
+                                                    IRONBELL_PROBE_EXE,
+                                                    std::string(kRed.name) + "_" + std::to_string(slices),
+                                                    run_options(kRed, slices));
+                                            }),
+              "");
 }
 
 }  // namespace

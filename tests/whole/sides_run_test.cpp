@@ -4,9 +4,11 @@
 // player; then, one move after another, a strike, a jump kick and an air
 // special with the skeleton in front, behind and overlapping the player,
 // grabs let go from the right and from the left, at the floor's middle and
-// at its top edge, a grab and a throw, and last the character's ground
-// special, which ends the run (its object has no translated code). The
-// figure rules (tests/support/figure_depth.h) read every frame.
+// at its top edge, walks that bring the skeleton up to the player from in
+// front on either side of it and from behind on its right, a grab and a
+// throw, and last the character's ground special, which ends the run (its
+// object has no translated code). The figure rules
+// (tests/support/figure_depth.h) read every frame.
 //
 // No control script can press button 2 or put the skeleton where a move
 // needs it, so the run stands in for both: before each move it places the
@@ -19,10 +21,13 @@
 // state does not end the hold): the throw comes last but for the special.
 // Two scenes are left out while the set shows them wrong: a press of button
 // 1 with the skeleton inside the player's front (the grab's window reaches
-// from 3 pixels behind the player's middle, and holds it there), and a walk
-// right past the skeleton standing beside the player (it pauses on its way
-// back round, inside the player); the figure rules' Held and Stops fail on
-// both.
+// from 3 pixels behind the player's middle, and holds it there), and the
+// skeleton coming up from behind on the player's left (it walks round
+// through the player to its stand on the right, and pauses where its walk
+// time runs out, wherever it stands: after the join, right held from 700
+// to 760 brings it up from behind to pause at the player's middle from 770
+// to 787; placed here, a walk right past it and one right away from it do
+// the same); the figure rules' Held and Stops fail on both.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -58,8 +63,9 @@ constexpr uint32_t kSkeletonX = kSkeleton + ob::world_x, kSkeletonY = kSkeleton 
 // the playfield camera).
 constexpr int kMoveX = 120, kMiddleY = 150, kTopY = 80;
 // The walk left from standing; the moves start after it, 60 frames apart
-// (100 after an air special: the second character's arc lasts longer; 80
-// after a grab, which holds 36 frames).
+// (a walk's steps and 70 more after a walk; 100 after an air special: the
+// second character's arc lasts longer; 80 after a grab, which holds 36
+// frames).
 constexpr uint64_t kWalk = 700, kWalkFrames = 20, kFirstMove = 800;
 // Where the skeleton stands beside the player, in pixels right of it.
 constexpr int kStandFrom = 23, kStandTo = 26;
@@ -75,9 +81,10 @@ std::string poke16(uint64_t frame, uint32_t address, uint16_t value) {
 }
 std::string at(uint64_t frame, const std::string& what) { return std::to_string(frame) + " " + what + "\n"; }
 
-enum class move_kind { strike, jump_kick, air_special, grab_let_go, grab_throw, special };
+enum class move_kind { walk, strike, jump_kick, air_special, grab_let_go, grab_throw, special };
 const char* kind_name(move_kind k) {
     switch (k) {
+    case move_kind::walk: return "walk";
     case move_kind::strike: return "strike";
     case move_kind::jump_kick: return "jump kick";
     case move_kind::air_special: return "air special";
@@ -90,7 +97,8 @@ const char* kind_name(move_kind k) {
 
 // One move: the player placed at (kMoveX, y) facing right or left, the
 // skeleton `dx` pixels right of it on its line (for a jump, as the kick
-// starts), and whether a blow of the player's must land on it.
+// starts), and whether a blow of the player's must land on it. A walk holds
+// the direction the player faces for `held` frames.
 struct move {
     move_kind kind;
     int dx;
@@ -99,7 +107,20 @@ struct move {
     bool lands;
     const char* where;  // in words: where the skeleton stands
     uint64_t frame = 0;
+    uint64_t held = 0;
 };
+
+// Frames from one move to the next: a walk lasts its steps and the
+// skeleton's walk back to its stand after them.
+uint64_t length_of(const move& m) {
+    switch (m.kind) {
+    case move_kind::walk: return m.held + 70;
+    case move_kind::air_special: return 100;
+    case move_kind::grab_let_go:
+    case move_kind::grab_throw: return 80;
+    default: return 60;
+    }
+}
 
 // Where a run throws the skeleton: nowhere, or at the top edge from the
 // right or from the left.
@@ -127,6 +148,12 @@ std::vector<move> moves_of(uint8_t character, throws t, bool special) {
         {k::strike, 36, true, kTopY, true, "in front, at the top edge"},
         {k::strike, -16, true, kTopY, false, "overlapping, its middle behind, at the top edge"},
         {k::strike, -42, false, kTopY, true, "in front, on the left, at the top edge"},
+        // Walks: the skeleton comes up to the player from in front on its
+        // left and right, and from behind on its right, and stops at its
+        // stand.
+        {k::walk, -60, false, kMiddleY, false, "left, at the skeleton in front on the left", 0, 30},
+        {k::walk, 60, false, kMiddleY, false, "left, away from the skeleton behind on the right", 0, 30},
+        {k::walk, 60, true, kMiddleY, false, "right, at the skeleton in front on the right", 0, 10},
     };
     if (t != throws::none)
         v.push_back({k::grab_throw, t == throws::right ? 14 : -20, t == throws::right, kTopY, false,
@@ -138,7 +165,7 @@ std::vector<move> moves_of(uint8_t character, throws t, bool special) {
     uint64_t f = kFirstMove;
     for (move& m : v) {
         m.frame = f;
-        f += m.kind == k::air_special ? 100 : m.kind == k::grab_let_go || m.kind == k::grab_throw ? 80 : 60;
+        f += length_of(m);
     }
     return v;
 }
@@ -157,6 +184,13 @@ std::string script_of(uint8_t character, const std::vector<move>& moves) {
              poke16(f, kSkeletonX, uint16_t(4 * (kMoveX + (jump ? 36 : m.dx)))) +
              poke16(f, kSkeletonY, uint16_t(4 * m.y));
         switch (m.kind) {
+        case move_kind::walk:
+            {
+                const char* way = m.right ? "right1" : "left1";
+                s +=
+                    at(f + 1, std::string("hold ") + way) + at(f + 1 + m.held, std::string("release ") + way);
+                break;
+            }
         case move_kind::strike:
         case move_kind::grab_let_go: s += at(f + 1, "press button1 2"); break;
         case move_kind::grab_throw: s += at(f + 1, "press button1 2") + at(f + 17, "press button1 2"); break;
@@ -203,12 +237,15 @@ std::vector<move> red_special_moves() {
 }
 
 constexpr uint64_t kWalkAfter = 30;
-// The frames pictured from each move's start: 24, and 24 from the air
-// special's placing of the skeleton at the top of the jump.
-uint64_t pictured(const move& m) { return m.kind == move_kind::air_special ? 48 : 24; }
+// The frames pictured from each move's start: 24, every frame of a walk
+// move, and 24 from the air special's placing of the skeleton at the top of
+// the jump.
+uint64_t pictured(const move& m) {
+    return m.kind == move_kind::air_special ? 48 : m.kind == move_kind::walk ? length_of(m) - 1 : 24;
+}
 // Pictures: every frame of the first of each move (the blows, their
-// flashes and bursts, the grabs), and of the walk from standing, where the
-// skeleton walks ahead of the player.
+// flashes and bursts, the grabs), of each walk move, and of the walk from
+// standing, where the skeleton walks ahead of the player.
 whole_run::options options_of(uint8_t character, const std::vector<move>& moves, uint64_t frames, int slices,
                               bool table) {
     const std::string s = script_of(character, moves);
@@ -378,14 +415,14 @@ TEST(SidesRun, GrabsHoldTheSkeletonSideBySideFromEitherSide) {
     }
 }
 
-// An enemy that walks up stops beside the player: after every strike the
-// skeleton walks back to its stand, 23 to 26 pixels right of the player,
-// on its line, and stands there; never in the player's figure.
+// An enemy that walks up stops beside the player: after every walk and
+// strike the skeleton walks back to its stand, 23 to 26 pixels right of the
+// player, on its line, and stands there; never in the player's figure.
 TEST(SidesRun, TheSkeletonStopsBesideThePlayer) {
     const auto& out = run_of(kRed);
     for (const move& m : kRed.moves()) {
-        if (m.kind != move_kind::strike) continue;
-        const uint64_t f = m.frame + 59;
+        if (m.kind != move_kind::strike && m.kind != move_kind::walk) continue;
+        const uint64_t f = m.frame + length_of(m) - 1;
         const int dx = (int16_t(out.value_at(kSkeletonX, f)) - int16_t(out.value_at(kX, f))) / 4;
         EXPECT_GE(dx, kStandFrom) << kind_name(m.kind) << " " << m.where << ": frame " << f;
         EXPECT_LE(dx, kStandTo) << kind_name(m.kind) << " " << m.where << ": frame " << f;
@@ -402,6 +439,7 @@ constexpr const char* kExpected = R"(
 1200 8C52D3DF47AA4FFD 73032DDD25E4E67D B3189AB1D58F052C 0CF0E76985C09FDD B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 FBA5209D858FD766 B93A0C83CE3B6325 B93A0C83CE3B6325 5EC172C0F7899F1C 38864AE2B85AFF71 6942E09711184887 E6FDD782331A1E28 B93A0C83CE3B6325 D8A5DD0C7B74E42E B93A0C83CE3B6325 B93A0C83CE3B6325 EFFDA89B84E88047
 1500 93FFDF8FDC105495 C0C88C4FAA724857 CE34A903FAA7E637 0CF0E76985C09FDD B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 DBFEC90A7919EB85 B93A0C83CE3B6325 B93A0C83CE3B6325 A7025DF4C52CE33A 0980A6DB3A7A9E39 E0CE43B54AD81201 553FFAD053A9A58B B93A0C83CE3B6325 FA8CCBC4E53ECE4F B93A0C83CE3B6325 B93A0C83CE3B6325 D6890DACFB541A28
 1800 4331E818F3E8A655 8B65A29B6A7DBA72 8FCACFBF8A4303FC 0CF0E76985C09FDD B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 57DDB35E684B1436 B93A0C83CE3B6325 B93A0C83CE3B6325 89DF5FB65C063D9A 049306F1AC632077 5C8ACCC0E2BB16A9 949A5026F68AF0FE B93A0C83CE3B6325 254D876205A16C73 B93A0C83CE3B6325 B93A0C83CE3B6325 612157A854A0FFE9
+2100 647D51AC7C5ACF85 A63DC17A8FB59D56 5B2F99B95A5C6041 0CF0E76985C09FDD B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 8A852D1386AFCE5D B93A0C83CE3B6325 B93A0C83CE3B6325 B920506751A9262B 85C980A337D3EC1B ED699D5896F52053 D0D3AE73F2755B40 B93A0C83CE3B6325 AFE499BAE0AA5BFB B93A0C83CE3B6325 B93A0C83CE3B6325 D5C29C538DEF36A7
 )";
 
 // What the run's pop-in check must find: the cut to the stage, and the

@@ -89,6 +89,7 @@ constexpr uint32_t kStalkerVelocities = 0x06C930;  // 11 pairs by direction code
 constexpr uint32_t kStalkerRanks = 0x06C948;       // 16 bytes
 constexpr uint32_t kStalkerOffsets = 0x06C960;     // 16 x (s16 dx, s16 dy)
 constexpr uint32_t kStalkerParams = 0x06C9A0;
+constexpr uint32_t kKind58Params = 0x06C9A1;
 constexpr uint32_t kKind58States = 0x06C9B0;           // 8 states
 constexpr uint32_t kAttackAnimations = 0x06C9D0;       // u32 per attack pattern
 constexpr uint32_t kKind58Thresholds = 0x06C9E0;       // 16 offsets, then the list
@@ -707,16 +708,21 @@ void plant_dispatcher_kinds(rom_builder& rom, const pictures& p) {
         put_s16(rom, kKind58Offsets + 4 * i, kKind58WaitX, "kind-58 waiting offsets");
         put_s16(rom, kKind58Offsets + 4 * i + 2, 0, "kind-58 waiting offsets");
     }
-    // Behaviour: walk 48 frames between pauses.
-    rom.put8(kStalkerParams, 48, "stalker behaviour parameters");
+    // Behaviour: the stalker walks without pauses (a walk time of 0), so it
+    // stops only at its stand beside the player: one that paused where its
+    // walk time ran out would stand wherever it was, inside a player it
+    // catches up with or walks round through. Kind 58 walks 48 frames
+    // between pauses, each pause bringing a new attack pattern.
+    rom.put8(kStalkerParams, 0, "stalker behaviour parameters: walk time (0: no pauses)");
+    rom.put8(kKind58Params, 48, "kind-58 behaviour parameters: walk time");
 
     // The two state records (fields +16 and +40 are not read).
     struct kind_record {
-        uint32_t record, table, offsets;
+        uint32_t record, table, offsets, params;
     };
-    for (const auto& [record, table, offsets] :
-         {kind_record{rom::kind3_state_record, kStalkerStates, kStalkerOffsets},
-          kind_record{rom::kind58_state_record, kKind58States, kKind58Offsets}}) {
+    for (const auto& [record, table, offsets, params] :
+         {kind_record{rom::kind3_state_record, kStalkerStates, kStalkerOffsets, kStalkerParams},
+          kind_record{rom::kind58_state_record, kKind58States, kKind58Offsets, kKind58Params}}) {
         const char* r = "enemy state record";
         rom.put32(record + 0, table, r);
         rom.put32(record + 4, kStalkerAnimationSet, r);
@@ -724,7 +730,7 @@ void plant_dispatcher_kinds(rom_builder& rom, const pictures& p) {
         rom.put32(record + 12, kStalkerVelocities, r);
         rom.put32(record + 20, kStalkerRanks, r);
         rom.put32(record + 44, offsets, r);
-        rom.put32(record + 48, kStalkerParams, r);
+        rom.put32(record + 48, params, r);
     }
     rom.put32(rom::kind58_state_record + 24, kKind58Thresholds, "enemy state record");
     rom.put32(rom::kind58_state_record + 28, kKind58Values, "enemy state record");

@@ -114,7 +114,7 @@ constexpr uint8_t kFirstSpawnType = 2;  // types 0 and 1 are stage 1's
 constexpr uint8_t kBossRecord = 0x00;   // a boss record: its object gone, the area is won
 constexpr uint8_t kBossKind = 4;
 constexpr uint8_t kGrowingKind = 12;  // grows in, out of reach
-constexpr uint16_t kSpotX = 744, kSpotY = 600;
+constexpr uint16_t kSpotX = 788, kSpotY = 600;
 constexpr uint8_t kFirstTally = 4;  // tally category of AI types 7 and 8: 4 + t
 
 struct kind {
@@ -306,7 +306,7 @@ void plant_records(rom_builder& rom, block& b, const pictures& p, const state_ta
     rom.put32(attacks + 2, far_box, "crowd pattern attacks");
     b.align(2);
     const uint32_t offsets = b.take(64);
-    for (uint32_t i = 0; i < 16; ++i) rom.put16(offsets + 4 * i, 104, "crowd approach offsets");
+    for (uint32_t i = 0; i < 16; ++i) rom.put16(offsets + 4 * i, 148, "crowd approach offsets");
     const uint32_t params = b.bytes({48}, "crowd behaviour parameters");
     for (uint32_t i = 0; i < 22; ++i) rom.put8(velocities + i, 0, "crowd direction velocities");
 

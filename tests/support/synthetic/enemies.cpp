@@ -115,7 +115,7 @@ constexpr uint16_t kStalkerX = 960, kStalkerY = 760;
 constexpr uint16_t kPacerX = 320, kPacerY = 320;
 constexpr uint16_t kPacerLeft = 64, kPacerRight = 1216;
 constexpr uint8_t kStalkerStep = 8;        // world units per frame along each axis
-constexpr int16_t kStalkerDistance = 100;  // stands this far right of its player
+constexpr int16_t kStalkerDistance = 148;  // stands this far right of its player
 constexpr uint16_t kPacerEnergy = 24, kPacerScore = 300, kPacerSpeed = 4;
 constexpr uint16_t kPointsPerHit = 10;
 constexpr uint16_t kKind58Strength = 100;  // energy one landed swing takes
@@ -857,7 +857,7 @@ void plant_throw_bursts(rom_builder& rom, const pictures& p) {
         rom.put16(a + 6, 16, what);
         rom.put8(a + 8, 0, what);  // no sound: the throw queues its own
         rom.put8(a + 9, 0, what);  // follow
-        put_s16(rom, a + 10, type < 45 ? -48 : 48, what);
+        put_s16(rom, a + 10, type < 45 ? -88 : 88, what);
         put_s16(rom, a + 12, -64, what);
         rom.put8(a + 14, 0, what);
         rom.put8(a + 15, 0, what);

@@ -32,8 +32,8 @@ constexpr uint32_t kScripts = 0x111000, kFrames = 0x111400, kPalette = 0x111C00,
 // arrows, at the end of the sprite ROM where no other picture lies.
 constexpr uint32_t kPictures = 0x7F6000, kCursorPictures = 0x7FE000;
 constexpr uint32_t kPictureSlot = 0x200;  // bytes per upright picture (24 x 40 takes 0x1E0)
-// Within a character's 0x2000 bytes, the air attacks' pictures after the
-// upright poses, the lying figure and the portrait.
+// Within a character's 0x2000 bytes, the upright poses, the lying figure and
+// the portrait end before this.
 constexpr uint32_t kAirPictures = 0x1A00;
 // The punch, wider than a slot (48 x 40, 0x3C0 bytes): one 0x400-byte slot
 // per character below the large effects' pictures (enemies.cpp), where no
@@ -45,6 +45,13 @@ constexpr uint32_t kPunchPictures = 0x7DA000, kPunchSlot = 0x400;
 // stands 12 pixels ahead of the object's place, so that the body keeps
 // its place.
 constexpr int kPunchWidth = 48, kPunchAhead = kPunchWidth - 24, kPunchReach = 32;
+// The air attacks' poses are as wide as the punch, for the same reason: the
+// kicking leg's shoe reaches kKickReach pixels ahead of the figure's middle
+// (play.cpp's air attack boxes end there), far enough to meet the first
+// skeleton where it stands beside the player. A 0x400-byte slot each, two
+// per character, after the punches.
+constexpr uint32_t kAirAttackPictures = kPunchPictures + 4 * kPunchSlot;
+constexpr int kKickReach = 28;
 
 // Pens of the player colour group (and the characters' and the cursors':
 // figures.h).
@@ -54,7 +61,7 @@ enum pose { stand, breathe, walk_a, walk_b, crouch, tuck, fall, strike, hurt, hu
 // The air attacks' poses, planted after the portrait (their pictures, frames
 // and scripts follow everything planted before them, which keeps its place).
 enum air_pose { kick, spin, kAirPoses };
-static_assert(kAirPictures + kPictureSlot * kAirPoses <= 0x2000);
+static_assert(kAirAttackPictures + kPunchSlot * kAirPoses * 4 <= 0x7DE000);  // the large effects follow
 
 // Head, torso and arms, `dy` lower and `dx` further right than standing.
 // Arms: 0 hanging, 1 raised, 2 the front one struck out ahead, 3 flung back.
@@ -143,22 +150,28 @@ canvas punch(uint32_t c) {
 }
 
 // In the air: the jump attack's flying kick (the front leg struck out ahead
-// at the hips, the front arm with it, the back leg drawn up) and the air
-// special's spinning kick (the arms flung out, the front leg swept ahead
-// at the hips, the back leg drawn up). Both reach 12 pixels ahead of the
-// figure's middle, from 8 to 15 pixels up, where the air attacks' box lies
-// (play.cpp), and keep their feet off the ground, 6 and 7 pixels up.
+// at the hips, the front arm with it) and the air special's spinning kick
+// (the arms flung out, the front leg swept ahead at the hips). Both reach
+// kKickReach pixels ahead of the figure's middle, from 8 to 15 pixels up,
+// where the air attacks' box lies (play.cpp). The back leg stands straight
+// down to the shoe on the ground line: the pose holds through the landing
+// until the player next moves, standing on the floor. The picture is
+// kPunchAhead pixels wider than an upright pose, all of them ahead.
 canvas airborne(air_pose p, uint32_t c) {
-    canvas k(24, 40);
+    canvas k(kPunchWidth, 40);
     const uint8_t body = body_pen(c), dark = dark_pen(c);
+    const int a = kPunchAhead;
+    const int shoe = kPunchWidth / 2 + kPunchAhead / 2 - kKickReach;  // the shoe's front column
     if (p == kick) {
-        upper_body(k, 1, 2, 2, body, dark, kSkin);
-        k.fill(2, 26, 12, 29, dark), k.fill(0, 25, 1, 30, kOutline);  // the kick and its shoe
-        legs(k, 13, 13, 26, 33, dark);                                // the back leg, drawn up
+        upper_body(k, a + 1, 2, 2, body, dark, kSkin);
+        k.fill(shoe + 2, 26, a + 12, 29, dark),
+            k.fill(shoe, 25, shoe + 1, 30, kOutline);  // the kick, its shoe
+        legs(k, a + 13, a + 13, 26, 39, dark);         // the back leg
     } else {  // a spinning kick: the arms flung out, the front leg swept ahead as far as the kick's
-        upper_body(k, 1, 0, 3, body, dark, kSkin);
-        k.fill(2, 27, 12, 30, dark), k.fill(0, 26, 1, 31, kOutline);  // the sweep and its shoe
-        legs(k, 14, 14, 25, 32, dark);                                // the back leg, drawn up
+        upper_body(k, a + 1, 0, 3, body, dark, kSkin);
+        k.fill(shoe + 2, 27, a + 12, 30, dark),
+            k.fill(shoe, 26, shoe + 1, 31, kOutline);  // the sweep, its shoe
+        legs(k, a + 14, a + 14, 25, 39, dark);         // the back leg
     }
     k.outline();
     return k;
@@ -255,12 +268,13 @@ figure_scripts plant_figures(rom_builder& rom) {
     // (action 6, also the jump attack that button 1 at the top of a jump
     // starts for a character whose air special is the jump attack's state).
     for (uint32_t c = 0; c < 4; ++c) {
-        const uint32_t base = kPictures + 0x2000 * c + kAirPictures;
         uint32_t f[kAirPoses];
         for (int p = 0; p < kAirPoses; ++p) {
-            const uint32_t at = base + kPictureSlot * uint32_t(p);
+            const uint32_t at = kAirAttackPictures + kPunchSlot * (kAirPoses * c + uint32_t(p));
             airborne(air_pose(p), c).plant(rom, at);
-            f[p] = put_frame(frames, part(at, 24, 40, kPlayerColour), body, what);
+            auto air_part = part(at, kPunchWidth, 40, kPlayerColour);
+            air_part[5] = static_cast<uint16_t>(-kPunchAhead / 2);
+            f[p] = put_frame(frames, air_part, body, what);
         }
         s.jump_attack[c] =
             put_script(scripts, 4, {tucked[c], f[kick], f[kick]}, -1, "player jump attack animation");

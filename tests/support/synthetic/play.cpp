@@ -228,17 +228,19 @@ void plant_play(rom_builder& rom) {
     // the punch's fist (enemies' middles from the player's to 44 pixels
     // ahead), and 32 up. The jump attack and the air special (actions 5 and
     // 6) strike with the air poses' kick (figures.cpp), which holds till the
-    // landing, each frame in the air while the box meets: their box is a
-    // line 12 pixels ahead, where the shoe is, from 4 to 20 up (the kick 7
-    // to 15 up), so that it meets an enemy's body only while the shoe is in
-    // it: its middle from the player's to 24 pixels ahead, less than 24 up.
+    // landing, each frame in the air while the box meets: their box lies
+    // along the kicking leg, from 12 pixels ahead to its shoe 28 ahead, from
+    // 4 to 20 up (the kick 10 to 14 up), so that it meets an enemy's body
+    // only while the leg is in it: its middle from the player's to 40
+    // pixels ahead (the first skeleton where it stands beside the player,
+    // 35 to 39), less than 24 up.
     // The skeleton a kick strikes stays untouchable while the kick comes
     // down through it (its stun, enemies.cpp), so the kick lands on it once.
     for (uint32_t a = 0; a < 10; ++a) rom.put8(rom::strike_frame + a, 1, "attack strike frames");
     const uint32_t attack_boxes = b.here();
     for (uint32_t a = 0; a < 10; ++a)
         if (a == 5 || a == 6)
-            b.bytes({uint8_t(-12), 0, uint8_t(-20), 16}, "attack boxes: the air attacks' kick");
+            b.bytes({uint8_t(-28), 16, uint8_t(-20), 16}, "attack boxes: the air attacks' kick");
         else
             b.bytes({uint8_t(-32), 20, uint8_t(-32), 32}, "attack boxes");
     const uint32_t strengths = b.bytes({8, 8, 8, 12, 8, 8, 8, 8, 8, 8}, "attack strengths");
@@ -251,19 +253,17 @@ void plant_play(rom_builder& rom) {
     per_character32(rom, rom::attack_strengths, strengths, "attack strength tables");
     per_character32(rom, rom::swing_sounds, swing_sounds, "swing sound tables");
     per_character32(rom, rom::connect_sounds, connect_sounds, "connect sound tables");
-    // The grab probe: a box of no width 9 pixels ahead of the player's x,
+    // The grab probe: a box of no width 22 pixels ahead of the player's x,
     // 16 up. It meets an enemy's body (12 pixels either side of its x) while
-    // the enemy's middle stands from 3 pixels behind the player's to 21
-    // ahead (21 itself only on the left): in front of the player, the two
-    // figures against each other. An enemy further behind, passing through
-    // the player, is not taken (nor struck: the blows reach only ahead),
-    // and the crowd's enemies where they stop (21 pixels off) and the
-    // stalker where it stops beside the player (24 or 25 pixels off, as its
-    // 2-pixel steps bring it) are struck instead. The
-    // window is as wide as the enemy's body: it cannot start further ahead
-    // without taking those that stop beside the player. The throw's burst
-    // shows 12 pixels ahead (enemies.cpp), on the enemy held.
-    per_character32(rom, rom::grab_box, 0x10F000F7u, "grab probe boxes");
+    // the enemy's middle stands from 10 to 34 pixels ahead of the player's
+    // (34 itself only on the left): in front of the player, the two figures
+    // side by side, never one inside the other. An enemy nearer or behind,
+    // passing through the player, is not taken; the crowd's enemies and the
+    // stalker where they stop beside the player (35 to 39 pixels off, as
+    // their 2-pixel steps bring them) are struck instead. The window is as
+    // wide as the enemy's body. The throw's burst shows 22 pixels ahead
+    // (enemies.cpp), on the enemy held.
+    per_character32(rom, rom::grab_box, 0x10F000EAu, "grab probe boxes");
     // The special stays on the ground (state 21: a strike at step 1, the
     // punch, with the box that follows); button 1 at the top of a jump makes
     // a jump attack (the second character's is planted with the moves: the

@@ -1300,7 +1300,7 @@ std::string figures_hold(const whole_run::outcome& out, const figure_rules& rule
     std::vector<uint32_t> all = figure_objects();
     const std::vector<uint32_t> effects = effect_objects();
     all.insert(all.end(), effects.begin(), effects.end());
-    faults unseen, doubled, off_floor, afar, astray, unburst, upside_down, glided;
+    faults unseen, doubled, off_floor, floating, afar, astray, unburst, upside_down, glided;
     int& figures_seen = counted.figures_seen;
     int blows = 0;
 
@@ -1470,6 +1470,25 @@ std::string figures_hold(const whole_run::outcome& out, const figure_rules& rule
                        std::to_string(top) + "-" + std::to_string(rules.floor_bottom - 1) + ")";
             });
 
+    // Every frame: each figure on the ground shows a picture that stands on
+    // its feet, its lowest pixels on its ground point, not hanging above it
+    // (but in the frame it leaves the ground: a jump's first picture).
+    for (uint32_t a : figure_objects())
+        judge_moments(f, a, rules, floating, [&](uint64_t frame) {
+            placed p{};
+            if (place_at(f, rom, palette, a, frame, p) != shows::figure || !p.ground || p.flung ||
+                p.upside_down || p.x < 0 || p.x >= rules.screen_width ||
+                s16(f.at(a + ob::height, frame + 1)) != 0)
+                return std::string();
+            const int lift = p.o.lift();
+            if (lift <= rules.float_above) return std::string();
+            char t[200];
+            std::snprintf(t, sizeof t,
+                          "%s on the ground at %s, frame %06X: its lowest pixels %d px above its feet",
+                          name(a).c_str(), at_place(p).c_str(), unsigned(f.at(a + ob::frame, frame)), lift);
+            return std::string(t);
+        });
+
     // Every blow that landed: the striker's figure meets the struck one.
     std::vector<blow> landed;
     for (uint32_t a : figure_objects()) {
@@ -1548,6 +1567,7 @@ std::string figures_hold(const whole_run::outcome& out, const figure_rules& rule
     say(unseen, "figures listed and not shown");
     say(doubled, "figures drawn more than once");
     say(off_floor, "stretches of a figure on the ground off the floor");
+    say(floating, "stretches of a figure on the ground hanging above it");
     say(afar, "blows landed from afar");
     say(astray, "bursts off the figure struck");
     say(unburst, "blows that showed no burst");

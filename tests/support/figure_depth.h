@@ -196,6 +196,9 @@ struct figure_rules {
     // its top edge down to the picture's bottom (floor_top -1: no floor
     // judged); the screen's width in which feet are judged.
     int floor_top = kFloorTop, floor_bottom = kFloorBottom, screen_width = 320;
+    // Rows a figure on the ground may show between its lowest pixels and
+    // its feet (its ground point).
+    int float_above = 1;
     // Pixels between a striker's figure and the struck one's: a fist may
     // stop a few pixels short of the body it strikes.
     int reach = 8;
@@ -266,7 +269,10 @@ void watch_figures(whole_run::options& o);
 //   every object are left out).
 // - Feet on the floor: in every frame, each figure on the ground (height 0)
 //   whose ground point is on the screen stands between the floor's top
-//   edge and its bottom.
+//   edge and its bottom, and shows a picture whose lowest pixels lie no
+//   more than `float_above` rows above its ground point: it stands on its
+//   feet, not hanging in the air (a pose of the air held on the ground),
+//   but in the frame it leaves the ground (its height rises the next).
 // - Blows: every blow that lands (an alive object's energy falls; a
 //   player's falls as it turns untouchable) lands where the striker's
 //   figure, or an object it owns (a missile, that frame or the one before),

@@ -1219,6 +1219,40 @@ faults walkers_stopped_inside(const whole_run::outcome& out, const fields& f, co
     return found;
 }
 
+// Landings: a figure that comes down from the air (its height falls to 0)
+// does not land inside a figure of the other side standing on the ground on
+// its line (depths within 8 pixels): their middles at least `stand_apart`
+// pixels apart.
+faults landed_inside(const fields& f, const figure_rules& rules) {
+    faults found;
+    const std::vector<uint32_t> all = figure_objects();
+    auto alive = [&f](uint32_t a, uint64_t frame) {
+        return ((f.at(a + ob::flags, frame) >> object_flag::alive) & 1) && f.in_use(a, frame);
+    };
+    for (uint32_t a : all) {
+        const auto& height = f.of(a + ob::height);
+        for (size_t i = 1; i < height.size(); ++i) {
+            const uint64_t frame = height[i].first;
+            if (!rules.judges(frame) || s16(height[i].second) != 0 || s16(height[i - 1].second) == 0 ||
+                !alive(a, frame))
+                continue;
+            for (uint32_t b : all) {
+                if (is_player(a) == is_player(b) || !alive(b, frame) || s16(f.at(b + ob::height, frame)) != 0)
+                    continue;
+                const int dx = s16(f.at(a + ob::world_x, frame)) - s16(f.at(b + ob::world_x, frame));
+                const int dy = s16(f.at(a + ob::world_y, frame)) - s16(f.at(b + ob::world_y, frame));
+                if (std::abs(dx) >= 4 * rules.stand_apart || std::abs(dy) >= 32) continue;
+                char t[160];
+                std::snprintf(t, sizeof t, "frame %llu: %s lands with its middle %d pixels from %s's",
+                              static_cast<unsigned long long>(frame), name(a).c_str(), std::abs(dx) / 4,
+                              name(b).c_str());
+                found.add(t);
+            }
+        }
+    }
+    return found;
+}
+
 void watch_figures(whole_run::options& o) {
     watch(o, figure_objects());
     auto add = [&o](uint32_t address, int bytes) {
@@ -1558,6 +1592,7 @@ std::string figures_hold(const whole_run::outcome& out, const figure_rules& rule
     const faults inside = held_inside_their_player(out, f, rules);
     const faults behind = blows_behind_their_striker(f, rom, palette, rules);
     const faults stopped_inside = walkers_stopped_inside(out, f, rules);
+    const faults landed_on = landed_inside(f, rules);
 
     std::string failed;
     auto say = [&failed](const faults& x, const char* what) {
@@ -1577,6 +1612,7 @@ std::string figures_hold(const whole_run::outcome& out, const figure_rules& rule
     say(inside, "frames of an enemy held behind or inside its player");
     say(behind, "blows landed behind their striker");
     say(stopped_inside, "stretches of an enemy stopped inside a player");
+    say(landed_on, "landings inside a figure of the other side");
     if (figures_seen == 0) failed += "no figure was seen in any picture\n";
     if (rules.must_strike && blows == 0) failed += "no blow landed\n";
     if (rules.must_strike && counted.bursts == 0) failed += "no burst showed\n";

@@ -296,6 +296,10 @@ void watch_figures(whole_run::options& o);
 //   player's on its line (their depths within 8 pixels) and stand there
 //   `stand_frames` frames running: it stops beside the player, not inside
 //   (a player walking into an enemy that stands beside it is no stop).
+// - Landings: a figure that comes down from the air (its height falls to
+//   0) does not land inside a figure of the other side that stands on the
+//   ground on its line (depths within 8 pixels): their middles at least
+//   `stand_apart` pixels apart.
 // - Bursts: every burst (a picture of the burst colour group: a blow's
 //   flash or its spark), as it first shows (in a frame its object shows
 //   it and did not the frame before, or was taken from its pool anew),

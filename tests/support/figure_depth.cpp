@@ -1517,9 +1517,8 @@ std::string figures_hold(const whole_run::outcome& out, const figure_rules& rule
             const int lift = p.o.lift();
             if (lift <= rules.float_above) return std::string();
             char t[200];
-            std::snprintf(t, sizeof t,
-                          "%s on the ground at %s, frame %06X: its lowest pixels %d px above its feet",
-                          name(a).c_str(), at_place(p).c_str(), unsigned(f.at(a + ob::frame, frame)), lift);
+            std::snprintf(t, sizeof t, "%s on the ground at %s: its lowest pixels %d px above its feet",
+                          name(a).c_str(), at_place(p).c_str(), lift);
             return std::string(t);
         });
 

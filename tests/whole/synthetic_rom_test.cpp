@@ -236,8 +236,9 @@ TEST(SyntheticRom, EveryFigureStandsOnItsGroundPoint) {
 // jump starts as a jump attack); a connect from the turned blow raises the
 // action on, up to 11 before 48 frames without a connect end the chain, and
 // actions 7 to 11 read the special, grab and hurt tables that follow. The
-// air attacks hold their strike step to the landing: it shows the feet
-// drawn up.
+// air attacks hold their strike step to the landing and after it: it
+// stands on its back leg (its lowest pixels on the ground point) and its
+// kicking shoe reaches 28 pixels ahead, where the air attacks' box ends.
 TEST(SyntheticRom, EveryAnimationAPlayerStateSelectsIsPlanted) {
     const rom_builder& set = synthetic::synthetic_set();
     auto check = [&](uint32_t script, const std::string& what) {
@@ -272,7 +273,12 @@ TEST(SyntheticRom, EveryAnimationAPlayerStateSelectsIsPlanted) {
             ASSERT_GT(shown.size(), 1u);
             figure_depth::outline o;
             ASSERT_TRUE(figure_depth::decode_frame(set, shown[1], o));
-            EXPECT_GE(o.lift(), 6) << who << "action " << action << ": the feet in the air";
+            EXPECT_EQ(o.lift(), 0) << who << "action " << action << ": standing on its back leg";
+            int ahead = 0;  // the front of the shoe: the first solid column, left of the middle
+            for (int x = 0; x < o.width && !ahead; ++x)
+                for (int y = 0; y < o.height; ++y)
+                    if (o.at(x, y)) ahead = -(o.left + x);
+            EXPECT_EQ(ahead, 28) << who << "action " << action << ": the shoe's reach";
         }
     }
 }

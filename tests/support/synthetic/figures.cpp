@@ -161,7 +161,9 @@ canvas airborne(air_pose p, uint32_t c) {
     canvas k(kPunchWidth, 40);
     const uint8_t body = body_pen(c), dark = dark_pen(c);
     const int a = kPunchAhead;
-    const int shoe = kPunchWidth / 2 + kPunchAhead / 2 - kKickReach;  // the shoe's front column
+    // The shoe's front column, as the punch's fist's outline: kKickReach
+    // pixels before the middle's column.
+    const int shoe = kPunchWidth / 2 + kPunchAhead / 2 - 1 - kKickReach;
     if (p == kick) {
         upper_body(k, a + 1, 2, 2, body, dark, kSkin);
         k.fill(shoe + 2, 26, a + 12, 29, dark),

@@ -546,22 +546,25 @@ TEST_F(CrowdRunEnemies, KindsSoundAsTheyAreSetUpEnterAndAreBeaten) {
 TEST_F(CrowdRunEnemies, EachScriptedEntranceFollowsItsCommand) {
     // The kinds 19 to 36 take the commands in turn from their spawn data. In
     // the entrance's first frame (the one after the set-up, a step made):
-    // the jumps start 1220 units to the side (from the left facing right) or
-    // 915 in front, 30 up; the drop 780 up; the waits and the end in place.
-    // The frames until the enemy stands (state 1) at the spot: a jump's arc
-    // 61, the drop's fall 40, the camera wait (its mark, 0, already passed)
-    // and the end 1, the timed wait its 40.
-    constexpr int16_t kSpotX = 744, kSpotY = 600;
+    // the jumps start 1220 units to the side of the set-up place (from the
+    // left facing right) or 915 in front, 30 up; the drop 780 up; the waits
+    // and the end in place. The frames until the enemy stands (state 1): a
+    // jump's arc 61, the drop's fall 40, the camera wait (its mark, 0,
+    // already passed) and the end 1, the timed wait its 40. Each stands then
+    // where the crowd stands: a jump's steps carry it 20 units short of its
+    // set-up place from the side, 15 from the front, and those kinds are set
+    // up that far past the spot.
+    constexpr int16_t kSpotX = 788, kSpotY = 600;
     struct command {
         int16_t x, y, height;
         bool from_left;
         uint64_t frames;
     };
     const command kCommands[7] = {
-        {kSpotX - 1220 + 20, kSpotY, 30, true, 61},
-        {kSpotX + 1220 - 20, kSpotY, 30, false, 61},
+        {kSpotX + 20 - 1220 + 20, kSpotY, 30, true, 61},
+        {kSpotX - 20 + 1220 - 20, kSpotY, 30, false, 61},
         {kSpotX, kSpotY, 780, false, 40},
-        {kSpotX, kSpotY + 915 - 15, 30, false, 61},
+        {kSpotX, kSpotY - 15 + 915 - 15, 30, false, 61},
         {kSpotX, kSpotY, 0, false, 1},
         {kSpotX, kSpotY, 0, false, 40},
         {kSpotX, kSpotY, 0, false, 1},
@@ -585,6 +588,8 @@ TEST_F(CrowdRunEnemies, EachScriptedEntranceFollowsItsCommand) {
         EXPECT_EQ(stands, start + c.frames) << what;
         EXPECT_EQ(out.value_at(o + ob::state, stands) & 0xFF, 1u) << what;
         EXPECT_EQ(out.value_at(o + ob::height, stands), 0u) << what << ": on the ground";
+        EXPECT_EQ(int16_t(out.value_at(o + ob::world_x, stands)), kSpotX) << what << ": at the spot";
+        EXPECT_EQ(int16_t(out.value_at(o + ob::world_y, stands)), kSpotY) << what << ": at the spot";
     }
 }
 

@@ -11,11 +11,13 @@
 // camera script and player start row, planted here.
 //
 // Every enemy of the crowd (kind 12 aside, below) stands where the
-// player's punches land, 104 units right of the player's start (640, 600):
-// the kinds 19 to 36 come there through their scripted entrance (from the
-// left, the right, above, the front, or after a wait), the others are set
-// there by their spawn records, and the stalker (kind 3, with its stage 1
-// tables) walks there.
+// player's punches land, 148 units (37 pixels) right of the player's start
+// (640, 600), where the stalker stands beside its player: beyond the grab's
+// reach (enemies 10 to 34 pixels ahead), so that button 1 punches them. The
+// kinds 19 to 36 come there through their scripted entrance (from the left,
+// the right, above, the front, or after a wait), the others are set there
+// by their spawn records, and the stalker (kind 3, with its stage 1 tables)
+// walks there.
 // Standing, they seek a target slot and stay. What a hit does depends on
 // the state table:
 // - kinds 0 to 8 borrow the platform enemies' hit reaction, stun and defeat
@@ -115,7 +117,8 @@ constexpr uint8_t kBossRecord = 0x00;   // a boss record: its object gone, the a
 constexpr uint8_t kBossKind = 4;
 constexpr uint8_t kGrowingKind = 12;  // grows in, out of reach
 constexpr uint16_t kSpotX = 788, kSpotY = 600;
-constexpr uint8_t kFirstTally = 4;  // tally category of AI types 7 and 8: 4 + t
+constexpr uint16_t kSideShort = 20, kFrontShort = 15;  // where a jump in lands short of its set-up place
+constexpr uint8_t kFirstTally = 4;                     // tally category of AI types 7 and 8: 4 + t
 
 struct kind {
     uint8_t number;
@@ -402,12 +405,23 @@ void plant_stage2(rom_builder& rom, block& b) {
     const std::array<uint8_t, 7> commands = {0, 1, 2, 3,
                                              4, 5, 6};  // left, right, drop, front, camera, timer, none
     std::vector<uint32_t> data(kKinds.size(), 0);
+    // Where each is set up: at the spot, but so that every entrance ends on
+    // it. A jump in starts 1220 units to the side of its set-up place, or
+    // 915 in front, and its steps carry it 1200 of them, or 900: the kinds
+    // that jump in from the side are set up 20 units past the spot on the
+    // side they come from, the one from the front 15 behind it. (Landing 20
+    // short, the one from the left would stand 32 pixels ahead of the
+    // player, close enough to be grabbed rather than punched.)
+    std::vector<uint16_t> x(kKinds.size(), kSpotX), y(kKinds.size(), kSpotY);
     for (size_t i = 0; i < kKinds.size(); ++i) {
         const uint8_t n = kKinds[i].number;
         if (n >= 19) {
             const uint8_t c = commands[(n - 19) % commands.size()];
             const uint16_t parameter = c == 5 ? 40 : 0;  // the timed wait: 40 frames
             data[i] = b.bytes({c, uint8_t(parameter), uint8_t(parameter >> 8)}, "crowd entrance scripts");
+            if (c == 0) x[i] = kSpotX + kSideShort;
+            if (c == 1) x[i] = kSpotX - kSideShort;
+            if (c == 3) y[i] = kSpotY - kFrontShort;
         } else if (n == 9) {
             data[i] = b.bytes({0}, "kind 9 spawn data");
         } else if (n == 7 || n == 8) {
@@ -421,8 +435,8 @@ void plant_stage2(rom_builder& rom, block& b) {
         rom.put8(a, type, what);
         rom.put8(a + 1, kKinds[i].number == kBossKind ? kBossRecord : kAnyPlayerCount, what);
         rom.put16(a + 2, 0, what);
-        rom.put16(a + 4, kSpotX, what);
-        rom.put16(a + 6, kSpotY, what);
+        rom.put16(a + 4, x[i], what);
+        rom.put16(a + 6, y[i], what);
         rom.put16(a + 8, uint16_t(data[i] ? data[i] - (a + 8) : 0), what);
         if (kKinds[i].number != 3)
             rom.put32(rom::spawn_routine_table + 4 * type, kKinds[i].setup,

@@ -17,6 +17,7 @@
 #include "tests/support/play_script.h"
 #include "game/actors/vars.h"
 #include "game/engine/object.h"
+#include "game/engine/states.h"
 #include "game/engine/vars.h"
 #include "game/flow/vars.h"
 #include "game/hardware.h"
@@ -34,13 +35,15 @@ namespace ob = object_record;
 namespace sp = set_piece_record;
 constexpr uint32_t kPlayerScore = var::player_records + player_record::score,
                    kPlayerEnergy = var::player_records + ob::energy,
-                   kPlayerState = var::player_records + ob::state;
+                   kPlayerState = var::player_records + ob::state,
+                   kPlayerHolding = var::player_records + player_record::holding;
 using whole_run::kPool128;
 using whole_run::kPool256;
 using whole_run::kPool64;
 
 constexpr uint64_t kFrames = 2700;
 constexpr int kPunches = 75;
+constexpr uint64_t kFirstPunch = 880, kPunchEvery = 16;
 constexpr uint64_t kPokes = 844;  // after stage 1's intro, before its first area starts
 
 // Coins, start and the character taken as in the other runs of play; then,
@@ -55,7 +58,8 @@ std::string script() {
     for (uint32_t i = 0; i < 4; ++i)
         s += play_script::poke(kPokes, var::stage_descriptor_pointer + i,
                                (synthetic::boss_stage_descriptor >> (8 * i)) & 0xFF);
-    for (int i = 0; i < kPunches; ++i) s += std::to_string(880 + 16 * i) + " press button1\n";
+    for (int i = 0; i < kPunches; ++i)
+        s += std::to_string(kFirstPunch + kPunchEvery * i) + " press button1\n";
     return s;
 }
 
@@ -72,6 +76,7 @@ whole_run::options boss_options(int slices) {
                {kPlayerState, 1},
                {hw::music_level, 1},
                {var::player_records + ob::world_x, 2}};
+    o.watch.push_back({kPlayerHolding, 1});
     for (uint32_t c = 0; c < 16; ++c) o.watch.push_back({var::tally_records + 2 * c, 2});
     for (uint32_t ring : {var::sound_ring_a, var::sound_ring_b})
         for (uint32_t b = 1; b < 34; ++b) o.watch.push_back({ring + b, 1});
@@ -376,6 +381,24 @@ TEST(BossRun, TheWeakEnemiesFallFirstThenTheAttackerIsBeaten) {
             continue;
         EXPECT_EQ(out.value_at(o + ob::energy, first_hit), 0u) << std::hex << o;
     }
+}
+
+// The weak enemies, the attacker and the body stand beyond the grab's reach
+// (enemies 10 to 34 pixels ahead of the player), where the punches land:
+// from the area's start every press of button 1 is a punch (the swing,
+// state 12, four frames on), none a grab (the player's holding byte stays
+// 0).
+TEST(BossRun, ButtonOnePunchesAndNeverGrabs) {
+    const auto& out = boss_run();
+    const uint64_t start = area_start(out);
+    ASSERT_GT(start, kPokes);
+    std::vector<uint64_t> swings, expected;
+    for (int i = 0; i < kPunches; ++i)
+        if (kFirstPunch + kPunchEvery * i >= start) expected.push_back(kFirstPunch + kPunchEvery * i + 4);
+    for (const auto& c : out.changes_in(kPlayerState, start))
+        if (c.value == player_state::attack_swing) swings.push_back(c.frame);
+    EXPECT_EQ(swings, expected);
+    EXPECT_EQ(out.values_of(kPlayerHolding), std::vector<uint64_t>{0});
 }
 
 // Checkpoints of the run recorded once with one time slice; the runs with 7

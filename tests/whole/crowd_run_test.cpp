@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "game/actors/tables.h"
 #include "game/actors/vars.h"
 #include "game/engine/object.h"
+#include "game/engine/states.h"
 #include "game/engine/vars.h"
 #include "game/flow/vars.h"
 #include "game/hardware.h"
@@ -43,6 +45,8 @@ using whole_run::queued;
 constexpr uint32_t kGameFlagsHigh = var::game_flags + 1;      // bit 7: the wave gate (a boss record spawned)
 constexpr uint32_t kSystemFlagsHigh = var::system_flags + 1;  // bit 3: the area is won
 constexpr uint32_t kPlayerScore = var::player_records + player_record::score;  // slot 0's record
+constexpr uint32_t kPlayerState = var::player_records + object_record::state,
+                   kPlayerHolding = var::player_records + player_record::holding;
 using whole_run::kPool128;
 using whole_run::kPool64;
 namespace ob = object_record;
@@ -53,8 +57,9 @@ constexpr uint64_t kStageTwoPoke = crowd_script::kStageTwoPoke;
 
 whole_run::options crowd_options(int slices) {
     whole_run::options o = whole_run::table_run_options(crowd_script::text(), kFrames, 300, slices, 240);
-    o.watch = {{var::ingame_state, 1}, {var::stage, 1},     {var::area, 1},       {var::live_enemy_count, 1},
-               {kPlayerScore, 4},      {kGameFlagsHigh, 1}, {kSystemFlagsHigh, 1}};
+    o.watch = {{var::ingame_state, 1},     {var::stage, 1},   {var::area, 1},
+               {var::live_enemy_count, 1}, {kPlayerScore, 4}, {kGameFlagsHigh, 1},
+               {kSystemFlagsHigh, 1},      {kPlayerState, 1}, {kPlayerHolding, 1}};
     for (uint32_t c = 0; c < 16; ++c) o.watch.push_back({var::tally_records + 2 * c, 2});
     for (uint32_t c = 0; c < 8; ++c) o.watch.push_back({var::boss_bar_name + 2 * c, 2});
     for (uint32_t ring : {var::sound_ring_a, var::sound_ring_b})
@@ -255,6 +260,25 @@ TEST_F(CrowdRunEnemies, BossBarsShowOneAtATimeAndABeatenBossesBarDrains) {
         ASSERT_GT(defeat, start) << "kind " << int(t.kind);
         EXPECT_EQ(t.drain, std::max(defeat, t.from)) << "kind " << int(t.kind);
     }
+}
+
+// The crowd stands beyond the grab's reach (enemies 10 to 34 pixels ahead of
+// the player), where the punches land: from the area's start every press of
+// button 1 the script makes is a punch (the swing, state 12, four frames
+// on), none a grab (the player's holding byte stays 0).
+TEST_F(CrowdRunEnemies, ButtonOnePunchesTheCrowdAndNeverGrabsIt) {
+    std::vector<uint64_t> swings, expected;
+    std::istringstream script(crowd_script::text());
+    for (std::string line; std::getline(script, line);) {
+        const auto at = line.find(" press button1");
+        if (line[0] != '+' && at != std::string::npos && std::stoull(line.substr(0, at)) >= start)
+            expected.push_back(std::stoull(line.substr(0, at)) + 4);
+    }
+    ASSERT_GE(expected.size(), 40u);
+    for (const auto& c : out.changes_in(kPlayerState, start))
+        if (c.value == player_state::attack_swing) swings.push_back(c.frame);
+    EXPECT_EQ(swings, expected);
+    EXPECT_EQ(out.values_of(kPlayerHolding), std::vector<uint64_t>{0});
 }
 
 TEST_F(CrowdRunEnemies, KindsOnThePlatformHitReactionAreBeatenForTheirPointsAndTally) {

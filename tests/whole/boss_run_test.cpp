@@ -1,6 +1,7 @@
 // A one-player game on the synthetic ROM set meets the set-piece boss of
-// stage 4 area 3 and the stationary attacker that stands with it. The
-// player punches into them: two weak enemies fall first, then the attacker
+// stage 4 area 3 and the stationary attacker that stands with it, 37 pixels
+// ahead of the player. The player punches into them (every press of button
+// 1 a punch, none a grab): two weak enemies fall first, then the attacker
 // is beaten, and the boss's body is worn down through its bar while its
 // parts cycle through their phases and the music rises at every fifth one;
 // beaten, the parts leave the screen, the area is won and the music fades.

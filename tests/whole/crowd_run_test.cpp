@@ -6,12 +6,14 @@
 // hit reaction (0 to 8) are beaten for their points and counted in the
 // tally; the others reel from each hit (a swing back, or their entrance
 // again) and come back for more. Kinds 9, 11, 13 and 14 and those of 19 to
-// 36 whose entrance is short (21, 23 to 25, 27 to 32 and 35) are beaten,
-// kinds 23 to 25 throwing a piece as they go, kinds 13 and 14 losing their
-// overlay; the rest still stand when the area is won, and kind 12, out of
-// reach, is never hit. The kinds 19 to 36 come in by their scripted
-// entrances, each as its spawn data says; when kind 4, the boss record's
-// enemy, has gone the area is won and those of them still standing vanish.
+// 36 that come back in place or fall to a punch or two (21, 23 to 25, 27 to
+// 32 and 35) are beaten, kinds 23 to 25 throwing a piece as they go, kinds
+// 13 and 14 losing their overlay; the rest still stand when the area is
+// won, and kind 12, out of reach, is never hit. The kinds 19 to 36 come in
+// by their scripted entrances, each as its spawn data says, to where the
+// crowd stands, 37 pixels ahead of the player: every press of button 1
+// punches, none grabs. When kind 4, the boss record's enemy, has gone the
+// area is won and those of them still standing vanish.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -382,8 +384,10 @@ TEST_F(CrowdRunEnemies, KindsAbove8ReelFromEachHitAndComeBackUntilBeaten) {
         }
     }
     // Kinds 9, 11, 13 and 14 come back fast enough to be beaten (kind 12 is
-    // left out above), as do those of 19 to 36 whose entrance is short; the
-    // others still stand when the area is won.
+    // left out above), as do those of 19 to 36 that come back in place or
+    // fall to a punch or two; those that jump in again from the side or the
+    // front come back too far off or too late, and still stand when the area
+    // is won.
     EXPECT_EQ(beaten_kinds, (std::set<uint8_t>{9, 11, 13, 14, 21, 23, 24, 25, 27, 28, 29, 30, 31, 32, 35}));
 }
 

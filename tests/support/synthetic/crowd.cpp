@@ -35,11 +35,16 @@
 //   by their entrance. Either way touchable again, they take the next
 //   punches, and the beating hit makes them fall away (state 7), which
 //   reads no per-type table; kinds 22 to 26 throw their piece as they go.
-//   Kinds 9, 11, 13 and 14 are beaten so, and of kinds 19 to 36 those whose
-//   entrance is short (21, 23 to 25, 27 to 32 and 35): the kinds whose
-//   entrance is long (a jump or the timed wait) come back too late for most
-//   punches and still stand when the area is won, so of the throwers only
-//   23, 24 and 25 throw their piece in the run.
+//   Kinds 9, 11, 13 and 14 are beaten so, and of kinds 19 to 36 those that
+//   come back in place (21, 23 to 25, 28, 30 to 32 and 35) or fall to one
+//   or two punches (27 and 29). The others still stand when the area is
+//   won: a jump in from the left comes back from 1220 units left of where
+//   it was hit, beyond the ground's left end, and its steps outside the
+//   first entrance are tried against the ground, so it stays there, off
+//   the screen (19, 26, 33); one from the right lands 20 units further off
+//   each time, out of the punches' reach after two hits (20, 34); one from
+//   the front takes its 61 frames each time (22, 36). So of the throwers
+//   only 23, 24 and 25 throw their piece in the run.
 // Both ways the player scores the hits and the kind's points for the
 // defeat, and the enemy is counted off when it has fallen off the screen.
 //

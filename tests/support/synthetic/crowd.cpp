@@ -49,9 +49,8 @@
 // defeat, and the enemy is counted off when it has fallen off the screen.
 //
 // Kind 12 is set apart: it grows in at the player's start spot (its
-// appearance), and its box lies far up and to the side, out of every
-// punch's reach and of the player's body (whose touch would make the
-// player grab it), so it stands there untouched.
+// appearance), and its box lies far up and to the side, out of the reach of
+// every punch and of the grab, so it stands there untouched.
 //
 // Kind 4's record is a boss record: kind 4 is the last of kinds 0 to 8 the
 // punches beat, and once it is gone the area is won, so that the kinds

@@ -13,12 +13,12 @@
 // The area's playfield camera starts at x 0x4000, where the set piece's
 // controller starts: in the area's first frame the generator spawns, in
 // list order, two weak enemies of kind 0 (the crowd's, 13 punches beat
-// both at once), the stationary attacker, and the boss record with the set piece's
-// controller. They all stand where the player's punches land, 148 units
-// (37 pixels) right of the player's start (0x4000 + 640, 600), as the
-// crowd does: beyond the grab's reach (enemies 10 to 34 pixels ahead), so
-// that button 1 punches the weak enemies, the only ones of them the grab
-// could take (the body and the attacker are no enemies to it).
+// both at once), the stationary attacker, and the boss record with the set
+// piece's controller. They all stand where the player's punches land, 148
+// units (37 pixels) right of the player's start (0x4000 + 640, 600), as
+// the crowd does: beyond the grab's reach (enemies 10 to 34 pixels ahead),
+// so that button 1 punches the weak enemies, the only ones of them the
+// grab could take (the body and the attacker are no enemies to it).
 //
 // The set piece's body and the attacker enter their boxes with the
 // registration that leaves the vertical words of their table entries as

@@ -6,12 +6,14 @@
 // hit reaction (0 to 8) are beaten for their points and counted in the
 // tally; the others reel from each hit (a swing back, or their entrance
 // again) and come back for more. Kinds 9, 11, 13 and 14 and those of 19 to
-// 36 whose entrance is short (21, 23 to 25, 27 to 32 and 35) are beaten,
-// kinds 23 to 25 throwing a piece as they go, kinds 13 and 14 losing their
-// overlay; the rest still stand when the area is won, and kind 12, out of
-// reach, is never hit. The kinds 19 to 36 come in by their scripted
-// entrances, each as its spawn data says; when kind 4, the boss record's
-// enemy, has gone the area is won and those of them still standing vanish.
+// 36 that come back in place or fall to a punch or two (21, 23 to 25, 27 to
+// 32 and 35) are beaten, kinds 23 to 25 throwing a piece as they go, kinds
+// 13 and 14 losing their overlay; the rest still stand when the area is
+// won, and kind 12, out of reach, is never hit. The kinds 19 to 36 come in
+// by their scripted entrances, each as its spawn data says, to where the
+// crowd stands, 37 pixels ahead of the player: every press of button 1
+// punches, none grabs. When kind 4, the boss record's enemy, has gone the
+// area is won and those of them still standing vanish.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +30,7 @@
 #include "game/actors/tables.h"
 #include "game/actors/vars.h"
 #include "game/engine/object.h"
+#include "game/engine/states.h"
 #include "game/engine/vars.h"
 #include "game/flow/vars.h"
 #include "game/hardware.h"
@@ -43,6 +47,8 @@ using whole_run::queued;
 constexpr uint32_t kGameFlagsHigh = var::game_flags + 1;      // bit 7: the wave gate (a boss record spawned)
 constexpr uint32_t kSystemFlagsHigh = var::system_flags + 1;  // bit 3: the area is won
 constexpr uint32_t kPlayerScore = var::player_records + player_record::score;  // slot 0's record
+constexpr uint32_t kPlayerState = var::player_records + object_record::state,
+                   kPlayerHolding = var::player_records + player_record::holding;
 using whole_run::kPool128;
 using whole_run::kPool64;
 namespace ob = object_record;
@@ -53,8 +59,9 @@ constexpr uint64_t kStageTwoPoke = crowd_script::kStageTwoPoke;
 
 whole_run::options crowd_options(int slices) {
     whole_run::options o = whole_run::table_run_options(crowd_script::text(), kFrames, 300, slices, 240);
-    o.watch = {{var::ingame_state, 1}, {var::stage, 1},     {var::area, 1},       {var::live_enemy_count, 1},
-               {kPlayerScore, 4},      {kGameFlagsHigh, 1}, {kSystemFlagsHigh, 1}};
+    o.watch = {{var::ingame_state, 1},     {var::stage, 1},   {var::area, 1},
+               {var::live_enemy_count, 1}, {kPlayerScore, 4}, {kGameFlagsHigh, 1},
+               {kSystemFlagsHigh, 1},      {kPlayerState, 1}, {kPlayerHolding, 1}};
     for (uint32_t c = 0; c < 16; ++c) o.watch.push_back({var::tally_records + 2 * c, 2});
     for (uint32_t c = 0; c < 8; ++c) o.watch.push_back({var::boss_bar_name + 2 * c, 2});
     for (uint32_t ring : {var::sound_ring_a, var::sound_ring_b})
@@ -257,6 +264,25 @@ TEST_F(CrowdRunEnemies, BossBarsShowOneAtATimeAndABeatenBossesBarDrains) {
     }
 }
 
+// The crowd stands beyond the grab's reach (enemies 10 to 34 pixels ahead of
+// the player), where the punches land: from the area's start every press of
+// button 1 the script makes is a punch (the swing, state 12, four frames
+// on), none a grab (the player's holding byte stays 0).
+TEST_F(CrowdRunEnemies, ButtonOnePunchesTheCrowdAndNeverGrabsIt) {
+    std::vector<uint64_t> swings, expected;
+    std::istringstream script(crowd_script::text());
+    for (std::string line; std::getline(script, line);) {
+        const auto at = line.find(" press button1");
+        if (line[0] != '+' && at != std::string::npos && std::stoull(line.substr(0, at)) >= start)
+            expected.push_back(std::stoull(line.substr(0, at)) + 4);
+    }
+    ASSERT_GE(expected.size(), 40u);
+    for (const auto& c : out.changes_in(kPlayerState, start))
+        if (c.value == player_state::attack_swing) swings.push_back(c.frame);
+    EXPECT_EQ(swings, expected);
+    EXPECT_EQ(out.values_of(kPlayerHolding), std::vector<uint64_t>{0});
+}
+
 TEST_F(CrowdRunEnemies, KindsOnThePlatformHitReactionAreBeatenForTheirPointsAndTally) {
     // Kinds 0 to 8 are beaten, fall and are removed; each defeat counts in
     // the tally category of its AI type.
@@ -358,8 +384,10 @@ TEST_F(CrowdRunEnemies, KindsAbove8ReelFromEachHitAndComeBackUntilBeaten) {
         }
     }
     // Kinds 9, 11, 13 and 14 come back fast enough to be beaten (kind 12 is
-    // left out above), as do those of 19 to 36 whose entrance is short; the
-    // others still stand when the area is won.
+    // left out above), as do those of 19 to 36 that come back in place or
+    // fall to a punch or two; those that jump in again from the side or the
+    // front come back too far off or too late, and still stand when the area
+    // is won.
     EXPECT_EQ(beaten_kinds, (std::set<uint8_t>{9, 11, 13, 14, 21, 23, 24, 25, 27, 28, 29, 30, 31, 32, 35}));
 }
 
@@ -546,22 +574,25 @@ TEST_F(CrowdRunEnemies, KindsSoundAsTheyAreSetUpEnterAndAreBeaten) {
 TEST_F(CrowdRunEnemies, EachScriptedEntranceFollowsItsCommand) {
     // The kinds 19 to 36 take the commands in turn from their spawn data. In
     // the entrance's first frame (the one after the set-up, a step made):
-    // the jumps start 1220 units to the side (from the left facing right) or
-    // 915 in front, 30 up; the drop 780 up; the waits and the end in place.
-    // The frames until the enemy stands (state 1) at the spot: a jump's arc
-    // 61, the drop's fall 40, the camera wait (its mark, 0, already passed)
-    // and the end 1, the timed wait its 40.
-    constexpr int16_t kSpotX = 744, kSpotY = 600;
+    // the jumps start 1220 units to the side of the set-up place (from the
+    // left facing right) or 915 in front, 30 up; the drop 780 up; the waits
+    // and the end in place. The frames until the enemy stands (state 1): a
+    // jump's arc 61, the drop's fall 40, the camera wait (its mark, 0,
+    // already passed) and the end 1, the timed wait its 40. Each stands then
+    // where the crowd stands: a jump's steps carry it 20 units short of its
+    // set-up place from the side, 15 from the front, and those kinds are set
+    // up that far past the spot.
+    constexpr int16_t kSpotX = 788, kSpotY = 600;
     struct command {
         int16_t x, y, height;
         bool from_left;
         uint64_t frames;
     };
     const command kCommands[7] = {
-        {kSpotX - 1220 + 20, kSpotY, 30, true, 61},
-        {kSpotX + 1220 - 20, kSpotY, 30, false, 61},
+        {kSpotX + 20 - 1220 + 20, kSpotY, 30, true, 61},
+        {kSpotX - 20 + 1220 - 20, kSpotY, 30, false, 61},
         {kSpotX, kSpotY, 780, false, 40},
-        {kSpotX, kSpotY + 915 - 15, 30, false, 61},
+        {kSpotX, kSpotY - 15 + 915 - 15, 30, false, 61},
         {kSpotX, kSpotY, 0, false, 1},
         {kSpotX, kSpotY, 0, false, 40},
         {kSpotX, kSpotY, 0, false, 1},
@@ -585,6 +616,8 @@ TEST_F(CrowdRunEnemies, EachScriptedEntranceFollowsItsCommand) {
         EXPECT_EQ(stands, start + c.frames) << what;
         EXPECT_EQ(out.value_at(o + ob::state, stands) & 0xFF, 1u) << what;
         EXPECT_EQ(out.value_at(o + ob::height, stands), 0u) << what << ": on the ground";
+        EXPECT_EQ(int16_t(out.value_at(o + ob::world_x, stands)), kSpotX) << what << ": at the spot";
+        EXPECT_EQ(int16_t(out.value_at(o + ob::world_y, stands)), kSpotY) << what << ": at the spot";
     }
 }
 
@@ -593,11 +626,11 @@ TEST_F(CrowdRunEnemies, EachScriptedEntranceFollowsItsCommand) {
 constexpr const char* kExpected = R"(
 300 F25ED46D9CAA99A5 8D429008A6C86793 B71A77EB03BB7266 38B3C79C3C914323 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 5E56D2957DC623D3 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 ECF6BDA45496E1F0 A6C556F9AAA03E65 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 EC3F5A6F92D6CF3D
 600 4EC4DB565FE59065 044CB52525F72BD2 B28B0B60FDF4DFB8 63AFC8D48A704865 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 A2FBE3488677CB58 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 98DF474753791CD6 FC878BE381A0CAA1 B2FC4EAB2E2E7A04 B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 16D8D2F9F9ECFAC2
-900 04F87073B486F91D D5726691B9B79509 691CEBE05DCF74D5 E88AE40D1CB9207C B93A0C83CE3B6325 B93A0C83CE3B6325 0ECD816CA17E62A7 AB55DE3F0FE65AEC B93A0C83CE3B6325 B93A0C83CE3B6325 022A96A85550E360 DA41D15D4463A8B7 C4C571CE6A40FAC0 5822B8D976B92709 B93A0C83CE3B6325 1AF9686D97F6EAF3 B93A0C83CE3B6325 B93A0C83CE3B6325 B5723D18B63728CF
-1200 C31469AF60245935 F4A77EA3441ABD2C FE099BC93AB1AAAF A6E2984F7C53D32D B93A0C83CE3B6325 B93A0C83CE3B6325 196EB2F8062345CD 1D6FDDC2B11C4DDA B93A0C83CE3B6325 115992DB395DB8C1 AAF43659597716F9 2BA064FB0702F531 C165DFEA14815643 36696E03733A20E5 B93A0C83CE3B6325 25D307FA3AEB386A B93A0C83CE3B6325 B93A0C83CE3B6325 27C4F11EA1DD99AE
-1500 08B0DBA84386F045 0B0A8318FB434CF8 8479613B4F2D8D5F FDBF11CCCDD8A587 B93A0C83CE3B6325 B93A0C83CE3B6325 955458A4885FF82D EF753258CA3ED559 B93A0C83CE3B6325 F2FFC3EBA957F122 BB5EC47B187E8E35 00466881A7F8AA68 5A220F24C933AEA7 C4688DFD3F4D0AC1 B93A0C83CE3B6325 83BBCC1DA46F0036 B93A0C83CE3B6325 B93A0C83CE3B6325 B92BA61C7D20CF81
-1800 18A05B84DAED9A15 F5105B3C1410248C 00F7ECCCCA728CB4 F61695FE5637A5F0 B93A0C83CE3B6325 B93A0C83CE3B6325 A6DF742953D83358 06AE4D74145DB3F8 B93A0C83CE3B6325 6EEF1FFCE45DDB05 7FDD52635A56BC4D D2282F1A87A74AC5 868F4BA3EF263583 146601855395DFB9 B93A0C83CE3B6325 32B02E2F5930E41C B93A0C83CE3B6325 B93A0C83CE3B6325 30CBE8A2B25B7536
-2100 5316CBFB6191DA45 273EBFE730A51BCD 49F657AB03564BB0 37B85AC6B4396772 B93A0C83CE3B6325 B93A0C83CE3B6325 DEB0FEE96C367D37 E19CE26A4799F763 B93A0C83CE3B6325 6EEF1FFCE45DDB05 756519DEAB328CCD 162BDAE598223ADA 691FA6820319E090 17CC37A9A60B3A08 B93A0C83CE3B6325 E666C46F2AECEFAD B93A0C83CE3B6325 B93A0C83CE3B6325 C2DF397E14C3AACD
+900 AC3B01EAD4A72B1D 1FFBB87A5588BF55 691CEBE05DCF74D5 E88AE40D1CB9207C B93A0C83CE3B6325 B93A0C83CE3B6325 4476B543BC4898F5 17CA34730846056B B93A0C83CE3B6325 B93A0C83CE3B6325 3954BBC672801DF3 DA41D15D4463A8B7 C4C571CE6A40FAC0 D517E89BF6FCAE2A B93A0C83CE3B6325 4BE30845515A5EF5 B93A0C83CE3B6325 B93A0C83CE3B6325 99E15A9FD2BDFB04
+1200 C2071F4E3887E0A5 B201F585A446E1B2 6C3405756F7CDB26 2D13A2385053C045 B93A0C83CE3B6325 B93A0C83CE3B6325 3AA78BC3DF774748 514C4E02954EAD43 B93A0C83CE3B6325 C86BDB23DC2DA51F 5247B6C9C9237F11 2BA064FB0702F531 F605FD88F4091797 28E907E5159E2AE5 B93A0C83CE3B6325 3C159D36216649E1 B93A0C83CE3B6325 B93A0C83CE3B6325 990E8EBE5D9F4131
+1500 5C0FC6AD30D921D5 C57D8049377B9D27 0E8389052CC42BF4 48205E540B2C300F B93A0C83CE3B6325 B93A0C83CE3B6325 1C5E0CE8F8717FA1 1C6B50D9E5ECA2E7 B93A0C83CE3B6325 8B177FE8E5258A3D 120523A0C7822C0E 00466881A7F8AA68 5A220F24C933AEA7 FCD1559FCCCBF8A1 B93A0C83CE3B6325 721D5BD4FE3A5C9D B93A0C83CE3B6325 B93A0C83CE3B6325 E80A007200A58063
+1800 14859FF1713BE715 AF1541E12AE3BA39 567214185B5683D6 69096DA0EF4E5088 B93A0C83CE3B6325 B93A0C83CE3B6325 C9AA06F8830EF623 ED557F5777CD3B30 B93A0C83CE3B6325 ABE5DDF1C56E7376 73EB7FE042A5BD79 D2282F1A87A74AC5 868F4BA3EF263583 8F2EC388B223D6A9 B93A0C83CE3B6325 C328F9C3497878B7 B93A0C83CE3B6325 B93A0C83CE3B6325 4D4B16175F5BDD2C
+2100 6A656B4F4FB4AD05 E74C8CE2B0B0021D BB79E9B12B13FE92 81F3F2D6533C8D9A B93A0C83CE3B6325 B93A0C83CE3B6325 736FD78A8CFF4568 404EB4772CAAC5F3 B93A0C83CE3B6325 ABE5DDF1C56E7376 C3B6FEE7A0325EA9 162BDAE598223ADA 691FA6820319E090 EC702925C2CCA3A0 B93A0C83CE3B6325 E666C46F2AECEFAD B93A0C83CE3B6325 B93A0C83CE3B6325 C2DF397E14C3AACD
 )";
 constexpr whole_run::scenery kScenery{.cuts = 1, .layers = whole_run::kNbg0};
 

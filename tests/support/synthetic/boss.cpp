@@ -12,10 +12,13 @@
 //
 // The area's playfield camera starts at x 0x4000, where the set piece's
 // controller starts: in the area's first frame the generator spawns, in
-// list order, two weak enemies of kind 27 (the crowd's, one punch beats
-// each), the stationary attacker, and the boss record with the set piece's
-// controller. They all stand where the player's punches land, 104 units
-// right of the player's start (0x4000 + 640, 600).
+// list order, two weak enemies of kind 0 (the crowd's, 13 punches beat
+// both at once), the stationary attacker, and the boss record with the set
+// piece's controller. They all stand where the player's punches land, 148
+// units (37 pixels) right of the player's start (0x4000 + 640, 600), as
+// the crowd does: beyond the grab's reach (enemies 10 to 34 pixels ahead),
+// so that button 1 punches the weak enemies, the only ones of them the
+// grab could take (the body and the attacker are no enemies to it).
 //
 // The set piece's body and the attacker enter their boxes with the
 // registration that leaves the vertical words of their table entries as
@@ -82,14 +85,14 @@ constexpr uint32_t kBodyPixels = 0x7E8000, kPartPixels = 0x7E9000;
 constexpr uint8_t kSetPieceType = 56, kGuardType = 57;  // spawn types
 constexpr uint8_t kWeakType = 2;                        // the crowd's spawn type of kind 0
 constexpr uint16_t kCameraX = 0x4000;
-constexpr uint16_t kSpotX = kCameraX + 640 + 104, kSpotY = 600;
+constexpr uint16_t kSpotX = kCameraX + 640 + 148, kSpotY = 600;
 constexpr uint8_t kBarSubject = 18;
 constexpr uint8_t kExitEffect = 60;
 constexpr uint8_t kBodyTally = 13;
 
 // The boxes: the body's (in pixels around its position, the second pair
 // its depth: 40 units either side of its ground line), the attacks'.
-// The player stands 26 pixels left of the spot and faces it.
+// The player stands 37 pixels left of the spot and faces it.
 constexpr box kBodyBox = {-16, 32, -10, 20};
 constexpr box kHighBox = {-40, 24, -60, 16};   // in front of the part, behind the player's ground line
 constexpr box kMissingBox = {16, 24, -8, 16};  // on the far side

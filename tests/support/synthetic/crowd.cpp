@@ -11,11 +11,13 @@
 // camera script and player start row, planted here.
 //
 // Every enemy of the crowd (kind 12 aside, below) stands where the
-// player's punches land, 104 units right of the player's start (640, 600):
-// the kinds 19 to 36 come there through their scripted entrance (from the
-// left, the right, above, the front, or after a wait), the others are set
-// there by their spawn records, and the stalker (kind 3, with its stage 1
-// tables) walks there.
+// player's punches land, 148 units (37 pixels) right of the player's start
+// (640, 600), where the stalker stands beside its player: beyond the grab's
+// reach (enemies 10 to 34 pixels ahead), so that button 1 punches them. The
+// kinds 19 to 36 come there through their scripted entrance (from the left,
+// the right, above, the front, or after a wait), the others are set there
+// by their spawn records, and the stalker (kind 3, with its stage 1 tables)
+// walks there.
 // Standing, they seek a target slot and stay. What a hit does depends on
 // the state table:
 // - kinds 0 to 8 borrow the platform enemies' hit reaction, stun and defeat
@@ -33,18 +35,22 @@
 //   by their entrance. Either way touchable again, they take the next
 //   punches, and the beating hit makes them fall away (state 7), which
 //   reads no per-type table; kinds 22 to 26 throw their piece as they go.
-//   Kinds 9, 11, 13 and 14 are beaten so, and of kinds 19 to 36 those whose
-//   entrance is short (21, 23 to 25, 27 to 32 and 35): the kinds whose
-//   entrance is long (a jump or the timed wait) come back too late for most
-//   punches and still stand when the area is won, so of the throwers only
-//   23, 24 and 25 throw their piece in the run.
+//   Kinds 9, 11, 13 and 14 are beaten so, and of kinds 19 to 36 those that
+//   come back in place (21, 23 to 25, 28, 30 to 32 and 35) or fall to one
+//   or two punches (27 and 29). The others still stand when the area is
+//   won: a jump in from the left comes back from 1220 units left of where
+//   it was hit, beyond the ground's left end, and its steps outside the
+//   first entrance are tried against the ground, so it stays there, off
+//   the screen (19, 26, 33); one from the right lands 20 units further off
+//   each time, out of the punches' reach after two hits (20, 34); one from
+//   the front takes its 61 frames each time (22, 36). So of the throwers
+//   only 23, 24 and 25 throw their piece in the run.
 // Both ways the player scores the hits and the kind's points for the
 // defeat, and the enemy is counted off when it has fallen off the screen.
 //
 // Kind 12 is set apart: it grows in at the player's start spot (its
-// appearance), and its box lies far up and to the side, out of every
-// punch's reach and of the player's body (whose touch would make the
-// player grab it), so it stands there untouched.
+// appearance), and its box lies far up and to the side, out of the reach of
+// every punch and of the grab, so it stands there untouched.
 //
 // Kind 4's record is a boss record: kind 4 is the last of kinds 0 to 8 the
 // punches beat, and once it is gone the area is won, so that the kinds
@@ -115,7 +121,8 @@ constexpr uint8_t kBossRecord = 0x00;   // a boss record: its object gone, the a
 constexpr uint8_t kBossKind = 4;
 constexpr uint8_t kGrowingKind = 12;  // grows in, out of reach
 constexpr uint16_t kSpotX = 788, kSpotY = 600;
-constexpr uint8_t kFirstTally = 4;  // tally category of AI types 7 and 8: 4 + t
+constexpr uint16_t kSideShort = 20, kFrontShort = 15;  // where a jump in lands short of its set-up place
+constexpr uint8_t kFirstTally = 4;                     // tally category of AI types 7 and 8: 4 + t
 
 struct kind {
     uint8_t number;
@@ -402,12 +409,23 @@ void plant_stage2(rom_builder& rom, block& b) {
     const std::array<uint8_t, 7> commands = {0, 1, 2, 3,
                                              4, 5, 6};  // left, right, drop, front, camera, timer, none
     std::vector<uint32_t> data(kKinds.size(), 0);
+    // Where each is set up: at the spot, but so that every entrance ends on
+    // it. A jump in starts 1220 units to the side of its set-up place, or
+    // 915 in front, and its steps carry it 1200 of them, or 900: the kinds
+    // that jump in from the side are set up 20 units past the spot on the
+    // side they come from, the one from the front 15 behind it. (Landing 20
+    // short, the one from the left would stand 32 pixels ahead of the
+    // player, close enough to be grabbed rather than punched.)
+    std::vector<uint16_t> x(kKinds.size(), kSpotX), y(kKinds.size(), kSpotY);
     for (size_t i = 0; i < kKinds.size(); ++i) {
         const uint8_t n = kKinds[i].number;
         if (n >= 19) {
             const uint8_t c = commands[(n - 19) % commands.size()];
             const uint16_t parameter = c == 5 ? 40 : 0;  // the timed wait: 40 frames
             data[i] = b.bytes({c, uint8_t(parameter), uint8_t(parameter >> 8)}, "crowd entrance scripts");
+            if (c == 0) x[i] = kSpotX + kSideShort;
+            if (c == 1) x[i] = kSpotX - kSideShort;
+            if (c == 3) y[i] = kSpotY - kFrontShort;
         } else if (n == 9) {
             data[i] = b.bytes({0}, "kind 9 spawn data");
         } else if (n == 7 || n == 8) {
@@ -421,8 +439,8 @@ void plant_stage2(rom_builder& rom, block& b) {
         rom.put8(a, type, what);
         rom.put8(a + 1, kKinds[i].number == kBossKind ? kBossRecord : kAnyPlayerCount, what);
         rom.put16(a + 2, 0, what);
-        rom.put16(a + 4, kSpotX, what);
-        rom.put16(a + 6, kSpotY, what);
+        rom.put16(a + 4, x[i], what);
+        rom.put16(a + 6, y[i], what);
         rom.put16(a + 8, uint16_t(data[i] ? data[i] - (a + 8) : 0), what);
         if (kKinds[i].number != 3)
             rom.put32(rom::spawn_routine_table + 4 * type, kKinds[i].setup,

@@ -26,6 +26,7 @@ namespace {
 constexpr uint32_t kCamera = var::playfield_camera;
 constexpr uint32_t kPlayer = var::player_records;  // slot 0
 constexpr uint16_t kPlayerX = 640, kPlayerY = 760;
+constexpr uint16_t kStand = 148;  // the stalker's stand: this far right of its player
 // The test's strike box (bytes: x start, x size, vertical start, vertical
 // size, pixels) in a corner of the data ROM that the set leaves empty.
 constexpr uint32_t kStrikeBox = 0x13FF00;
@@ -175,8 +176,8 @@ TEST_F(SyntheticEnemies, BothKindsEnterAsTheAreaStarts) {
     EXPECT_LE(pacer_max, 1216);
     EXPECT_GT(pacer_max, pacer_min) << "it walked";
     // It stops short of a step that would reach its point.
-    EXPECT_GT(ram16(stalker + kX), kPlayerX + 100);
-    EXPECT_LT(ram16(stalker + kX), kPlayerX + 100 + 8);
+    EXPECT_GT(ram16(stalker + kX), kPlayerX + kStand);
+    EXPECT_LT(ram16(stalker + kX), kPlayerX + kStand + 8);
     EXPECT_EQ(ram16(stalker + kY), kPlayerY);
     EXPECT_EQ(ram8(var::live_enemy_count), 2);
 }
@@ -186,7 +187,7 @@ TEST_F(SyntheticEnemies, TheStalkerIsHitUntilDefeatedThenLeaves) {
     for (int f = 0; f < 400; ++f) frame();
     stalker = this->stalker();
     ASSERT_NE(stalker, 0u);
-    ASSERT_LT(ram16(stalker + kX), kPlayerX + 100 + 8);
+    ASSERT_LT(ram16(stalker + kX), kPlayerX + kStand + 8);
 
     // Strike every 8th frame: 260 energy takes 7 strikes of 40; each but the
     // last scores the hit points (10), the last the kind's 5000.

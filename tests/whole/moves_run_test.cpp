@@ -1,9 +1,11 @@
 // The player's moves on the synthetic ROM set, played by the attract cycle's
 // second demo (stage 1 area 1, the second character): a jump, a jump attack
-// while rising, the arc special from the top of a jump, a grab of the
-// stalker and a throw; then held by an enemy twice, struggling free of the
-// first hold and let go above the screen by the second, from where the
-// player drops back in (the re-entry).
+// while rising and the arc special from the top of a jump, both kicks
+// landing on the first skeleton (the stalker), a grab of the stalker as it
+// walks back to its stand in front of the player from a second jump
+// attack's kick, and a throw; then held by an enemy twice, struggling free
+// of the first hold and let go above the screen by the second, from where
+// the player drops back in (the re-entry).
 //
 // No control script can press button 2, and no run reaches the second demo
 // but this one (the attract run ends during the first): its recorded inputs
@@ -27,7 +29,8 @@
 // with the character's state byte (no script can press button 2) and
 // press button 1 in it: each kick lands only where it meets the skeleton,
 // and once. A ninth turns the second character away from the skeleton
-// first, so that its arc swings it back through the skeleton.
+// first: its arc swings it back towards the skeleton, which walks on ahead
+// of it to keep its stand, behind the player, where no kick lands.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -104,18 +107,18 @@ constexpr uint64_t kJoin = kCoinTitle + 795, kSelectPicture = kJoin + 50, kChoos
 // stops after 35; the picture a moment later.
 constexpr uint64_t kWalkUp = kJoin + 550, kTopPicture = kWalkUp + 50;
 constexpr uint64_t kBandTop = 320;
-// Pictures of the player with the stalker in front of it, a row lower on the
-// screen: come up from behind after the player's blow (at stream frame 340,
-// into the air ahead), right in front of it as it passes through, and a few
-// pixels ahead on its way to its stand on the player's right.
-constexpr uint64_t kAlongsidePicture = kSecondDemoStart + 357, kInFrontPicture = kSecondDemoStart + 352;
+// Pictures of the player with the stalker in front of it, two pixels lower
+// on the screen: after the re-entry the player walks left past the thrown
+// stalker, which stands for good where it was held; a few pixels behind
+// it, and right behind it.
+constexpr uint64_t kAlongsidePicture = kSecondDemoStart + 892, kInFrontPicture = kSecondDemoStart + 895;
 // Pictures of the grab and the throw: the stalker held in front of the
-// player (the button pressed at stream frame 360 takes hold of it a few
+// player (the button pressed at stream frame 359 takes hold of it a few
 // frames later), and the frame after the throw lets it go (the button at
-// 370; the throw comes when the player's grab animation reaches its fourth
+// 369; the throw comes when the player's grab animation reaches its fourth
 // step).
-// Before them, the stalker walking after the player as it walks right.
-constexpr uint64_t kWalkingUpPicture = kSecondDemoStart + 330, kHeldPicture = kSecondDemoStart + 371,
+// Before them, the stalker walking ahead of the player as it walks right.
+constexpr uint64_t kWalkingUpPicture = kSecondDemoStart + 290, kHeldPicture = kSecondDemoStart + 371,
                    kThrowPicture = kSecondDemoStart + 390;
 // Planted with the moves: the throw's strength and the energy costs of the
 // second character.
@@ -369,8 +372,8 @@ TEST(MovesRun, TheFigureShowsWhereItStandsAndRisesInAJump) {
 
 // The stalker, a skeleton of thin grey bones, leaves the player's figure in
 // sight where it stands in front of it: more than half of the blue figure's
-// 160 body pixels show through it, whether it walks alongside, a few pixels
-// off, or stands right in front.
+// 160 body pixels show through it, whether the player walks past it a few
+// pixels off or right behind it.
 TEST(MovesRun, ThePlayerStaysInSightBehindTheStalker) {
     const auto& out = moves_run();
     const uint32_t blue = picture_text::colour_of(synthetic::kPlayerPalette[synthetic::body_pen(1)]);
@@ -442,20 +445,29 @@ int below_the_floor(const whole_run::outcome& out, const picture_text::picture& 
 // The jump attack and the arc as a person sees them: through every frame
 // of both in the air, the blue figure shows where its object is
 // (each picture shows the record as it was two frames before), except while
-// the record's blink hides it; once each has struck out, the figure
-// holds its air pose, its feet drawn up off the ground of its box (no dark
-// blue legs in the box's bottom 6 rows), not a blow standing in the air;
-// and no pixel of it sinks below the floor it jumped from.
+// the record's blink hides it; once each has struck out (after the tucked
+// picture its animation starts with, 4 frames), the figure holds its air
+// pose, not a blow struck upright nor the feet drawn up: the kicking leg
+// out ahead, 4 rows thick, 9 to 13 pixels above the figure's ground line,
+// dark blue in 3 rows' worth of the 13 columns before its shoe (from 14 to
+// 26 pixels ahead of its middle, on the side it faces; not where the flash
+// of a blow covers them), and the back leg straight down to that ground
+// line (dark blue in its box's bottom 3 rows), the pose it stands on the
+// floor in once landed; and no pixel of it sinks below the floor it jumped
+// from.
 TEST(MovesRun, TheAirAttacksShowTheFigureInTheirPoses) {
     const auto& out = moves_run();
     const uint32_t blue = picture_text::colour_of(synthetic::kPlayerPalette[synthetic::body_pen(1)]);
     const uint32_t legs = picture_text::colour_of(synthetic::kPlayerPalette[synthetic::dark_pen(1)]);
+    constexpr uint64_t kTucked = 4;  // frames of the tucked picture before the kick
     for (const auto& span : kAirAttackPictures) {
         int shown = 0, posed = 0;
+        uint64_t struck_out = 0;
         for (uint64_t frame = span[0]; frame <= span[1]; ++frame) {
             const uint64_t seen = frame - 2;
             const uint64_t state = out.value_at(kState, seen);
             if (state < 32 || state > 37) continue;
+            if ((state == 33 || state == 36) && struck_out == 0) struck_out = seen + kTucked;
             if (out.value_at(kFlags, seen) & 0x2) continue;  // blinked out
             ASSERT_EQ(out.pictures.count(frame), 1u);
             const auto& p = out.pictures.at(frame);
@@ -464,9 +476,15 @@ TEST(MovesRun, TheAirAttacksShowTheFigureInTheirPoses) {
                 << "state " << state << " at (" << x << ", " << y << "), frame " << frame;
             ++shown;
             EXPECT_EQ(below_the_floor(out, p, seen, 1), 0) << "state " << state << ", frame " << frame;
-            if (state == 33 || state == 36) {
-                EXPECT_EQ(picture_text::pixels_of(p, legs, x - 12, y - 6, x + 12, y), 0)
-                    << "state " << state << ", frame " << frame;
+            if ((state == 33 || state == 36) && seen >= struck_out) {
+                const bool right = out.value_at(kFlags, seen) & 0x40;
+                const int x0 = right ? x + 14 : x - 26;
+                if (figure_depth::burst_pixels(p, x0 - 1, y - 15, x0 + 14, y - 7) > 0) continue;
+                EXPECT_GE(picture_text::pixels_of(p, legs, x0, y - 14, x0 + 13, y - 8), 13 * 3)
+                    << "the kicking leg, state " << state << " at (" << x << ", " << y << "), frame "
+                    << frame;
+                EXPECT_GE(picture_text::pixels_of(p, legs, x - 12, y - 3, x + 12, y), 2)
+                    << "the back leg, state " << state << " at (" << x << ", " << y << "), frame " << frame;
                 ++posed;
             }
         }
@@ -475,13 +493,13 @@ TEST(MovesRun, TheAirAttacksShowTheFigureInTheirPoses) {
     }
 }
 
-// Each of the second demo's air attacks lands at most once on an enemy, as
-// a person sees it: the jump attack, whose kick comes down on the stalker,
-// takes its energy once and flashes once, though the kick meets the
-// skeleton's body for several frames (the air attacks test their box every
-// frame in the air); the arc, swung away from it, lands nothing. (The
-// pictures run to the frames before the landings: each blow's flash shows
-// two frames after it, within them.)
+// Each of the second demo's air attacks lands once on the stalker, as a
+// person sees it: the jump attack's kick comes down on it as it stands
+// beside the player, the arc's as the swing starts back; each takes its
+// energy once and flashes once, though the kick meets the skeleton's body
+// for several frames (the air attacks test their box every frame in the
+// air). (The pictures run to the frames before the landings: each blow's
+// flash shows two frames after it, within them.)
 TEST(MovesRun, EachAirAttackLandsOnceWhereItMeetsAnEnemy) {
     const auto& out = moves_run();
     const uint64_t demo2 = second_demo(out);
@@ -496,15 +514,14 @@ TEST(MovesRun, EachAirAttackLandsOnceWhereItMeetsAnEnemy) {
         for (uint64_t f = span.first; f <= std::min(span.second + 2, last_picture); ++f)
             ASSERT_EQ(out.pictures.count(f), 1u) << "frame " << f;
         const air_landings l = landings_of(out, span, last_picture);
-        const size_t expected = attack == jump ? 1 : 0;
-        EXPECT_EQ(l.blows.size(), expected) << l.describe();
+        EXPECT_EQ(l.blows.size(), 1u) << "the attack from frame " << attack << ": " << l.describe();
+        EXPECT_EQ(l.blows.count(kStalker), 1u) << "the attack from frame " << attack << ": " << l.describe();
         for (const auto& [object, frames] : l.blows) {
             EXPECT_EQ(frames.size(), 1u) << "the attack from frame " << attack << ": " << l.describe();
             for (uint64_t f : frames) EXPECT_LE(f + 2, last_picture) << "its flash within the pictures";
         }
-        EXPECT_EQ(l.flashes.size(), expected) << "the attack from frame " << attack << ": " << l.describe();
+        EXPECT_EQ(l.flashes.size(), 1u) << "the attack from frame " << attack << ": " << l.describe();
     }
-    EXPECT_EQ(landings_of(out, air_attack_span(out, jump, kFrames)).blows.count(kStalker), 1u);
 }
 
 // The first demo's punches that land on the stalker, as in play: in the
@@ -531,15 +548,20 @@ TEST(MovesRun, TheFirstDemosBlowsFlashOnTheStalker) {
     }
 }
 
-// Button 1 beside the stalker grabs it (the stalker marked as held, the
-// player as its last attacker); button 1 again throws it: the throw's hit
-// takes its strength from the stalker's energy and marks it hit, the
-// player pays the throw and lets go, and stands again.
+// Button 1 with the stalker in front of the player, its middle 10 to 34
+// pixels ahead on the side the player faces, grabs it (the stalker marked
+// as held, the player as its last attacker); button 1 again throws it: the
+// throw's hit takes its strength from the stalker's energy and marks it
+// hit, the player pays the throw and lets go, and stands again.
 TEST(MovesRun, AGrabOfTheStalkerAndAThrow) {
     const auto& out = moves_run();
     const uint64_t demo2 = second_demo(out);
     const uint64_t grab = first(out, kState, 53, demo2);
     ASSERT_GT(grab, 0u);
+    const int facing = out.value_at(kFlags, grab) & 0x40 ? 1 : -1;
+    const int ahead = facing * (int16_t(out.value_at(kStalkerX, grab)) - int16_t(out.value_at(kX, grab)));
+    EXPECT_GE(ahead, 4 * 10) << "the stalker's middle, in world units ahead of the player's";
+    EXPECT_LT(ahead, 4 * 34) << "the stalker's middle, in world units ahead of the player's";
     EXPECT_EQ(out.value_at(kHeldObject, grab), kStalker);
     EXPECT_EQ(out.value_at(kHolding, grab), 255u);
     EXPECT_EQ(out.value_at(kStalkerFlags, grab) & 0x10, 0x10u);
@@ -859,14 +881,25 @@ TEST(MovesRun, FiguresShowOnceOnTheFloorAndBlowsLandWhereTheyMeet) {
     const uint64_t standing = first(out, kState, 2, first(out, kState, 47, free));
     ASSERT_GT(free, 0u);
     ASSERT_GT(standing, free);
+    // The throw's blow lands on the stalker where the grab took it, 31
+    // pixels ahead (the nearest the jump attack's drift brings it: moves.cpp),
+    // and the thrower's figure, its arms raised, comes no nearer to it than
+    // 19 pixels: further than a blow lands from (figure_rules::reach). That
+    // frame is left out; the throw's burst on the stalker is judged after it
+    // (and by TheHeldStalkerStrugglesAndTheThrowBurstsOnIt).
+    const uint64_t thrown = first(out, kState, 55, first(out, kState, 53, kSecondDemoStart));
+    ASSERT_GT(thrown, kSecondDemoStart);
+    ASSERT_LT(thrown, free);
     figure_depth::figure_rules rules;
     // The second demo but for that, and the play once character select
     // (shown in its own colours) is over: not the title drawn over the
     // demo's figures still listed.
-    rules.judged = {{kSecondDemoStart, free - 1}, {standing, kCoin}, {kChoose + 80, kFrames}};
+    rules.judged = {
+        {kSecondDemoStart, thrown - 1}, {thrown + 1, free - 1}, {standing, kCoin}, {kChoose + 80, kFrames}};
     rules.must_strike = true;
     // The demo's prompt blinks on the text layer over the figures under it
-    // (frame 4406: over the stalker's head behind the player).
+    // (over the head of the thrown stalker, which stands for good where it
+    // was held).
     rules.text_over = {
         figure_depth::figure_rules::text_line(kSecondDemoStart, kCoin, 14, 12, 11, "INSERT COIN")};
     EXPECT_EQ(figure_depth::figures_hold(out, rules), "");
@@ -874,12 +907,13 @@ TEST(MovesRun, FiguresShowOnceOnTheFloorAndBlowsLandWhereTheyMeet) {
 
 // Every character's jump attack (button 1 while rising) and air special
 // (button 1 at the top of the jump), in play: a jump forced from standing
-// by the character's state byte beside the first skeleton, which comes up
-// to the player as it rises. Each lands its blows only where the kicking
-// leg meets the skeleton's figure, and lands some, but the second
-// character's air special: the arc swings it back from the skeleton and
-// lands none. Turned away from the skeleton first (a tap of left), the
-// arc swings the player back through it, and lands.
+// by the character's state byte beside the first skeleton, which keeps its
+// stand beside the player as the attack carries it. Each lands its blows
+// only where the kicking leg meets the skeleton's figure, and lands some
+// (the second character's arc as its swing starts back). Turned away from
+// the skeleton first (a tap of left), the arc swings the player back
+// towards it; the skeleton walks on ahead of the swing to keep its stand,
+// behind the player, and the kick, ahead, lands none.
 constexpr uint64_t kAirJump = 420, kAirFrames = 520, kTurn = 400;
 constexpr uint32_t kAction = var::player_records + ob::attack_kind;
 
@@ -954,7 +988,7 @@ TEST(MovesRun, EveryCharactersAirAttacksLandWhereTheKickMeets) {
         EXPECT_EQ(out.value_at(kAction, attack), a.special ? 6u : 5u) << name;
         figure_depth::figure_rules rules;
         rules.judged = {{kAirJump, kAirFrames}};
-        rules.must_strike = !a.arc() || a.turned;
+        rules.must_strike = !a.turned;
         EXPECT_EQ(figure_depth::figures_hold(out, rules), "") << name;
         // Nor does any of it sink below the floor it jumped from.
         for (uint64_t f = attack + 2; f <= kAirFrames; ++f) {
@@ -971,11 +1005,7 @@ TEST(MovesRun, EveryCharactersAirAttacksLandWhereTheKickMeets) {
 // skeleton's body for several frames, and the box is tested in every one
 // of them, but the skeleton, struck, stays untouchable until the kick has
 // passed. Its energy falls once, and the flash, the white disc, shows once.
-// The arc swung back through the skeleton passes through its body for
-// longer than the skeleton's stun lasts (5 frames from the blow: the
-// longest its state table holds, enemies.cpp), and may land a second
-// time: never sooner than that, each landing with its one flash.
-constexpr uint64_t kUntouchable = 5;  // frames from a blow on the skeleton to its next
+// The arc turned away from the skeleton lands nothing, and no flash shows.
 
 TEST(MovesRun, EveryCharactersAirAttacksLandOnceOnTheSkeleton) {
     for (const air_attack& a : air_attacks()) {
@@ -987,20 +1017,11 @@ TEST(MovesRun, EveryCharactersAirAttacksLandOnceOnTheSkeleton) {
         ASSERT_LE(span.second + 2, kAirFrames) << name << ": the attack ends in the run";
         const air_landings l = landings_of(out, span);
         size_t landed = 0;
-        for (const auto& [object, frames] : l.blows) {
-            landed += frames.size();
-            for (auto f = frames.begin(); std::next(f) != frames.end(); ++f)
-                EXPECT_GE(*std::next(f) - *f, kUntouchable) << name << ": " << l.describe();
-        }
-        EXPECT_EQ(l.flashes.size(), landed) << name << ": " << l.describe();
-        if (a.turned) {
-            EXPECT_EQ(l.blows.size(), 1u) << name << ": " << l.describe();
-            EXPECT_LE(landed, 2u) << name << ": " << l.describe();
-        } else {
-            const size_t expected = a.arc() ? 0 : 1;
-            EXPECT_EQ(l.blows.size(), expected) << name << ": " << l.describe();
-            EXPECT_EQ(landed, expected) << name << ": " << l.describe();
-        }
+        for (const auto& [object, frames] : l.blows) landed += frames.size();
+        const size_t expected = a.turned ? 0 : 1;
+        EXPECT_EQ(l.blows.size(), expected) << name << ": " << l.describe();
+        EXPECT_EQ(landed, expected) << name << ": " << l.describe();
+        EXPECT_EQ(l.flashes.size(), expected) << name << ": " << l.describe();
     }
 }
 

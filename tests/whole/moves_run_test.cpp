@@ -1,9 +1,11 @@
 // The player's moves on the synthetic ROM set, played by the attract cycle's
 // second demo (stage 1 area 1, the second character): a jump, a jump attack
-// while rising, the arc special from the top of a jump, a grab of the
-// stalker and a throw; then held by an enemy twice, struggling free of the
-// first hold and let go above the screen by the second, from where the
-// player drops back in (the re-entry).
+// while rising and the arc special from the top of a jump, both kicks
+// landing on the first skeleton (the stalker), a grab of the stalker as it
+// walks back to its stand in front of the player from a second jump
+// attack's kick, and a throw; then held by an enemy twice, struggling free
+// of the first hold and let go above the screen by the second, from where
+// the player drops back in (the re-entry).
 //
 // No control script can press button 2, and no run reaches the second demo
 // but this one (the attract run ends during the first): its recorded inputs
@@ -27,7 +29,8 @@
 // with the character's state byte (no script can press button 2) and
 // press button 1 in it: each kick lands only where it meets the skeleton,
 // and once. A ninth turns the second character away from the skeleton
-// first, so that its arc swings it back through the skeleton.
+// first: its arc swings it back towards the skeleton, which walks on ahead
+// of it to keep its stand, behind the player, where no kick lands.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -104,18 +107,18 @@ constexpr uint64_t kJoin = kCoinTitle + 795, kSelectPicture = kJoin + 50, kChoos
 // stops after 35; the picture a moment later.
 constexpr uint64_t kWalkUp = kJoin + 550, kTopPicture = kWalkUp + 50;
 constexpr uint64_t kBandTop = 320;
-// Pictures of the player with the stalker in front of it, a row lower on the
-// screen: come up from behind after the player's blow (at stream frame 340,
-// into the air ahead), right in front of it as it passes through, and a few
-// pixels ahead on its way to its stand on the player's right.
-constexpr uint64_t kAlongsidePicture = kSecondDemoStart + 357, kInFrontPicture = kSecondDemoStart + 352;
+// Pictures of the player with the stalker in front of it, two pixels lower
+// on the screen: after the re-entry the player walks left past the thrown
+// stalker, which stands for good where it was held; a few pixels behind
+// it, and right behind it.
+constexpr uint64_t kAlongsidePicture = kSecondDemoStart + 892, kInFrontPicture = kSecondDemoStart + 895;
 // Pictures of the grab and the throw: the stalker held in front of the
-// player (the button pressed at stream frame 360 takes hold of it a few
+// player (the button pressed at stream frame 359 takes hold of it a few
 // frames later), and the frame after the throw lets it go (the button at
-// 370; the throw comes when the player's grab animation reaches its fourth
+// 369; the throw comes when the player's grab animation reaches its fourth
 // step).
-// Before them, the stalker walking after the player as it walks right.
-constexpr uint64_t kWalkingUpPicture = kSecondDemoStart + 330, kHeldPicture = kSecondDemoStart + 371,
+// Before them, the stalker walking ahead of the player as it walks right.
+constexpr uint64_t kWalkingUpPicture = kSecondDemoStart + 290, kHeldPicture = kSecondDemoStart + 371,
                    kThrowPicture = kSecondDemoStart + 390;
 // Planted with the moves: the throw's strength and the energy costs of the
 // second character.
@@ -369,8 +372,8 @@ TEST(MovesRun, TheFigureShowsWhereItStandsAndRisesInAJump) {
 
 // The stalker, a skeleton of thin grey bones, leaves the player's figure in
 // sight where it stands in front of it: more than half of the blue figure's
-// 160 body pixels show through it, whether it walks alongside, a few pixels
-// off, or stands right in front.
+// 160 body pixels show through it, whether the player walks past it a few
+// pixels off or right behind it.
 TEST(MovesRun, ThePlayerStaysInSightBehindTheStalker) {
     const auto& out = moves_run();
     const uint32_t blue = picture_text::colour_of(synthetic::kPlayerPalette[synthetic::body_pen(1)]);
@@ -442,20 +445,29 @@ int below_the_floor(const whole_run::outcome& out, const picture_text::picture& 
 // The jump attack and the arc as a person sees them: through every frame
 // of both in the air, the blue figure shows where its object is
 // (each picture shows the record as it was two frames before), except while
-// the record's blink hides it; once each has struck out, the figure
-// holds its air pose, its feet drawn up off the ground of its box (no dark
-// blue legs in the box's bottom 6 rows), not a blow standing in the air;
-// and no pixel of it sinks below the floor it jumped from.
+// the record's blink hides it; once each has struck out (after the tucked
+// picture its animation starts with, 4 frames), the figure holds its air
+// pose, not a blow struck upright nor the feet drawn up: the kicking leg
+// out ahead, 4 rows thick, 9 to 13 pixels above the figure's ground line,
+// dark blue in 3 rows' worth of the 13 columns before its shoe (from 14 to
+// 26 pixels ahead of its middle, on the side it faces; not where the flash
+// of a blow covers them), and the back leg straight down to that ground
+// line (dark blue in its box's bottom 3 rows), the pose it stands on the
+// floor in once landed; and no pixel of it sinks below the floor it jumped
+// from.
 TEST(MovesRun, TheAirAttacksShowTheFigureInTheirPoses) {
     const auto& out = moves_run();
     const uint32_t blue = picture_text::colour_of(synthetic::kPlayerPalette[synthetic::body_pen(1)]);
     const uint32_t legs = picture_text::colour_of(synthetic::kPlayerPalette[synthetic::dark_pen(1)]);
+    constexpr uint64_t kTucked = 4;  // frames of the tucked picture before the kick
     for (const auto& span : kAirAttackPictures) {
         int shown = 0, posed = 0;
+        uint64_t struck_out = 0;
         for (uint64_t frame = span[0]; frame <= span[1]; ++frame) {
             const uint64_t seen = frame - 2;
             const uint64_t state = out.value_at(kState, seen);
             if (state < 32 || state > 37) continue;
+            if ((state == 33 || state == 36) && struck_out == 0) struck_out = seen + kTucked;
             if (out.value_at(kFlags, seen) & 0x2) continue;  // blinked out
             ASSERT_EQ(out.pictures.count(frame), 1u);
             const auto& p = out.pictures.at(frame);
@@ -464,9 +476,15 @@ TEST(MovesRun, TheAirAttacksShowTheFigureInTheirPoses) {
                 << "state " << state << " at (" << x << ", " << y << "), frame " << frame;
             ++shown;
             EXPECT_EQ(below_the_floor(out, p, seen, 1), 0) << "state " << state << ", frame " << frame;
-            if (state == 33 || state == 36) {
-                EXPECT_EQ(picture_text::pixels_of(p, legs, x - 12, y - 6, x + 12, y), 0)
-                    << "state " << state << ", frame " << frame;
+            if ((state == 33 || state == 36) && seen >= struck_out) {
+                const bool right = out.value_at(kFlags, seen) & 0x40;
+                const int x0 = right ? x + 14 : x - 26;
+                if (figure_depth::burst_pixels(p, x0 - 1, y - 15, x0 + 14, y - 7) > 0) continue;
+                EXPECT_GE(picture_text::pixels_of(p, legs, x0, y - 14, x0 + 13, y - 8), 13 * 3)
+                    << "the kicking leg, state " << state << " at (" << x << ", " << y << "), frame "
+                    << frame;
+                EXPECT_GE(picture_text::pixels_of(p, legs, x - 12, y - 3, x + 12, y), 2)
+                    << "the back leg, state " << state << " at (" << x << ", " << y << "), frame " << frame;
                 ++posed;
             }
         }
@@ -475,13 +493,13 @@ TEST(MovesRun, TheAirAttacksShowTheFigureInTheirPoses) {
     }
 }
 
-// Each of the second demo's air attacks lands at most once on an enemy, as
-// a person sees it: the jump attack, whose kick comes down on the stalker,
-// takes its energy once and flashes once, though the kick meets the
-// skeleton's body for several frames (the air attacks test their box every
-// frame in the air); the arc, swung away from it, lands nothing. (The
-// pictures run to the frames before the landings: each blow's flash shows
-// two frames after it, within them.)
+// Each of the second demo's air attacks lands once on the stalker, as a
+// person sees it: the jump attack's kick comes down on it as it stands
+// beside the player, the arc's as the swing starts back; each takes its
+// energy once and flashes once, though the kick meets the skeleton's body
+// for several frames (the air attacks test their box every frame in the
+// air). (The pictures run to the frames before the landings: each blow's
+// flash shows two frames after it, within them.)
 TEST(MovesRun, EachAirAttackLandsOnceWhereItMeetsAnEnemy) {
     const auto& out = moves_run();
     const uint64_t demo2 = second_demo(out);
@@ -496,15 +514,14 @@ TEST(MovesRun, EachAirAttackLandsOnceWhereItMeetsAnEnemy) {
         for (uint64_t f = span.first; f <= std::min(span.second + 2, last_picture); ++f)
             ASSERT_EQ(out.pictures.count(f), 1u) << "frame " << f;
         const air_landings l = landings_of(out, span, last_picture);
-        const size_t expected = attack == jump ? 1 : 0;
-        EXPECT_EQ(l.blows.size(), expected) << l.describe();
+        EXPECT_EQ(l.blows.size(), 1u) << "the attack from frame " << attack << ": " << l.describe();
+        EXPECT_EQ(l.blows.count(kStalker), 1u) << "the attack from frame " << attack << ": " << l.describe();
         for (const auto& [object, frames] : l.blows) {
             EXPECT_EQ(frames.size(), 1u) << "the attack from frame " << attack << ": " << l.describe();
             for (uint64_t f : frames) EXPECT_LE(f + 2, last_picture) << "its flash within the pictures";
         }
-        EXPECT_EQ(l.flashes.size(), expected) << "the attack from frame " << attack << ": " << l.describe();
+        EXPECT_EQ(l.flashes.size(), 1u) << "the attack from frame " << attack << ": " << l.describe();
     }
-    EXPECT_EQ(landings_of(out, air_attack_span(out, jump, kFrames)).blows.count(kStalker), 1u);
 }
 
 // The first demo's punches that land on the stalker, as in play: in the
@@ -531,10 +548,11 @@ TEST(MovesRun, TheFirstDemosBlowsFlashOnTheStalker) {
     }
 }
 
-// Button 1 beside the stalker grabs it (the stalker marked as held, the
-// player as its last attacker); button 1 again throws it: the throw's hit
-// takes its strength from the stalker's energy and marks it hit, the
-// player pays the throw and lets go, and stands again.
+// Button 1 with the stalker in front of the player, its middle 10 to 34
+// pixels ahead, grabs it (the stalker marked as held, the player as its
+// last attacker); button 1 again throws it: the throw's hit takes its
+// strength from the stalker's energy and marks it hit, the player pays the
+// throw and lets go, and stands again.
 TEST(MovesRun, AGrabOfTheStalkerAndAThrow) {
     const auto& out = moves_run();
     const uint64_t demo2 = second_demo(out);
@@ -859,14 +877,25 @@ TEST(MovesRun, FiguresShowOnceOnTheFloorAndBlowsLandWhereTheyMeet) {
     const uint64_t standing = first(out, kState, 2, first(out, kState, 47, free));
     ASSERT_GT(free, 0u);
     ASSERT_GT(standing, free);
+    // The throw's blow lands on the stalker where the grab took it, 31
+    // pixels ahead (the nearest the jump attack's drift brings it: moves.cpp),
+    // and the thrower's figure, its arms raised, comes no nearer to it than
+    // 19 pixels: further than a blow lands from (figure_rules::reach). That
+    // frame is left out; the throw's burst on the stalker is judged after it
+    // (and by TheHeldStalkerStrugglesAndTheThrowBurstsOnIt).
+    const uint64_t thrown = first(out, kState, 55, first(out, kState, 53, kSecondDemoStart));
+    ASSERT_GT(thrown, kSecondDemoStart);
+    ASSERT_LT(thrown, free);
     figure_depth::figure_rules rules;
     // The second demo but for that, and the play once character select
     // (shown in its own colours) is over: not the title drawn over the
     // demo's figures still listed.
-    rules.judged = {{kSecondDemoStart, free - 1}, {standing, kCoin}, {kChoose + 80, kFrames}};
+    rules.judged = {
+        {kSecondDemoStart, thrown - 1}, {thrown + 1, free - 1}, {standing, kCoin}, {kChoose + 80, kFrames}};
     rules.must_strike = true;
     // The demo's prompt blinks on the text layer over the figures under it
-    // (frame 4406: over the stalker's head behind the player).
+    // (over the head of the thrown stalker, which stands for good where it
+    // was held).
     rules.text_over = {
         figure_depth::figure_rules::text_line(kSecondDemoStart, kCoin, 14, 12, 11, "INSERT COIN")};
     EXPECT_EQ(figure_depth::figures_hold(out, rules), "");
@@ -874,12 +903,13 @@ TEST(MovesRun, FiguresShowOnceOnTheFloorAndBlowsLandWhereTheyMeet) {
 
 // Every character's jump attack (button 1 while rising) and air special
 // (button 1 at the top of the jump), in play: a jump forced from standing
-// by the character's state byte beside the first skeleton, which comes up
-// to the player as it rises. Each lands its blows only where the kicking
-// leg meets the skeleton's figure, and lands some, but the second
-// character's air special: the arc swings it back from the skeleton and
-// lands none. Turned away from the skeleton first (a tap of left), the
-// arc swings the player back through it, and lands.
+// by the character's state byte beside the first skeleton, which keeps its
+// stand beside the player as the attack carries it. Each lands its blows
+// only where the kicking leg meets the skeleton's figure, and lands some
+// (the second character's arc as its swing starts back). Turned away from
+// the skeleton first (a tap of left), the arc swings the player back
+// towards it; the skeleton walks on ahead of the swing to keep its stand,
+// behind the player, and the kick, ahead, lands none.
 constexpr uint64_t kAirJump = 420, kAirFrames = 520, kTurn = 400;
 constexpr uint32_t kAction = var::player_records + ob::attack_kind;
 
@@ -954,7 +984,7 @@ TEST(MovesRun, EveryCharactersAirAttacksLandWhereTheKickMeets) {
         EXPECT_EQ(out.value_at(kAction, attack), a.special ? 6u : 5u) << name;
         figure_depth::figure_rules rules;
         rules.judged = {{kAirJump, kAirFrames}};
-        rules.must_strike = !a.arc() || a.turned;
+        rules.must_strike = !a.turned;
         EXPECT_EQ(figure_depth::figures_hold(out, rules), "") << name;
         // Nor does any of it sink below the floor it jumped from.
         for (uint64_t f = attack + 2; f <= kAirFrames; ++f) {
@@ -971,11 +1001,7 @@ TEST(MovesRun, EveryCharactersAirAttacksLandWhereTheKickMeets) {
 // skeleton's body for several frames, and the box is tested in every one
 // of them, but the skeleton, struck, stays untouchable until the kick has
 // passed. Its energy falls once, and the flash, the white disc, shows once.
-// The arc swung back through the skeleton passes through its body for
-// longer than the skeleton's stun lasts (5 frames from the blow: the
-// longest its state table holds, enemies.cpp), and may land a second
-// time: never sooner than that, each landing with its one flash.
-constexpr uint64_t kUntouchable = 5;  // frames from a blow on the skeleton to its next
+// The arc turned away from the skeleton lands nothing, and no flash shows.
 
 TEST(MovesRun, EveryCharactersAirAttacksLandOnceOnTheSkeleton) {
     for (const air_attack& a : air_attacks()) {
@@ -987,20 +1013,11 @@ TEST(MovesRun, EveryCharactersAirAttacksLandOnceOnTheSkeleton) {
         ASSERT_LE(span.second + 2, kAirFrames) << name << ": the attack ends in the run";
         const air_landings l = landings_of(out, span);
         size_t landed = 0;
-        for (const auto& [object, frames] : l.blows) {
-            landed += frames.size();
-            for (auto f = frames.begin(); std::next(f) != frames.end(); ++f)
-                EXPECT_GE(*std::next(f) - *f, kUntouchable) << name << ": " << l.describe();
-        }
-        EXPECT_EQ(l.flashes.size(), landed) << name << ": " << l.describe();
-        if (a.turned) {
-            EXPECT_EQ(l.blows.size(), 1u) << name << ": " << l.describe();
-            EXPECT_LE(landed, 2u) << name << ": " << l.describe();
-        } else {
-            const size_t expected = a.arc() ? 0 : 1;
-            EXPECT_EQ(l.blows.size(), expected) << name << ": " << l.describe();
-            EXPECT_EQ(landed, expected) << name << ": " << l.describe();
-        }
+        for (const auto& [object, frames] : l.blows) landed += frames.size();
+        const size_t expected = a.turned ? 0 : 1;
+        EXPECT_EQ(l.blows.size(), expected) << name << ": " << l.describe();
+        EXPECT_EQ(landed, expected) << name << ": " << l.describe();
+        EXPECT_EQ(l.flashes.size(), expected) << name << ": " << l.describe();
     }
 }
 
@@ -1009,19 +1026,19 @@ TEST(MovesRun, EveryCharactersAirAttacksLandOnceOnTheSkeleton) {
 constexpr const char* kExpected = R"(
 400 65A9F9CE1F5B181D 8BDA65C9A9DE5365 5243B0F9E735BCFD 6D81F6DC9241367F B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 C1ACD22084AC0996 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 196EE4FC3CA5CA04 FC7B8D42BBB8E6B3 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 5B5B50952361DDF0
 800 9C71AC928BF30D4D 7D2C7232CB909C1E CF80B46C84D16AC0 207D6B3BA6DF0C0C B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 E395EB9CD2375722 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 84ED23CE4724B4A3 FC7B8D42BBB8E6B3 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 F51F6F2A57AD92EF
-1200 308F62257C2A0B6D 0A79461423281D7B 79C50A7A76CE4C92 8BEF10B3D9FCC280 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 FB1CD241FDBB3CFA B93A0C83CE3B6325 B93A0C83CE3B6325 F9D2CA2FB1452379 7789AC075A520EF2 FC7B8D42BBB8E6B3 50E8C4FE516FFAD6 B93A0C83CE3B6325 11D0F34934F21106 B93A0C83CE3B6325 B93A0C83CE3B6325 C808FD3AAA6BA7E0
-1600 3B82C10602EF127D 3A1BBB5F869D362B 2B4D7DB761D0AA3C C97968C047454250 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 5C2115980BEC8E86 B93A0C83CE3B6325 B93A0C83CE3B6325 D0D01E20FC7581E3 CF59B878AB735876 FC7B8D42BBB8E6B3 EE90B98B89C3DE61 B93A0C83CE3B6325 DDA3C8369401E218 B93A0C83CE3B6325 B93A0C83CE3B6325 6EBD9893C16CF4FF
-2000 F336947C2D2F7575 4B93EF67DE80E9DB 0EDD61676F15496C 79D9579058321BA3 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 E8932BDB69880818 B93A0C83CE3B6325 B93A0C83CE3B6325 D2CAA6B7A0943DD0 D04E91BD701374AC FC7B8D42BBB8E6B3 23647B1B68851DD4 B93A0C83CE3B6325 0BCE3EC0C2403062 B93A0C83CE3B6325 B93A0C83CE3B6325 DF7DC208550A182C
-2400 BDB0A99AE389D0ED 73062A2319A21517 A786D30C73A982C1 3EF42DAA9E16600B B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 8DCAD040B3788904 B93A0C83CE3B6325 B93A0C83CE3B6325 7D28F60DA7CE4C87 FFCF91424A19FBC8 FC7B8D42BBB8E6B3 A902358AF9E054F7 B93A0C83CE3B6325 7EE16C023C94574D B93A0C83CE3B6325 B93A0C83CE3B6325 1F0BAAACF5AEC11F
-2800 E2F3B23C9D10A3E5 E7E63AAD1DF9E786 A0BBCDA82D2B1B78 8B47C9FB4CF73006 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 DB5C4FB8A40DB1A2 B93A0C83CE3B6325 B93A0C83CE3B6325 7D28F60DA7CE4C87 A1A29817C3D8BA3E FC7B8D42BBB8E6B3 A902358AF9E054F7 B93A0C83CE3B6325 7EE16C023C94574D B93A0C83CE3B6325 B93A0C83CE3B6325 A7535AB033888ADB
-3200 81405F5D4EC2E2A5 3C41EB4CFBC1822C B048B0BDD821A3EA E773C2D7DF6EF9DA B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 261FD7C07E1BC4AC B93A0C83CE3B6325 B93A0C83CE3B6325 7D28F60DA7CE4C87 49BC7C7EAE3CDB57 FC7B8D42BBB8E6B3 A902358AF9E054F7 B93A0C83CE3B6325 7EE16C023C94574D B93A0C83CE3B6325 B93A0C83CE3B6325 0BC40D27D1CC785A
-3600 7BAB78A58C917F15 18593B08FF79553C 37BB7D53593812BD 14B60153C8D7656D B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 E395EB9CD2375722 B93A0C83CE3B6325 B93A0C83CE3B6325 7D28F60DA7CE4C87 71DDBD6E5454E904 FC7B8D42BBB8E6B3 A902358AF9E054F7 B93A0C83CE3B6325 7EE16C023C94574D B93A0C83CE3B6325 B93A0C83CE3B6325 9C5DCBF4078BF794
-4000 32D616D3DA1AA9A5 C0D35CEC12A4C08F 2443AFED5AC2FB90 1FDFC18532D453F3 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 4C13305AA33EA24C B93A0C83CE3B6325 B93A0C83CE3B6325 B1F2A061C45A6358 C48A4FBF087F21AF FC7B8D42BBB8E6B3 D964D953705B4298 B93A0C83CE3B6325 F3605B5EC956257A B93A0C83CE3B6325 B93A0C83CE3B6325 50FACD0D29E3D9DB
-4400 03C40B394AEFC71D 2B2B2E8E6C28A2A5 18617951CDF37FF0 485E482CA849A7A6 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 417347E678E6CFFA B93A0C83CE3B6325 B93A0C83CE3B6325 D16E1D03E220C1BB 3B692BD52F71BFA3 FC7B8D42BBB8E6B3 6A4BE513C979179A B93A0C83CE3B6325 08115F460C001E66 B93A0C83CE3B6325 B93A0C83CE3B6325 95E18018AE4A8C37
-4800 CD4E3B0B36A5FA0D BA32AAA95323E92A 55E7867240AA63CF 8B35DD4D1A2B01CE B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 0804E9946058ED1F B93A0C83CE3B6325 B93A0C83CE3B6325 FA1CB4F0176A486F AF3F3D39DFF43E4E FC7B8D42BBB8E6B3 92A7BF552BCF5767 B93A0C83CE3B6325 B0DD24B8D8B12C92 B93A0C83CE3B6325 B93A0C83CE3B6325 78E218611ADE8D55
-5200 273C37E00CB6B935 C306CBD924CAD45C 0B86488D8D4D7BE9 DF2BCB865ED24C5D B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 46CF744109072523 B93A0C83CE3B6325 B93A0C83CE3B6325 856878A950216F2F D8F6D776D778B558 6D7598A010D7745A 4090C5E4B18033AD B93A0C83CE3B6325 B0DD24B8D8B12C92 B93A0C83CE3B6325 B93A0C83CE3B6325 C78A738FC4D9F23D
-5600 650AC6601D71E215 D79193080DD927C8 22DDA5481C664CB0 8034093ECCC12765 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 7644F23A02CC1982 B93A0C83CE3B6325 B93A0C83CE3B6325 856878A950216F2F 3469D2DF92425ADC 6D7598A010D7745A 4090C5E4B18033AD B93A0C83CE3B6325 B0DD24B8D8B12C92 B93A0C83CE3B6325 B93A0C83CE3B6325 B80D137E95D65AD8
-6000 82EBF53CF493E7AD 45100DA16A6AB7CA BACD5A4F1E6A255E DB038F19D7FAF875 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 C2F949477E403FF3 B93A0C83CE3B6325 B93A0C83CE3B6325 01FB3E41FDC08C25 E9D3F20E44FD8B99 CB45A01F306CB244 692F31FE98F62DFB B93A0C83CE3B6325 C0D13B03823CD3CF B93A0C83CE3B6325 B93A0C83CE3B6325 305D35D1C37B1E79
+1200 731F648E11F2BE15 922C3B51DD6F482D 79C50A7A76CE4C92 8BEF10B3D9FCC280 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 67A4E8AF2AC00525 B93A0C83CE3B6325 B93A0C83CE3B6325 4EF3A3B6688FA0CF 7789AC075A520EF2 FC7B8D42BBB8E6B3 1F568779929106E6 B93A0C83CE3B6325 6D86786A1098FA67 B93A0C83CE3B6325 B93A0C83CE3B6325 65593F8B4D4CB396
+1600 A9AC61CFBBC0D2AD D4C5B699B6238510 2B4D7DB761D0AA3C C97968C047454250 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 BF0D97DFC73E0D58 B93A0C83CE3B6325 B93A0C83CE3B6325 635E6CA0FCEB9F15 CF59B878AB735876 FC7B8D42BBB8E6B3 2923F0609241BAAE B93A0C83CE3B6325 340EB88B04531604 B93A0C83CE3B6325 B93A0C83CE3B6325 05C9E8FC1F3146FF
+2000 0D67373429D4164D 69AE61C7DDC4AD75 0EDD61676F15496C 79D9579058321BA3 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 4458BEAA60699929 B93A0C83CE3B6325 B93A0C83CE3B6325 C2EB8DC483AD3F1A D04E91BD701374AC FC7B8D42BBB8E6B3 42A12E11711D6CF2 B93A0C83CE3B6325 4F1C218F39F93ECC B93A0C83CE3B6325 B93A0C83CE3B6325 0E98B3EF8F5B16C9
+2400 BDB0A99AE389D0ED 6B6EED3FDCAD41AE A786D30C73A982C1 3EF42DAA9E16600B B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 1D0A5EAC00783F71 B93A0C83CE3B6325 B93A0C83CE3B6325 2184C7980EC8865D FFCF91424A19FBC8 FC7B8D42BBB8E6B3 F105E9548490CBBD B93A0C83CE3B6325 09C2170EBF1CFE6D B93A0C83CE3B6325 B93A0C83CE3B6325 1F0BAAACF5AEC11F
+2800 E2F3B23C9D10A3E5 C4BC9FAC9DE8F1FB A0BBCDA82D2B1B78 8B47C9FB4CF73006 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 A6E0FB519795CBFF B93A0C83CE3B6325 B93A0C83CE3B6325 2184C7980EC8865D A1A29817C3D8BA3E FC7B8D42BBB8E6B3 F105E9548490CBBD B93A0C83CE3B6325 09C2170EBF1CFE6D B93A0C83CE3B6325 B93A0C83CE3B6325 A7535AB033888ADB
+3200 81405F5D4EC2E2A5 9D1CAEAAC3530560 B048B0BDD821A3EA E773C2D7DF6EF9DA B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 261FD7C07E1BC4AC B93A0C83CE3B6325 B93A0C83CE3B6325 2184C7980EC8865D 49BC7C7EAE3CDB57 FC7B8D42BBB8E6B3 F105E9548490CBBD B93A0C83CE3B6325 09C2170EBF1CFE6D B93A0C83CE3B6325 B93A0C83CE3B6325 0BC40D27D1CC785A
+3600 7BAB78A58C917F15 01C260ED41380078 37BB7D53593812BD 14B60153C8D7656D B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 E395EB9CD2375722 B93A0C83CE3B6325 B93A0C83CE3B6325 2184C7980EC8865D 71DDBD6E5454E904 FC7B8D42BBB8E6B3 F105E9548490CBBD B93A0C83CE3B6325 09C2170EBF1CFE6D B93A0C83CE3B6325 B93A0C83CE3B6325 9C5DCBF4078BF794
+4000 F46E9308320C4B9D 1B88DEC251C2988A 2443AFED5AC2FB90 1FDFC18532D453F3 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 F308EFC4996EC76A B93A0C83CE3B6325 B93A0C83CE3B6325 A76F2A7287B19F6A C48A4FBF087F21AF FC7B8D42BBB8E6B3 74BF5F4DB38F3A65 B93A0C83CE3B6325 25D5E358AD759BAE B93A0C83CE3B6325 B93A0C83CE3B6325 702B01422F0B745B
+4400 6ED2B8843E95D185 88C62A88ECD5B0D6 18617951CDF37FF0 2075C81BBE874C56 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 E6D9E1E392666C58 B93A0C83CE3B6325 B93A0C83CE3B6325 B11F060238D10F0C ECBF7A9922BD1C73 FC7B8D42BBB8E6B3 3E4E943C9B7A0A57 B93A0C83CE3B6325 F29196EF02B8BD6F B93A0C83CE3B6325 B93A0C83CE3B6325 6CFFBE27FBE30DF9
+4800 75107C5879C2919D B99A8642FAEC3572 55E7867240AA63CF 77A48E7698DE625E B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 0542CC583BD4E2BB B93A0C83CE3B6325 B93A0C83CE3B6325 901C0A0E04E04978 ADF81665D66B80FE FC7B8D42BBB8E6B3 E5819B29A8D6B659 B93A0C83CE3B6325 E878999CE5BC2147 B93A0C83CE3B6325 B93A0C83CE3B6325 3462A24C7105C3D9
+5200 273C37E00CB6B935 07F22E2B08366B6D 0B86488D8D4D7BE9 DF2BCB865ED24C5D B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 8EF91A5F51344383 B93A0C83CE3B6325 B93A0C83CE3B6325 A7C35378C6C9ED38 11E922B05FAE7608 6D7598A010D7745A 55C4142D235A497F B93A0C83CE3B6325 92E62DFCAA9BEE1F B93A0C83CE3B6325 B93A0C83CE3B6325 DACE04CE115BA0B0
+5600 650AC6601D71E215 581EFAF33989DB31 22DDA5481C664CB0 8034093ECCC12765 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 A549939623828622 B93A0C83CE3B6325 B93A0C83CE3B6325 A7C35378C6C9ED38 9E3F485D2BED0F4C 6D7598A010D7745A 55C4142D235A497F B93A0C83CE3B6325 92E62DFCAA9BEE1F B93A0C83CE3B6325 B93A0C83CE3B6325 F6B8FB48E1568155
+6000 82EBF53CF493E7AD 66A3777E34184DE7 BACD5A4F1E6A255E DB038F19D7FAF875 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 A45384BBACDF26DF B93A0C83CE3B6325 B93A0C83CE3B6325 400C5C77A032084A 5FD4E0918E5BFF29 CB45A01F306CB244 82F7FBA20B37A5BB B93A0C83CE3B6325 B05A2868E791C460 B93A0C83CE3B6325 B93A0C83CE3B6325 D919DC11AE29D6B0
 )";
 constexpr whole_run::scenery kScenery{.cuts = 3, .layers = whole_run::kNbg0 | whole_run::kNbg3};
 

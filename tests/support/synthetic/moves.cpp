@@ -3,14 +3,14 @@
 //
 // The first demo walks, punches and once throws the enemy it grabs (the
 // first character's throw is planted here too, its grab animation with the
-// figures); no
-// control script can press button 2 (jump), so the second demo's recorded
-// inputs carry the moves a player would make: a jump, a jump attack while
-// rising, the air special at the top of a jump (the second character's is
-// the arc), a grab of the enemy in reach and a throw, and, while an enemy
-// holds the player, the struggle that shortens the hold. Only a run that
-// plays through the attract cycle twice reaches this demo (the attract run
-// ends during the first).
+// figures); no control script can press button 2 (jump), so the second
+// demo's recorded inputs carry the moves a player would make: a jump, a
+// jump attack while rising, the air special at the top of a jump (the
+// second character's is the arc), both kicks landing on the first skeleton
+// (the stalker), a grab of the stalker as it walks in front of the player
+// and a throw, and, while an enemy holds the player, the struggle that
+// shortens the hold. Only a run that plays through the attract cycle twice
+// reaches this demo (the attract run ends during the first).
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -36,26 +36,32 @@ struct span {
 
 // The recorded inputs, by stream frame (0 = the demo's first frame).
 const std::vector<span> kMoves = {
-    {20, 21, kButton2},  // a jump
+    {20, 21, kButton2},  // a jump, as the stalker walks up to its stand
     {80, 81, kButton2},
-    {84, 85, kButton1},  // a jump attack while rising
-    // A jump, button 1 at its top: the arc. (The jump attack's blows land on
-    // the enemy: the last, as it comes down, keeps its action for 48 frames.
-    // An arc started in the frame that count runs out would lose its action
-    // to it and show the chain's first blow instead of its own animation.)
+    {84, 85, kButton1},  // a jump attack while rising: its kick lands on the stalker
+    // A jump, button 1 at its top: the arc, whose kick lands on the stalker
+    // as the swing starts back. (The jump attack's blows land on the enemy:
+    // the last, as it comes down, keeps its action for 48 frames. An arc
+    // started in the frame that count runs out would lose its action to it
+    // and show the chain's first blow instead of its own animation.)
     {142, 143, kButton2},
     {162, 163, kButton1},
-    // To the enemy, past it, and a blow at nothing; the enemy comes after
-    // the player from behind, passes through it to its stand on the
-    // player's right, and button 1 grabs it on the way, in front of the
-    // player; button 1 again throws it. (The walk starts well after the
-    // arc has landed, where the arc's swing left the player, so that it ends
-    // where the enemy coming up from behind passes through the player as
-    // the grab reaches for it.)
-    {272, 340, kRight},
-    {340, 341, kButton1},
-    {360, 361, kButton1},  // the grab
-    {370, 371, kButton1},  // the throw
+    // Back to the right, where the arc's swing took the player from, the
+    // stalker walking ahead of it to keep its stand, and a blow at it there:
+    // standing 35 pixels ahead, out of the grab's reach, it is punched.
+    // The stalker walks as fast as the player, so no walk brings it into
+    // the grab's window; a kick that stuns it while the player drifts on
+    // does. So a jump attack: its kick comes down on the stalker, the
+    // drift carries the player on to land 27 pixels from it, and button 1
+    // grabs it as it walks back to its stand, 31 pixels ahead, in front of
+    // the player; button 1 again throws it. (A press in the frames of the
+    // landing is not read: the grab's is the first after it.)
+    {262, 300, kRight},
+    {304, 305, kButton1},
+    {324, 325, kButton2},
+    {328, 329, kButton1},
+    {359, 360, kButton1},  // the grab
+    {369, 370, kButton1},  // the throw
     // Held (from stream frame 420, in the run that plants a hold): the
     // struggle, button 1 pressed anew every other frame; free, the same
     // presses are a flurry of blows.

@@ -3,31 +3,29 @@
 // the first skeleton (the stalker) following it to its stand beside the
 // player; then, one move after another, a strike, a jump kick and an air
 // special with the skeleton in front, behind and overlapping the player,
-// grabs let go from the right and from the left, at the floor's middle and
-// at its top edge, walks that bring the skeleton up to the player from in
-// front on either side of it and from behind on its right, a grab and a
-// throw, and last the character's ground special, which ends the run (its
-// object has no translated code). The figure rules
-// (tests/support/figure_depth.h) read every frame.
+// a press of button 1 with the skeleton inside the player's front, grabs
+// let go from the right and from the left, at the floor's middle and at its
+// top edge, walks that bring the skeleton up to the player from in front on
+// either side of it and from behind on either side, a grab and a throw, and
+// last the character's ground special, which ends the run (its object has
+// no translated code). The figure rules (tests/support/figure_depth.h) read
+// every frame.
 //
 // No control script can press button 2 or put the skeleton where a move
 // needs it, so the run stands in for both: before each move it places the
 // player and the skeleton (pokes of their world places and of the player's
 // facing) and forces a jump or a special with the player's state byte, as
 // the moves run does. From there the game plays on its own: a skeleton
-// placed behind or inside the player walks round through it to its stand.
+// placed behind or inside the player walks round through it, without
+// stopping, to its stand 35 to 39 pixels right of it. The grab takes a
+// skeleton whose middle stands 10 to 34 pixels ahead of the player's: the
+// grabs press button 1 as the walking skeleton comes into that window,
+// walking through the player to its stand in front of it (the player facing
+// right) or walking up to it (the player facing left, the skeleton on its
+// left).
 //
 // A thrown skeleton stays held (the throw does not let it go, and its held
 // state does not end the hold): the throw comes last but for the special.
-// Two scenes are left out while the set shows them wrong: a press of button
-// 1 with the skeleton inside the player's front (the grab's window reaches
-// from 3 pixels behind the player's middle, and holds it there), and the
-// skeleton coming up from behind on the player's left (it walks round
-// through the player to its stand on the right, and pauses where its walk
-// time runs out, wherever it stands: after the join, right held from 700
-// to 760 brings it up from behind to pause at the player's middle from 770
-// to 787; placed here, a walk right past it and one right away from it do
-// the same); the figure rules' Held and Stops fail on both.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -65,10 +63,16 @@ constexpr int kMoveX = 120, kMiddleY = 150, kTopY = 80;
 // The walk left from standing; the moves start after it, 60 frames apart
 // (a walk's steps and 70 more after a walk; 100 after an air special: the
 // second character's arc lasts longer; 80 after a grab, which holds 36
-// frames).
+// frames, and 40 more where button 1 waits for the skeleton to walk into
+// the grab's reach).
 constexpr uint64_t kWalk = 700, kWalkFrames = 20, kFirstMove = 800;
-// Where the skeleton stands beside the player, in pixels right of it.
-constexpr int kStandFrom = 23, kStandTo = 26;
+// Where the skeleton stands beside the player, in pixels right of it: its
+// stand is 37 pixels right of the player, and its 2-pixel steps stop it
+// from 35 to 39 pixels off, as they bring it from the left or the right.
+constexpr int kStandFrom = 35, kStandTo = 39;
+// The grab takes a skeleton whose middle stands this far ahead of the
+// player's, in pixels: side by side, never inside the player's figure.
+constexpr int kGrabFrom = 10, kGrabTo = 34;
 
 std::string poke8(uint64_t frame, uint32_t address, uint8_t value) {
     char line[48];
@@ -98,7 +102,8 @@ const char* kind_name(move_kind k) {
 // One move: the player placed at (kMoveX, y) facing right or left, the
 // skeleton `dx` pixels right of it on its line (for a jump, as the kick
 // starts), and whether a blow of the player's must land on it. A walk holds
-// the direction the player faces for `held` frames.
+// the direction the player faces for `held` frames; a strike or a grab
+// presses button 1 `press` frames after the placing.
 struct move {
     move_kind kind;
     int dx;
@@ -108,28 +113,41 @@ struct move {
     const char* where;  // in words: where the skeleton stands
     uint64_t frame = 0;
     uint64_t held = 0;
+    uint64_t press = 1;
 };
 
 // Frames from one move to the next: a walk lasts its steps and the
 // skeleton's walk back to its stand after them.
 uint64_t length_of(const move& m) {
+    const bool waits = m.press > 1;
     switch (m.kind) {
     case move_kind::walk: return m.held + 70;
     case move_kind::air_special: return 100;
     case move_kind::grab_let_go:
-    case move_kind::grab_throw: return 80;
+    case move_kind::grab_throw: return waits ? 120 : 80;
     default: return 60;
     }
 }
+
+// A skeleton placed `dx` pixels right of the player walks 2 pixels a frame
+// towards its stand; the grab's probe looks 3 frames after button 1 is
+// pressed (the attack's first frame). The press that has the probe find
+// the skeleton walking from `dx` at `at` pixels right of the player.
+constexpr uint64_t press_for(int dx, int at) { return uint64_t((at - dx) / 2 - 2); }
 
 // Where a run throws the skeleton: nowhere, or at the top edge from the
 // right or from the left.
 enum class throws { none, right, left };
 
 // The moves of a character's run, in order; with `special` the run ends
-// with it. The second character's air special swings it back in an arc,
-// from a skeleton in front, through one behind or overlapping.
+// with it. What each blow must do is what a player sees: a strike's fist
+// and a kick's leg reach ahead of the player only, the punch to skeletons
+// whose middle stands up to 44 pixels ahead, the air attacks' kick up to 40
+// once the player has come down to the skeleton's body; the skeleton walks
+// on to its stand all the while (2 pixels a frame, as fast as the player).
 std::vector<move> moves_of(uint8_t character, throws t, bool special) {
+    // The second character's air special swings it back in an arc, away
+    // from the way it faces, and down.
     const bool arc = character == 1;
     using k = move_kind;
     std::vector<move> v = {
@@ -137,27 +155,62 @@ std::vector<move> moves_of(uint8_t character, throws t, bool special) {
         {k::strike, -16, true, kMiddleY, false, "overlapping, its middle behind"},
         {k::strike, 36, false, kMiddleY, false, "behind, where it stands"},
         {k::strike, -42, false, kMiddleY, true, "in front, on the left"},
+        // A jump carries the player on as fast as the skeleton walks: one
+        // in front stays in front, in the kick's reach; one behind stays
+        // behind.
         {k::jump_kick, 14, true, kMiddleY, true, "in front"},
         {k::jump_kick, -8, true, kMiddleY, false, "overlapping, behind"},
         {k::jump_kick, 36, false, kMiddleY, false, "behind"},
-        {k::air_special, 14, true, kMiddleY, !arc, "in front"},
+        // So with the air special; the arc swings the player back from a
+        // skeleton in front, which follows it to its stand 35 to 39 pixels
+        // ahead, and the kick meets it there as the player comes down; it
+        // swings the player back over one overlapping its back, which comes
+        // out in front of it; and towards one behind it, which, keeping to
+        // its stand, stays behind it (12 pixels off as it swings up again).
+        {k::air_special, 14, true, kMiddleY, true, "in front"},
         {k::air_special, -8, true, kMiddleY, arc, "overlapping, behind"},
-        {k::air_special, 36, false, kMiddleY, arc, "behind"},
+        {k::air_special, 36, false, kMiddleY, false, "behind"},
+        // Button 1 with the skeleton inside the player's front, its middle
+        // 2 pixels ahead (8 as the grab's probe looks): too near for the
+        // grab. The punch lands as the skeleton, walking on to its stand,
+        // comes out of the player, 16 pixels ahead. On the left, it walks on
+        // through the player to its stand on the right: the punch finds it
+        // behind, and nothing lands.
+        {k::strike, 2, true, kMiddleY, true, "inside the player's front, on the right"},
+        {k::strike, -4, false, kMiddleY, false, "inside the player's front, on the left"},
+        // Grabs, the skeleton placed in the grab's reach, and walking into
+        // it: from behind a player facing right, through the player towards
+        // its stand, taken 12 pixels ahead; on the left of a player facing
+        // left, walking up to it, taken 24 pixels ahead. (The grab reaches
+        // further, to 34 pixels, than the arms: one taken beyond 21 pixels
+        // ahead on the right or 25 on the left is held off before the
+        // player's hands, which the figure rules' Held finds.)
         {k::grab_let_go, 14, true, kMiddleY, false, "on the right"},
         {k::grab_let_go, -20, false, kMiddleY, false, "on the left"},
+        {k::grab_let_go, -40, true, kMiddleY, false, "walking through the player from behind", 0, 0,
+         press_for(-40, 12)},
+        {k::grab_let_go, -70, false, kMiddleY, false, "walking up on the left", 0, 0, press_for(-70, -24)},
         {k::strike, 36, true, kTopY, true, "in front, at the top edge"},
         {k::strike, -16, true, kTopY, false, "overlapping, its middle behind, at the top edge"},
         {k::strike, -42, false, kTopY, true, "in front, on the left, at the top edge"},
         // Walks: the skeleton comes up to the player from in front on its
-        // left and right, and from behind on its right, and stops at its
+        // left and right, and catches up from behind on its right and on its
+        // left (through the player, without stopping), and stops at its
         // stand.
         {k::walk, -60, false, kMiddleY, false, "left, at the skeleton in front on the left", 0, 30},
         {k::walk, 60, false, kMiddleY, false, "left, away from the skeleton behind on the right", 0, 30},
         {k::walk, 60, true, kMiddleY, false, "right, at the skeleton in front on the right", 0, 10},
+        {k::walk, -60, true, kMiddleY, false, "right, away from the skeleton behind on the left", 0, 30},
     };
-    if (t != throws::none)
-        v.push_back({k::grab_throw, t == throws::right ? 14 : -20, t == throws::right, kTopY, false,
-                     t == throws::right ? "on the right, at the top edge" : "on the left, at the top edge"});
+    // The throw: a grab of the skeleton walking into reach, from behind a
+    // player facing right (taken 20 pixels ahead) or up to one facing left
+    // (taken 14 pixels ahead).
+    if (t == throws::right)
+        v.push_back({k::grab_throw, -40, true, kTopY, false, "walking through from behind, at the top edge",
+                     0, 0, press_for(-40, 20)});
+    if (t == throws::left)
+        v.push_back({k::grab_throw, -70, false, kTopY, false, "walking up on the left, at the top edge", 0, 0,
+                     press_for(-70, -14)});
     // The special strikes as late as its fourth frame: the skeleton, placed
     // against the player, has walked 12 pixels on by then. A thrown
     // skeleton, held still, is struck by nothing.
@@ -192,8 +245,10 @@ std::string script_of(uint8_t character, const std::vector<move>& moves) {
                 break;
             }
         case move_kind::strike:
-        case move_kind::grab_let_go: s += at(f + 1, "press button1 2"); break;
-        case move_kind::grab_throw: s += at(f + 1, "press button1 2") + at(f + 17, "press button1 2"); break;
+        case move_kind::grab_let_go: s += at(f + m.press, "press button1 2"); break;
+        case move_kind::grab_throw:
+            s += at(f + m.press, "press button1 2") + at(f + m.press + 16, "press button1 2");
+            break;
         case move_kind::jump_kick:
         case move_kind::air_special:
             {
@@ -238,14 +293,16 @@ std::vector<move> red_special_moves() {
 
 constexpr uint64_t kWalkAfter = 30;
 // The frames pictured from each move's start: 24, every frame of a walk
-// move, and 24 from the air special's placing of the skeleton at the top of
-// the jump.
+// move and of a grab that waits for the skeleton to walk into reach, and
+// 24 from the air special's placing of the skeleton at the top of the jump.
 uint64_t pictured(const move& m) {
-    return m.kind == move_kind::air_special ? 48 : m.kind == move_kind::walk ? length_of(m) - 1 : 24;
+    if (m.kind == move_kind::air_special) return 48;
+    return m.kind == move_kind::walk || m.press > 1 ? length_of(m) - 1 : 24;
 }
 // Pictures: every frame of the first of each move (the blows, their
-// flashes and bursts, the grabs), of each walk move, and of the walk from
-// standing, where the skeleton walks ahead of the player.
+// flashes and bursts, the grabs), of each walk move and each grab of a
+// walking skeleton, and of the walk from standing, where the skeleton
+// walks ahead of the player.
 whole_run::options options_of(uint8_t character, const std::vector<move>& moves, uint64_t frames, int slices,
                               bool table) {
     const std::string s = script_of(character, moves);
@@ -364,8 +421,9 @@ std::vector<uint64_t> blows_on_the_skeleton(const whole_run::outcome& out, uint6
 // Each blow lands where the move reaches the skeleton on the side the
 // player faces, and nowhere else: a strike or a kick at a skeleton in
 // front lands (once), one at a skeleton behind the player lands nothing;
-// a skeleton placed overlapping the player's back walks round through it
-// and is struck only once it stands in front. A grab takes no energy.
+// a skeleton placed overlapping the player's back or inside its front
+// walks on through it and is struck only once it stands in front. A grab
+// takes no energy.
 TEST(SidesRun, BlowsLandOnlyOnTheSideThePlayerFaces) {
     auto judge = [](const whole_run::outcome& out, const std::string& name, const std::vector<move>& moves) {
         for (size_t i = 0; i < moves.size(); ++i) {
@@ -391,9 +449,10 @@ TEST(SidesRun, BlowsLandOnlyOnTheSideThePlayerFaces) {
 }
 
 // A grab takes the skeleton side by side with the player, in front of it,
-// from the right and from the left: its middle 10 to 21 pixels from the
-// player's on the side the player faces, and there it stays while held;
-// let go, it walks on; thrown, the throw lands on it.
+// from the right and from the left, placed there or walking into reach:
+// its middle 10 to 34 pixels from the player's on the side the player
+// faces, and there it stays while held; let go, it walks on; thrown, the
+// throw lands on it.
 TEST(SidesRun, GrabsHoldTheSkeletonSideBySideFromEitherSide) {
     for (const character_run& r : kRuns) {
         const auto& out = run_of(r);
@@ -402,32 +461,106 @@ TEST(SidesRun, GrabsHoldTheSkeletonSideBySideFromEitherSide) {
             const std::string what = std::string(r.name) + ", " + kind_name(m.kind) + " " + m.where;
             const uint64_t grab = out.first_frame(kState, player_state::grab_hold, m.frame);
             ASSERT_GT(grab, 0u) << what;
-            EXPECT_LT(grab, m.frame + 8) << what;
+            EXPECT_LT(grab, m.frame + m.press + 8) << what;
             EXPECT_EQ(out.value_at(kHeld, grab), kSkeleton) << what;
             for (uint64_t f = grab; f < grab + 30; ++f) {
                 const int dx = (int16_t(out.value_at(kSkeletonX, f)) - int16_t(out.value_at(kX, f))) / 4;
-                EXPECT_GE(m.right ? dx : -dx, 10) << what << ", frame " << f;
-                EXPECT_LE(m.right ? dx : -dx, 21) << what << ", frame " << f;
+                EXPECT_GE(m.right ? dx : -dx, kGrabFrom) << what << ", frame " << f;
+                EXPECT_LE(m.right ? dx : -dx, kGrabTo) << what << ", frame " << f;
             }
-            const auto blows = blows_on_the_skeleton(out, grab, m.frame + 60);
+            const auto blows = blows_on_the_skeleton(out, grab, grab + 56);
             EXPECT_EQ(blows.size(), m.kind == move_kind::grab_throw ? 1u : 0u) << what;
         }
     }
 }
 
+// The figure rules' Held finds a skeleton held out of the player's reach:
+// the first character's grab of the skeleton walking through it, with the
+// held skeleton shown 14 pixels further off in what the run watched (as a
+// grab that took it at the window's far end, 26 pixels ahead, would hold
+// it), fails under the heading of the holds out of reach, and only so.
+TEST(SidesRun, TheHoldRuleFindsASkeletonHeldOutOfReach) {
+    const auto& run = run_of(kRed);
+    const auto moves = kRed.moves();
+    const auto m = std::find_if(moves.begin(), moves.end(), [](const move& x) {
+        return x.kind == move_kind::grab_let_go && x.right && x.press > 1;
+    });
+    ASSERT_NE(m, moves.end());
+    const uint64_t grab = run.first_frame(kState, player_state::grab_hold, m->frame);
+    ASSERT_GT(grab, 0u);
+    uint64_t end = grab;
+    while (end < grab + 100 && run.value_at(kState, end) >= player_state::grab_hold &&
+           run.value_at(kState, end) <= player_state::grab_end)
+        ++end;
+    ASSERT_GT(end, grab + 20) << "the hold";
+    // The watched fields and the pictures of the hold, judged alone.
+    whole_run::outcome out;
+    out.status = run.status;
+    out.changes = run.changes;
+    out.pictures.insert(run.pictures.lower_bound(grab + 2), run.pictures.upper_bound(end + 1));
+    figure_depth::figure_rules rules;
+    rules.judged = {{grab, end - 1}};
+    constexpr const char* kHeading = "holds of an enemy out of its player's reach";
+    EXPECT_EQ(figure_depth::figures_hold(out, rules).find(kHeading), std::string::npos);
+    const uint32_t x = kSkeleton + ob::screen_x;
+    const uint64_t before = out.value_at(x, grab), after = out.value_at(x, end);
+    for (auto& c : out.changes)
+        if (c.address == x && c.frame >= grab && c.frame < end) c.value = uint16_t(c.value + 14);
+    out.changes.push_back({grab, x, uint16_t(before + 14)});
+    out.changes.push_back({end, x, after});
+    std::stable_sort(out.changes.begin(), out.changes.end(),
+                     [](const auto& a, const auto& b) { return a.frame < b.frame; });
+    const std::string verdict = figure_depth::figures_hold(out, rules);
+    EXPECT_NE(verdict.find(kHeading), std::string::npos) << verdict;
+}
+
+// Button 1 grabs only a skeleton side by side in front of the player: a
+// press at one where it stands beside the player (in front or behind),
+// overlapping its back, inside its front, or further off in front on the
+// left, never takes it, from either side.
+TEST(SidesRun, ButtonOneGrabsNoSkeletonOutOfReach) {
+    for (const character_run& r : kRuns) {
+        const auto& out = run_of(r);
+        const auto moves = r.moves();
+        for (size_t i = 0; i < moves.size(); ++i) {
+            const move& m = moves[i];
+            if (m.kind != move_kind::strike) continue;
+            const uint64_t to = i + 1 < moves.size() ? moves[i + 1].frame - 1 : m.frame + 40;
+            const uint64_t grab = out.first_frame(kState, player_state::grab_hold, m.frame);
+            EXPECT_TRUE(grab == 0 || grab > to)
+                << r.name << ", strike " << m.where << ": grabbed in frame " << grab << ", its middle "
+                << (int16_t(out.value_at(kSkeletonX, grab)) - int16_t(out.value_at(kX, grab))) / 4
+                << " px off";
+        }
+    }
+}
+
 // An enemy that walks up stops beside the player: after every walk and
-// strike the skeleton walks back to its stand, 23 to 26 pixels right of the
-// player, on its line, and stands there; never in the player's figure.
+// strike the skeleton walks back to its stand, 35 to 39 pixels right of the
+// player, on its line, and stands there; never in the player's figure. One
+// that comes through the player (from behind on its left, or placed inside
+// it) walks on every frame while its middle is within 12 pixels of the
+// player's: it does not stop, even for a frame, inside the player.
 TEST(SidesRun, TheSkeletonStopsBesideThePlayer) {
     const auto& out = run_of(kRed);
+    int inside = 0;
     for (const move& m : kRed.moves()) {
         if (m.kind != move_kind::strike && m.kind != move_kind::walk) continue;
-        const uint64_t f = m.frame + length_of(m) - 1;
-        const int dx = (int16_t(out.value_at(kSkeletonX, f)) - int16_t(out.value_at(kX, f))) / 4;
-        EXPECT_GE(dx, kStandFrom) << kind_name(m.kind) << " " << m.where << ": frame " << f;
-        EXPECT_LE(dx, kStandTo) << kind_name(m.kind) << " " << m.where << ": frame " << f;
-        EXPECT_EQ(out.value_at(kSkeletonY, f), out.value_at(kY, f)) << "frame " << f;
+        const uint64_t end = m.frame + length_of(m) - 1;
+        const int dx = (int16_t(out.value_at(kSkeletonX, end)) - int16_t(out.value_at(kX, end))) / 4;
+        EXPECT_GE(dx, kStandFrom) << kind_name(m.kind) << " " << m.where << ": frame " << end;
+        EXPECT_LE(dx, kStandTo) << kind_name(m.kind) << " " << m.where << ": frame " << end;
+        EXPECT_EQ(out.value_at(kSkeletonY, end), out.value_at(kY, end)) << "frame " << end;
+        for (uint64_t f = m.frame + 2; f <= end; ++f) {
+            const int off = (int16_t(out.value_at(kSkeletonX, f)) - int16_t(out.value_at(kX, f))) / 4;
+            if (off <= -12 || off >= 12) continue;
+            ++inside;
+            EXPECT_NE(out.value_at(kSkeletonX, f), out.value_at(kSkeletonX, f - 1))
+                << kind_name(m.kind) << " " << m.where << ": the skeleton stops " << off
+                << " px from the player's middle in frame " << f;
+        }
     }
+    EXPECT_GE(inside, 20) << "frames in which the skeleton walked through the player";
 }
 
 // Checkpoints of the first character's run recorded once with one time

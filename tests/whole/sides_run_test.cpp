@@ -6,7 +6,8 @@
 // a press of button 1 with the skeleton inside the player's front, grabs
 // let go from the right and from the left, at the floor's middle and at its
 // top edge, walks that bring the skeleton up to the player from in front on
-// either side of it and from behind on either side, a grab and a throw, and
+// either side of it and from behind on either side, and one right at it
+// where it stands (it walks on ahead), a grab and a throw, and
 // last the character's ground special, which ends the run (its object has
 // no translated code). The figure rules (tests/support/figure_depth.h) read
 // every frame.
@@ -22,7 +23,10 @@
 // grabs press button 1 as the walking skeleton comes into that window,
 // walking through the player to its stand in front of it (the player facing
 // right) or walking up to it (the player facing left, the skeleton on its
-// left).
+// left). That window reaches further than the player's arms: a skeleton
+// taken more than 21 pixels ahead on the right, or 25 on the left, is held
+// off before the player's hands (the figure rules' Held finds it), so the
+// run's grabs take it nearer.
 //
 // A thrown skeleton stays held (the throw does not let it go, and its held
 // state does not end the hold): the throw comes last but for the special.
@@ -196,7 +200,9 @@ std::vector<move> moves_of(uint8_t character, throws t, bool special) {
         // Walks: the skeleton comes up to the player from in front on its
         // left and right, and catches up from behind on its right and on its
         // left (through the player, without stopping), and stops at its
-        // stand.
+        // stand. A walk right at it where it stands beside the player brings
+        // the player no nearer: it walks on ahead, as fast as the player.
+        {k::walk, 36, true, kMiddleY, false, "right, at the skeleton where it stands", 0, 60},
         {k::walk, -60, false, kMiddleY, false, "left, at the skeleton in front on the left", 0, 30},
         {k::walk, 60, false, kMiddleY, false, "left, away from the skeleton behind on the right", 0, 30},
         {k::walk, 60, true, kMiddleY, false, "right, at the skeleton in front on the right", 0, 10},
@@ -204,13 +210,16 @@ std::vector<move> moves_of(uint8_t character, throws t, bool special) {
     };
     // The throw: a grab of the skeleton walking into reach, from behind a
     // player facing right (taken 20 pixels ahead) or up to one facing left
-    // (taken 14 pixels ahead).
+    // (taken 14 pixels ahead). The walks have scrolled the playfield 80
+    // pixels on: a skeleton placed more than 54 pixels left of the player
+    // would stand off the screen's left edge, from where the stalker comes
+    // on twice as fast.
     if (t == throws::right)
         v.push_back({k::grab_throw, -40, true, kTopY, false, "walking through from behind, at the top edge",
                      0, 0, press_for(-40, 20)});
     if (t == throws::left)
-        v.push_back({k::grab_throw, -70, false, kTopY, false, "walking up on the left, at the top edge", 0, 0,
-                     press_for(-70, -14)});
+        v.push_back({k::grab_throw, -50, false, kTopY, false, "walking up on the left, at the top edge", 0, 0,
+                     press_for(-50, -14)});
     // The special strikes as late as its fourth frame: the skeleton, placed
     // against the player, has walked 12 pixels on by then. A thrown
     // skeleton, held still, is struck by nothing.

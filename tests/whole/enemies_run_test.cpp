@@ -186,13 +186,15 @@ TEST(EnemiesRun, PunchesBeatTheStalkerForItsPoints) {
     found stalker;
     const auto hits_seen = stalker_energy(out, stalker);
     ASSERT_GE(hits_seen.size(), 3u);
-    // It came to stand beside the player: 100 units to the right, stopping
-    // short of a step that would reach its point.
+    // It came to stand beside the player: its stand is 148 units (37
+    // pixels) to the right, and coming from the right it stops once its next
+    // 8-unit step would reach or pass that point: 149 to 156 units off, its
+    // figure beside the player's, not inside it, in the punch's reach.
     const uint64_t first_hit = hits_seen[1].frame;
     const uint64_t gap =
         out.value_at(stalker.object + ob::world_x, first_hit) - out.value_at(kPlayerX, first_hit);
-    EXPECT_GE(gap, 100u);
-    EXPECT_LT(gap, 108u);
+    EXPECT_GT(gap, 148u);
+    EXPECT_LE(gap, 156u);
 
     // Its energy falls with every punch that lands, down to 0; each landed
     // punch but the last scores 10 points in the same frame, the last the

@@ -1153,6 +1153,54 @@ faults held_inside_their_player(const whole_run::outcome& out, const fields& f, 
     return inside;
 }
 
+// A held enemy is held, not left standing off: from the grab to the end of
+// the throw (states grab_hold to grab_end) the holder's figure comes within
+// `reach` pixels of the held enemy's, in every frame both show a figure. A
+// grab that takes an enemy its arms do not reach holds it at arm's length
+// and more, the player's hands closed on the air between them. One line a
+// hold, its first and last frame out of reach and the widest gap.
+faults held_out_of_reach(const fields& f, const synthetic::rom_builder& rom,
+                         const std::vector<uint16_t>& palette, const figure_rules& rules, uint64_t last) {
+    faults out;
+    for (uint32_t slot = 0; slot < 4; ++slot) {
+        const uint32_t pr = var::player_records + 0x100 * slot;
+        uint64_t first = 0, until = 0;
+        int widest = 0, frames = 0;
+        uint32_t enemy = 0;
+        auto flush = [&] {
+            if (!frames) return;
+            char u[220];
+            std::snprintf(u, sizeof u,
+                          "frames %llu to %llu (%d of them): %s holds %s with their nearest pixels %s px "
+                          "apart, more than %d",
+                          (unsigned long long)first, (unsigned long long)until, frames, name(pr).c_str(),
+                          name(enemy).c_str(), widest > 24 ? "more than 24" : std::to_string(widest).c_str(),
+                          rules.reach);
+            out.add(u);
+            frames = 0;
+        };
+        for (uint64_t frame = 1; frame <= last; ++frame) {
+            const uint64_t st = f.at(pr + ob::state, frame);
+            const uint32_t e = uint32_t(f.at(pr + player_record::held_object, frame));
+            const bool held = st >= player_state::grab_hold && st <= player_state::grab_end &&
+                              e >= var::objects_128 && in_pool128(e);
+            if (!held || e != enemy) flush();
+            enemy = held ? e : 0;
+            if (!held || !rules.judges(frame)) continue;
+            placed a{}, b{};
+            if (place_at(f, rom, palette, pr, frame, a) != shows::figure ||
+                place_at(f, rom, palette, e, frame, b) != shows::figure)
+                continue;
+            const int d = gap(a, b, 24);
+            if (d <= rules.reach) continue;
+            if (!frames) first = frame;
+            until = frame, ++frames, widest = std::max(widest, d);
+        }
+        flush();
+    }
+    return out;
+}
+
 // An enemy that walks up stops beside the player, not inside it: an enemy
 // with a target slot (one that walks up to a player) on the ground that
 // walked and then stops (its world place unchanged, touchable, not held)
@@ -1589,6 +1637,9 @@ std::string figures_hold(const whole_run::outcome& out, const figure_rules& rule
     judge_upright(f, rom, palette, rules, upside_down);
 
     const faults inside = held_inside_their_player(out, f, rules);
+    uint64_t last = 0;
+    for (const auto& c : out.changes) last = std::max(last, c.frame);
+    const faults unreached = held_out_of_reach(f, rom, palette, rules, last);
     const faults behind = blows_behind_their_striker(f, rom, palette, rules);
     const faults stopped_inside = walkers_stopped_inside(out, f, rules);
     const faults landed_on = landed_inside(f, rules);
@@ -1609,6 +1660,7 @@ std::string figures_hold(const whole_run::outcome& out, const figure_rules& rule
     judge_strides(f, rom, palette, rules, glided);
     say(glided, "stretches of a figure gliding along the floor in one picture");
     say(inside, "frames of an enemy held behind or inside its player");
+    say(unreached, "holds of an enemy out of its player's reach");
     say(behind, "blows landed behind their striker");
     say(stopped_inside, "stretches of an enemy stopped inside a player");
     say(landed_on, "landings inside a figure of the other side");

@@ -289,7 +289,10 @@ void watch_figures(whole_run::options& o);
 //   player's while the player holds and throws it (states grab_hold to
 //   grab_end), whichever way the player turns; let go or thrown, it stays
 //   that far while neither of the two moves (at most 60 frames): in front
-//   of the player, never inside its figure.
+//   of the player, never inside its figure. And held within reach: in
+//   every frame of the hold that shows both figures, the player's comes
+//   within `reach` pixels of the held enemy's (a grab of an enemy the arms
+//   do not reach would hold it off in the air before the player's hands).
 // - Stops: an enemy with a target slot (one that walks up to a player) on
 //   the ground that walked and then stops, touchable and not held, does not
 //   stop with its middle nearer than `stand_apart` pixels to its target

@@ -253,40 +253,62 @@ TEST(PacerThrowRun, TheThrownObjectShowsInItsFlightAndOnThePlayerItHits) {
 }
 
 // Throws at the far edge of the floor, where the pacer does not throw: the
-// player walks up to the floor's top edge, then right, towards the stalker
-// that stood beside it; button 1 grabs it, facing right, and button 1 again
-// throws it. Walking 22 frames takes the player past it, which is then held
-// 3 pixels behind the player's middle, as far behind as the grab reaches;
-// walking 12 frames leaves it ahead, held 12 to 20 pixels in front. The
-// burst shows on the skeleton wherever it is held, not in the air beside it.
-constexpr uint64_t kBehindFrames = 1000, kBehindWalk = 900;
-constexpr uint64_t kBehindSteps = 22, kAheadSteps = 12, kPastSteps = 24;
+// player walks up to the floor's top edge, and the stalker comes to stand
+// beside it, 37 pixels to its right. No input brings the stalker behind the
+// player (it walks as fast as the player and keeps to its stand on the
+// player's right), so the run places it there, 40 pixels left of the
+// player, who faces right: it walks on through the player towards its
+// stand, 2 pixels a frame, and button 1 grabs it as it comes into the grab's
+// reach (its middle 10 to 34 pixels ahead of the player's, side by side),
+// and button 1 again throws it. The grab's probe looks 3 frames after the
+// press: a press 24 frames after the placing takes it 12 pixels ahead, just
+// come out of the player; one 28 frames after, 20 pixels ahead, at the
+// length of the player's arms. The burst shows on the skeleton wherever it
+// is held, not in the air beside it. Pressed sooner, button 1 finds the
+// skeleton inside the player's front (4 pixels ahead) or behind it (14
+// pixels behind): no grab, a punch.
+constexpr uint64_t kPlace = 800, kAfterGrab = 78;
+constexpr int kPlacedAt = -40;  // pixels right of the player
+constexpr uint32_t kStalker = kPool128.object(121), kStalkerX = kStalker + ob::world_x;
 struct grab_run {
     const char* name;
-    uint64_t steps;  // frames walked right before the grab
-    uint64_t grab() const { return kBehindWalk + steps; }
+    int at;      // the skeleton's middle, in pixels ahead of the player's, as the probe looks
+    bool again;  // button 1 pressed again 16 frames later
+    uint64_t grab() const { return kPlace + uint64_t((at - kPlacedAt) / 2 - 2); }
     uint64_t first_picture() const { return grab() + 36; }
     uint64_t last_picture() const { return grab() + 46; }
 };
-constexpr grab_run kBehind{"pacer_throw_behind", kBehindSteps}, kAhead{"pacer_throw_ahead", kAheadSteps},
-    kPast{"pacer_throw_past", kPastSteps};
+constexpr grab_run kNear{"pacer_throw_near", 12, true}, kFar{"pacer_throw_far", 20, true},
+    kInside{"pacer_throw_inside", 4, false}, kBehind{"pacer_throw_behind", -14, true};
 whole_run::options grab_options(const grab_run& g) {
-    whole_run::options o =
-        whole_run::run_options(play_script::coin_and_start() + "500 press button1\n700 press up1 40\n" +
-                                   std::to_string(kBehindWalk) + " hold right1\n" + std::to_string(g.grab()) +
-                                   " release right1\n" + std::to_string(g.grab()) + " press button1 2\n" +
-                                   std::to_string(g.grab() + 16) + " press button1 2\n",
-                               g.grab() + (kBehindFrames - kBehindWalk - kBehindSteps), 300, 1, 240);
     constexpr uint32_t pr = var::player_records;
+    // 40 pixels left of the player, who stands at 640.
+    const uint16_t x = uint16_t(640 + 4 * kPlacedAt);
+    whole_run::options o = whole_run::run_options(
+        play_script::coin_and_start() + "500 press button1\n700 press up1 40\n" +
+            play_script::poke(kPlace, kStalkerX, uint8_t(x)) +
+            play_script::poke(kPlace, kStalkerX + 1, x >> 8) + play_script::at(g.grab(), "press button1 2") +
+            (g.again ? play_script::at(g.grab() + 16, "press button1 2") : ""),
+        g.grab() + kAfterGrab, 300, 1, 240);
     o.watch = {{pr + ob::state, 1},   {pr + ob::flags, 2},    {pr + player_record::held_object, 4},
                {pr + ob::world_x, 2}, {pr + ob::screen_x, 2}, {pr + ob::screen_y, 2}};
-    o.watch_pool(kPool128, {{ob::world_x, 2}, {ob::screen_x, 2}, {ob::screen_y, 2}});
+    o.watch_pool(kPool128, {{ob::world_x, 2}, {ob::screen_x, 2}, {ob::screen_y, 2}, {ob::energy, 2}});
     for (uint64_t f = g.first_picture(); f <= g.last_picture(); ++f) o.pictures.push_back(f);
     return o;
 }
+const whole_reach::listed kNearReach(kNear.name, [] { return grab_options(kNear); });
+const whole_reach::listed kFarReach(kFar.name, [] { return grab_options(kFar); });
+const whole_reach::listed kInsideReach(kInside.name, [] { return grab_options(kInside); });
 const whole_reach::listed kBehindReach(kBehind.name, [] { return grab_options(kBehind); });
-const whole_reach::listed kAheadReach(kAhead.name, [] { return grab_options(kAhead); });
-const whole_reach::listed kPastReach(kPast.name, [] { return grab_options(kPast); });
+
+// The skeleton's middle against the player's, in pixels, at the end of
+// `frame`.
+int stalker_offset(const whole_run::outcome& out, uint64_t frame) {
+    constexpr uint32_t pr = var::player_records;
+    return (int(int16_t(out.value_at(kStalkerX, frame))) -
+            int(int16_t(out.value_at(pr + ob::world_x, frame)))) /
+           4;
+}
 
 // The grab and the throw of a grab run; the held skeleton's middle against
 // the player's, in pixels, as it was grabbed.
@@ -297,15 +319,16 @@ struct grabbed {
 };
 grabbed grab_and_throw(const whole_run::outcome& out, const grab_run& g) {
     constexpr uint32_t pr = var::player_records;
+    EXPECT_EQ(out.value_at(pr + ob::world_x, kPlace), 640u)
+        << "the player stands at 640, where the placing counts from";
     const uint64_t grab = out.first_frame(pr + ob::state, player_state::grab_hold, g.grab());
     EXPECT_NE(grab, 0u) << "button 1 grabbed the skeleton";
     if (grab == 0) return {};
     const uint32_t held = uint32_t(out.value_at(pr + player_record::held_object, grab));
+    EXPECT_EQ(held, kStalker);
     EXPECT_EQ(out.value_at(pr + ob::flags, grab) & (1u << object_flag::mirror_x), 1u << object_flag::mirror_x)
         << "facing right";
-    const int offset = (int(int16_t(out.value_at(held + ob::world_x, grab))) -
-                        int(int16_t(out.value_at(pr + ob::world_x, grab)))) /
-                       4;
+    const int offset = stalker_offset(out, grab);
     const uint64_t thrown = out.first_frame(pr + ob::state, player_state::throw_follow, grab);
     EXPECT_GT(thrown, grab);
     EXPECT_LT(thrown + 4, g.first_picture()) << "the burst shows from the frames after the throw";
@@ -313,21 +336,21 @@ grabbed grab_and_throw(const whole_run::outcome& out, const grab_run& g) {
     return {held, thrown, offset};
 }
 
-// A grab run's throw, from each side: the grab (the held skeleton's middle
-// against the player's, in pixels, from `least` to `most`), and the throw's
-// burst over the skeleton in the run's pictures (figure_depth::burst_over),
-// in at least 10 of them.
+// A grab run's throw, at either end of the skeleton's way into reach: the
+// grab (the held skeleton's middle against the player's, in pixels, from
+// `least` to `most`), and the throw's burst over the skeleton in the run's
+// pictures (figure_depth::burst_over), in at least 10 of them.
 struct grab_side {
     const grab_run* run;
     int least, most;
     const char* where;
 };
 const grab_side kGrabSides[] = {
-    {&kBehind, -3, -1, "behind the player's middle: the grab reaches 3 pixels behind it, no further"},
-    {&kAhead, 12, 20, "well ahead of the player's middle"},
+    {&kNear, 10, 13, "just come out of the player, their figures side by side"},
+    {&kFar, 18, 21, "at arm's length, the player's hand on its ribs"},
 };
 
-TEST(PacerThrowRun, TheThrowsBurstShowsOnTheSkeletonHeldOnEitherSide) {
+TEST(PacerThrowRun, TheThrowsBurstShowsOnTheSkeletonWhereverItIsHeld) {
     for (const grab_side& s : kGrabSides) {
         const grab_run& g = *s.run;
         const auto& out = whole_run::run_once(IRONBELL_PROBE_EXE, g.name, grab_options(g));
@@ -343,33 +366,54 @@ TEST(PacerThrowRun, TheThrowsBurstShowsOnTheSkeletonHeldOnEitherSide) {
     }
 }
 
-// Walking two frames further leaves the skeleton 7 pixels behind the
-// player's middle, out of the grab's reach: the first press of button 1
-// strikes instead (the blow lands as the skeleton, walking round through the
-// player to its stand on the player's right, comes out in front). The
-// second press grabs it on its way, in front of the player.
-TEST(PacerThrowRun, ASkeletonFurtherBehindIsNotGrabbed) {
-    const auto& out = whole_run::run_once(IRONBELL_PROBE_EXE, kPast.name, grab_options(kPast));
-    ASSERT_EQ(out.status, 0) << out.err;
+// Pressed sooner, button 1 finds the skeleton too near for the grab: inside
+// the player's front, its middle 4 pixels ahead, the press punches, and the
+// punch lands as the skeleton, walking on, comes out in front of the player
+// (10 pixels ahead or more); 14 pixels behind the player, the punch lands
+// nothing (the skeleton is still behind as it strikes), and a second press
+// grabs it on its way, in front of the player, side by side.
+TEST(PacerThrowRun, ASkeletonInsideOrBehindThePlayerIsNotGrabbed) {
     constexpr uint32_t pr = var::player_records;
-    const uint64_t second = kPast.grab() + 16;
-    const uint64_t strike = out.first_frame(pr + ob::state, player_state::attack, kPast.grab());
-    EXPECT_GT(strike, 0u) << "button 1 strikes";
-    EXPECT_LT(strike, second);
-    const uint64_t grab = out.first_frame(pr + ob::state, player_state::grab_hold, kPast.grab());
-    ASSERT_GT(grab, second) << "no grab before the second press";
-    const uint32_t held = uint32_t(out.value_at(pr + player_record::held_object, grab));
-    EXPECT_GT(int16_t(out.value_at(held + ob::world_x, grab)), int16_t(out.value_at(pr + ob::world_x, grab)))
-        << "the second press grabs it in front, to the player's right";
+    for (const grab_run* g : {&kInside, &kBehind}) {
+        const auto& out = whole_run::run_once(IRONBELL_PROBE_EXE, g->name, grab_options(*g));
+        ASSERT_EQ(out.status, 0) << g->name << ": " << out.err;
+        EXPECT_EQ(out.value_at(pr + ob::world_x, kPlace), 640u) << g->name;
+        const uint64_t second = g->grab() + 16;
+        const uint64_t strike = out.first_frame(pr + ob::state, player_state::attack, g->grab());
+        ASSERT_GT(strike, 0u) << g->name << ": button 1 strikes";
+        EXPECT_LT(strike, g->grab() + 4) << g->name;
+        EXPECT_EQ(stalker_offset(out, strike), g->at) << g->name << ": where the probe found it";
+        const uint64_t grab = out.first_frame(pr + ob::state, player_state::grab_hold, g->grab());
+        std::vector<uint64_t> blows;
+        for (const auto& c : out.changes_in(kStalker + ob::energy, g->grab(), second))
+            if (c.value < out.value_at(kStalker + ob::energy, c.frame - 1)) blows.push_back(c.frame);
+        if (!g->again) {
+            EXPECT_EQ(grab, 0u) << g->name << ": no grab";
+            ASSERT_EQ(blows.size(), 1u) << g->name << ": the punch lands";
+            EXPECT_GE(stalker_offset(out, blows[0]), 10)
+                << g->name << ": in front of the player, come out of it";
+            continue;
+        }
+        EXPECT_EQ(blows.size(), 0u) << g->name << ": the punch lands nothing";
+        ASSERT_GT(grab, second) << g->name << ": no grab before the second press";
+        EXPECT_EQ(out.value_at(pr + player_record::held_object, grab), kStalker) << g->name;
+        EXPECT_GE(stalker_offset(out, grab), 10) << g->name << ": grabbed in front, side by side";
+        EXPECT_LE(stalker_offset(out, grab), 21) << g->name << ": within the player's arms";
+    }
 }
 
 // A player behind the pacer, in the band it throws along: the player joins,
 // walks up to the floor's top edge and steps back down 20 pixels (to world
-// y 400, 80 units below the pacer's line), 31 pixels left of the pacer,
-// which walked right past it and faces right, away from it. The pacer throws
-// only the way it faces, at a player ahead of it; from behind, the player
-// sees it pace to and fro until it walks back and turns to face it. Later
-// the player steps down out of the band, and the pacer paces again.
+// y 400, 80 units below the pacer's line), 37 pixels right of the pacer,
+// which turned back just short of it at the top edge and walks away from
+// it, facing left. The pacer throws only the way it faces, at a player
+// ahead of it; from behind, the player sees it pace to and fro until it
+// walks back and turns to face it. Later the player steps down out of the
+// band, and the pacer paces again. Where the pacer walks is its random
+// choice (each decision draws from the board's generator, which every
+// enemy's draws step on: the stalker's pauses, when it had them, left it
+// walking right past the player to leave it behind on its left), so the
+// checks read which side of the pacer the player stands.
 constexpr uint64_t kBehindRunFrames = 1400, kInPlace = 542, kStepOut = 1000;
 constexpr uint16_t kBandY = 400;
 // A player's body reaches 48 units either side of its y: the throw's probe
@@ -419,8 +463,9 @@ std::vector<uint64_t> throws_from(const whole_run::outcome& out, uint32_t o, uin
 void expect_behind_at_start(const whole_run::outcome& out, uint32_t o) {
     ASSERT_EQ(out.value_at(kPlayerY, kInPlace), kBandY);
     EXPECT_EQ(out.value_at(o + ob::world_y, kInPlace), kPacerY);
-    EXPECT_LT(out.value_at(kPlayerX, kInPlace), out.value_at(o + ob::world_x, kInPlace));
-    EXPECT_TRUE(faces_right(out, o, kInPlace)) << "the pacer faces away from the player";
+    const int side = side_of(out.value_at(o + ob::world_x, kInPlace), out.value_at(kPlayerX, kInPlace));
+    ASSERT_NE(side, 0) << "the player stands beside the pacer, not level with it";
+    EXPECT_EQ(faces_right(out, o, kInPlace) ? 1 : -1, -side) << "the pacer faces away from the player";
 }
 
 // The behind run's pacer and the frames in which it started its throws,
@@ -488,7 +533,10 @@ TEST(PacerThrowRun, ThePacerPacesWhileThePlayerIsBehindItOrOutOfItsBand) {
     for (const auto& c : out.changes_in(o + ob::world_x, kInPlace, throws.front())) xs.insert(c.value);
     EXPECT_GE(xs.size(), 10u) << "walked before its first throw, from frame " << kInPlace << " to "
                               << throws.front();
-    EXPECT_FALSE(faces_right(out, o, throws.front())) << "turned to face the player before throwing";
+    const int side =
+        side_of(out.value_at(o + ob::world_x, throws.front()), out.value_at(kPlayerX, throws.front()));
+    EXPECT_EQ(faces_right(out, o, throws.front()) ? 1 : -1, side)
+        << "turned to face the player before throwing";
 
     uint64_t out_of_band = 0;
     for (const auto& c : out.changes_in(kPlayerY, kStepOut))
@@ -546,7 +594,7 @@ TEST(PacerThrowRun, BehindThePacerFireballsShowOnlyOnThePlayersSide) {
 constexpr const char* kExpected = R"(
 300 F25ED46D9CAA99A5 8D429008A6C86793 B71A77EB03BB7266 38B3C79C3C914323 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 5E56D2957DC623D3 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 ECF6BDA45496E1F0 A6C556F9AAA03E65 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 EC3F5A6F92D6CF3D
 600 F05E041D4B9AE3ED EECCD9E76812ACE9 8390B3939786FC9A 563F25E1D0ADA4E7 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 102EEBB6CAC29D50 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 3BE3730411E8E2F3 D70BCB4923161F8E B2FC4EAB2E2E7A04 B93A0C83CE3B6325 CB595B25BDE3CEE9 B93A0C83CE3B6325 B93A0C83CE3B6325 9774424C6137718E
-900 DBC2468C0DE304B5 C96319E0568F0759 E599A69419BBCDC9 77B694C4BF2DE696 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 C590869AE07FD0AD B93A0C83CE3B6325 B93A0C83CE3B6325 C8512062793C6880 3D4CC83F2FCC9FED AB1AB793C118E4E5 BA46FF54A7AD4523 B93A0C83CE3B6325 CA91FFA1772C1ACE B93A0C83CE3B6325 B93A0C83CE3B6325 CCB91195F00B3212
+900 D18D763D6D691AA5 6267FFC5FDE418FA E599A69419BBCDC9 77B694C4BF2DE696 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 E00F1457B27282FF B93A0C83CE3B6325 B93A0C83CE3B6325 918F77484DBDAC1F 3D4CC83F2FCC9FED AB1AB793C118E4E5 F6B22DE060C31823 B93A0C83CE3B6325 D70B7469553F9DD9 B93A0C83CE3B6325 B93A0C83CE3B6325 9D6BC8164B52CB7B
 )";
 constexpr whole_run::scenery kScenery{.cuts = 1, .layers = whole_run::kNbg0};
 

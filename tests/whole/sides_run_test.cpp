@@ -3,31 +3,33 @@
 // the first skeleton (the stalker) following it to its stand beside the
 // player; then, one move after another, a strike, a jump kick and an air
 // special with the skeleton in front, behind and overlapping the player,
-// grabs let go from the right and from the left, at the floor's middle and
-// at its top edge, walks that bring the skeleton up to the player from in
-// front on either side of it and from behind on its right, a grab and a
-// throw, and last the character's ground special, which ends the run (its
-// object has no translated code). The figure rules
-// (tests/support/figure_depth.h) read every frame.
+// a press of button 1 with the skeleton inside the player's front, grabs
+// let go from the right and from the left, at the floor's middle and at its
+// top edge, walks that bring the skeleton up to the player from in front on
+// either side of it and from behind on either side, and one right at it
+// where it stands (it walks on ahead), a grab and a throw, and
+// last the character's ground special, which ends the run (its object has
+// no translated code). The figure rules (tests/support/figure_depth.h) read
+// every frame.
 //
 // No control script can press button 2 or put the skeleton where a move
 // needs it, so the run stands in for both: before each move it places the
 // player and the skeleton (pokes of their world places and of the player's
 // facing) and forces a jump or a special with the player's state byte, as
 // the moves run does. From there the game plays on its own: a skeleton
-// placed behind or inside the player walks round through it to its stand.
+// placed behind or inside the player walks round through it, without
+// stopping, to its stand 35 to 39 pixels right of it. The grab takes a
+// skeleton whose middle stands 10 to 34 pixels ahead of the player's: the
+// grabs press button 1 as the walking skeleton comes into that window,
+// walking through the player to its stand in front of it (the player facing
+// right) or walking up to it (the player facing left, the skeleton on its
+// left). That window reaches further than the player's arms: a skeleton
+// taken more than 21 pixels ahead on the right, or 25 on the left, is held
+// off before the player's hands (the figure rules' Held finds it), so the
+// run's grabs take it nearer.
 //
 // A thrown skeleton stays held (the throw does not let it go, and its held
 // state does not end the hold): the throw comes last but for the special.
-// Two scenes are left out while the set shows them wrong: a press of button
-// 1 with the skeleton inside the player's front (the grab's window reaches
-// from 3 pixels behind the player's middle, and holds it there), and the
-// skeleton coming up from behind on the player's left (it walks round
-// through the player to its stand on the right, and pauses where its walk
-// time runs out, wherever it stands: after the join, right held from 700
-// to 760 brings it up from behind to pause at the player's middle from 770
-// to 787; placed here, a walk right past it and one right away from it do
-// the same); the figure rules' Held and Stops fail on both.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -65,10 +67,16 @@ constexpr int kMoveX = 120, kMiddleY = 150, kTopY = 80;
 // The walk left from standing; the moves start after it, 60 frames apart
 // (a walk's steps and 70 more after a walk; 100 after an air special: the
 // second character's arc lasts longer; 80 after a grab, which holds 36
-// frames).
+// frames, and 40 more where button 1 waits for the skeleton to walk into
+// the grab's reach).
 constexpr uint64_t kWalk = 700, kWalkFrames = 20, kFirstMove = 800;
-// Where the skeleton stands beside the player, in pixels right of it.
-constexpr int kStandFrom = 23, kStandTo = 26;
+// Where the skeleton stands beside the player, in pixels right of it: its
+// stand is 37 pixels right of the player, and its 2-pixel steps stop it
+// from 35 to 39 pixels off, as they bring it from the left or the right.
+constexpr int kStandFrom = 35, kStandTo = 39;
+// The grab takes a skeleton whose middle stands this far ahead of the
+// player's, in pixels: side by side, never inside the player's figure.
+constexpr int kGrabFrom = 10, kGrabTo = 34;
 
 std::string poke8(uint64_t frame, uint32_t address, uint8_t value) {
     char line[48];
@@ -98,7 +106,8 @@ const char* kind_name(move_kind k) {
 // One move: the player placed at (kMoveX, y) facing right or left, the
 // skeleton `dx` pixels right of it on its line (for a jump, as the kick
 // starts), and whether a blow of the player's must land on it. A walk holds
-// the direction the player faces for `held` frames.
+// the direction the player faces for `held` frames; a strike or a grab
+// presses button 1 `press` frames after the placing.
 struct move {
     move_kind kind;
     int dx;
@@ -108,28 +117,41 @@ struct move {
     const char* where;  // in words: where the skeleton stands
     uint64_t frame = 0;
     uint64_t held = 0;
+    uint64_t press = 1;
 };
 
 // Frames from one move to the next: a walk lasts its steps and the
 // skeleton's walk back to its stand after them.
 uint64_t length_of(const move& m) {
+    const bool waits = m.press > 1;
     switch (m.kind) {
     case move_kind::walk: return m.held + 70;
     case move_kind::air_special: return 100;
     case move_kind::grab_let_go:
-    case move_kind::grab_throw: return 80;
+    case move_kind::grab_throw: return waits ? 120 : 80;
     default: return 60;
     }
 }
+
+// A skeleton placed `dx` pixels right of the player walks 2 pixels a frame
+// towards its stand; the grab's probe looks 3 frames after button 1 is
+// pressed (the attack's first frame). The press that has the probe find
+// the skeleton walking from `dx` at `at` pixels right of the player.
+constexpr uint64_t press_for(int dx, int at) { return uint64_t((at - dx) / 2 - 2); }
 
 // Where a run throws the skeleton: nowhere, or at the top edge from the
 // right or from the left.
 enum class throws { none, right, left };
 
 // The moves of a character's run, in order; with `special` the run ends
-// with it. The second character's air special swings it back in an arc,
-// from a skeleton in front, through one behind or overlapping.
+// with it. What each blow must do is what a player sees: a strike's fist
+// and a kick's leg reach ahead of the player only, the punch to skeletons
+// whose middle stands up to 44 pixels ahead, the air attacks' kick up to 40
+// once the player has come down to the skeleton's body; the skeleton walks
+// on to its stand all the while (2 pixels a frame, as fast as the player).
 std::vector<move> moves_of(uint8_t character, throws t, bool special) {
+    // The second character's air special swings it back in an arc, away
+    // from the way it faces, and down.
     const bool arc = character == 1;
     using k = move_kind;
     std::vector<move> v = {
@@ -137,27 +159,67 @@ std::vector<move> moves_of(uint8_t character, throws t, bool special) {
         {k::strike, -16, true, kMiddleY, false, "overlapping, its middle behind"},
         {k::strike, 36, false, kMiddleY, false, "behind, where it stands"},
         {k::strike, -42, false, kMiddleY, true, "in front, on the left"},
+        // A jump carries the player on as fast as the skeleton walks: one
+        // in front stays in front, in the kick's reach; one behind stays
+        // behind.
         {k::jump_kick, 14, true, kMiddleY, true, "in front"},
         {k::jump_kick, -8, true, kMiddleY, false, "overlapping, behind"},
         {k::jump_kick, 36, false, kMiddleY, false, "behind"},
-        {k::air_special, 14, true, kMiddleY, !arc, "in front"},
+        // So with the air special; the arc swings the player back from a
+        // skeleton in front, which follows it to its stand 35 to 39 pixels
+        // ahead, and the kick meets it there as the player comes down; it
+        // swings the player back over one overlapping its back, which comes
+        // out in front of it; and towards one behind it, which, keeping to
+        // its stand, stays behind it (12 pixels off as it swings up again).
+        {k::air_special, 14, true, kMiddleY, true, "in front"},
         {k::air_special, -8, true, kMiddleY, arc, "overlapping, behind"},
-        {k::air_special, 36, false, kMiddleY, arc, "behind"},
+        {k::air_special, 36, false, kMiddleY, false, "behind"},
+        // Button 1 with the skeleton inside the player's front, its middle
+        // 2 pixels ahead (8 as the grab's probe looks): too near for the
+        // grab. The punch lands as the skeleton, walking on to its stand,
+        // comes out of the player, 16 pixels ahead. On the left, it walks on
+        // through the player to its stand on the right: the punch finds it
+        // behind, and nothing lands.
+        {k::strike, 2, true, kMiddleY, true, "inside the player's front, on the right"},
+        {k::strike, -4, false, kMiddleY, false, "inside the player's front, on the left"},
+        // Grabs, the skeleton placed in the grab's reach, and walking into
+        // it: from behind a player facing right, through the player towards
+        // its stand, taken 12 pixels ahead; on the left of a player facing
+        // left, walking up to it, taken 24 pixels ahead. (The grab reaches
+        // further, to 34 pixels, than the arms: one taken beyond 21 pixels
+        // ahead on the right or 25 on the left is held off before the
+        // player's hands, which the figure rules' Held finds.)
         {k::grab_let_go, 14, true, kMiddleY, false, "on the right"},
         {k::grab_let_go, -20, false, kMiddleY, false, "on the left"},
+        {k::grab_let_go, -40, true, kMiddleY, false, "walking through the player from behind", 0, 0,
+         press_for(-40, 12)},
+        {k::grab_let_go, -70, false, kMiddleY, false, "walking up on the left", 0, 0, press_for(-70, -24)},
         {k::strike, 36, true, kTopY, true, "in front, at the top edge"},
         {k::strike, -16, true, kTopY, false, "overlapping, its middle behind, at the top edge"},
         {k::strike, -42, false, kTopY, true, "in front, on the left, at the top edge"},
         // Walks: the skeleton comes up to the player from in front on its
-        // left and right, and from behind on its right, and stops at its
-        // stand.
+        // left and right, and catches up from behind on its right and on its
+        // left (through the player, without stopping), and stops at its
+        // stand. A walk right at it where it stands beside the player brings
+        // the player no nearer: it walks on ahead, as fast as the player.
+        {k::walk, 36, true, kMiddleY, false, "right, at the skeleton where it stands", 0, 60},
         {k::walk, -60, false, kMiddleY, false, "left, at the skeleton in front on the left", 0, 30},
         {k::walk, 60, false, kMiddleY, false, "left, away from the skeleton behind on the right", 0, 30},
         {k::walk, 60, true, kMiddleY, false, "right, at the skeleton in front on the right", 0, 10},
+        {k::walk, -60, true, kMiddleY, false, "right, away from the skeleton behind on the left", 0, 30},
     };
-    if (t != throws::none)
-        v.push_back({k::grab_throw, t == throws::right ? 14 : -20, t == throws::right, kTopY, false,
-                     t == throws::right ? "on the right, at the top edge" : "on the left, at the top edge"});
+    // The throw: a grab of the skeleton walking into reach, from behind a
+    // player facing right (taken 20 pixels ahead) or up to one facing left
+    // (taken 14 pixels ahead). The walks have scrolled the playfield 80
+    // pixels on: a skeleton placed more than 54 pixels left of the player
+    // would stand off the screen's left edge, from where the stalker comes
+    // on twice as fast.
+    if (t == throws::right)
+        v.push_back({k::grab_throw, -40, true, kTopY, false, "walking through from behind, at the top edge",
+                     0, 0, press_for(-40, 20)});
+    if (t == throws::left)
+        v.push_back({k::grab_throw, -50, false, kTopY, false, "walking up on the left, at the top edge", 0, 0,
+                     press_for(-50, -14)});
     // The special strikes as late as its fourth frame: the skeleton, placed
     // against the player, has walked 12 pixels on by then. A thrown
     // skeleton, held still, is struck by nothing.
@@ -192,8 +254,10 @@ std::string script_of(uint8_t character, const std::vector<move>& moves) {
                 break;
             }
         case move_kind::strike:
-        case move_kind::grab_let_go: s += at(f + 1, "press button1 2"); break;
-        case move_kind::grab_throw: s += at(f + 1, "press button1 2") + at(f + 17, "press button1 2"); break;
+        case move_kind::grab_let_go: s += at(f + m.press, "press button1 2"); break;
+        case move_kind::grab_throw:
+            s += at(f + m.press, "press button1 2") + at(f + m.press + 16, "press button1 2");
+            break;
         case move_kind::jump_kick:
         case move_kind::air_special:
             {
@@ -238,14 +302,16 @@ std::vector<move> red_special_moves() {
 
 constexpr uint64_t kWalkAfter = 30;
 // The frames pictured from each move's start: 24, every frame of a walk
-// move, and 24 from the air special's placing of the skeleton at the top of
-// the jump.
+// move and of a grab that waits for the skeleton to walk into reach, and
+// 24 from the air special's placing of the skeleton at the top of the jump.
 uint64_t pictured(const move& m) {
-    return m.kind == move_kind::air_special ? 48 : m.kind == move_kind::walk ? length_of(m) - 1 : 24;
+    if (m.kind == move_kind::air_special) return 48;
+    return m.kind == move_kind::walk || m.press > 1 ? length_of(m) - 1 : 24;
 }
 // Pictures: every frame of the first of each move (the blows, their
-// flashes and bursts, the grabs), of each walk move, and of the walk from
-// standing, where the skeleton walks ahead of the player.
+// flashes and bursts, the grabs), of each walk move and each grab of a
+// walking skeleton, and of the walk from standing, where the skeleton
+// walks ahead of the player.
 whole_run::options options_of(uint8_t character, const std::vector<move>& moves, uint64_t frames, int slices,
                               bool table) {
     const std::string s = script_of(character, moves);
@@ -364,8 +430,9 @@ std::vector<uint64_t> blows_on_the_skeleton(const whole_run::outcome& out, uint6
 // Each blow lands where the move reaches the skeleton on the side the
 // player faces, and nowhere else: a strike or a kick at a skeleton in
 // front lands (once), one at a skeleton behind the player lands nothing;
-// a skeleton placed overlapping the player's back walks round through it
-// and is struck only once it stands in front. A grab takes no energy.
+// a skeleton placed overlapping the player's back or inside its front
+// walks on through it and is struck only once it stands in front. A grab
+// takes no energy.
 TEST(SidesRun, BlowsLandOnlyOnTheSideThePlayerFaces) {
     auto judge = [](const whole_run::outcome& out, const std::string& name, const std::vector<move>& moves) {
         for (size_t i = 0; i < moves.size(); ++i) {
@@ -391,9 +458,10 @@ TEST(SidesRun, BlowsLandOnlyOnTheSideThePlayerFaces) {
 }
 
 // A grab takes the skeleton side by side with the player, in front of it,
-// from the right and from the left: its middle 10 to 21 pixels from the
-// player's on the side the player faces, and there it stays while held;
-// let go, it walks on; thrown, the throw lands on it.
+// from the right and from the left, placed there or walking into reach:
+// its middle 10 to 34 pixels from the player's on the side the player
+// faces, and there it stays while held; let go, it walks on; thrown, the
+// throw lands on it.
 TEST(SidesRun, GrabsHoldTheSkeletonSideBySideFromEitherSide) {
     for (const character_run& r : kRuns) {
         const auto& out = run_of(r);
@@ -402,44 +470,120 @@ TEST(SidesRun, GrabsHoldTheSkeletonSideBySideFromEitherSide) {
             const std::string what = std::string(r.name) + ", " + kind_name(m.kind) + " " + m.where;
             const uint64_t grab = out.first_frame(kState, player_state::grab_hold, m.frame);
             ASSERT_GT(grab, 0u) << what;
-            EXPECT_LT(grab, m.frame + 8) << what;
+            EXPECT_LT(grab, m.frame + m.press + 8) << what;
             EXPECT_EQ(out.value_at(kHeld, grab), kSkeleton) << what;
             for (uint64_t f = grab; f < grab + 30; ++f) {
                 const int dx = (int16_t(out.value_at(kSkeletonX, f)) - int16_t(out.value_at(kX, f))) / 4;
-                EXPECT_GE(m.right ? dx : -dx, 10) << what << ", frame " << f;
-                EXPECT_LE(m.right ? dx : -dx, 21) << what << ", frame " << f;
+                EXPECT_GE(m.right ? dx : -dx, kGrabFrom) << what << ", frame " << f;
+                EXPECT_LE(m.right ? dx : -dx, kGrabTo) << what << ", frame " << f;
             }
-            const auto blows = blows_on_the_skeleton(out, grab, m.frame + 60);
+            const auto blows = blows_on_the_skeleton(out, grab, grab + 56);
             EXPECT_EQ(blows.size(), m.kind == move_kind::grab_throw ? 1u : 0u) << what;
         }
     }
 }
 
+// The figure rules' Held finds a skeleton held out of the player's reach:
+// the first character's grab of the skeleton walking through it, with the
+// held skeleton shown 14 pixels further off in what the run watched (as a
+// grab that took it at the window's far end, 26 pixels ahead, would hold
+// it), fails under the heading of the holds out of reach, and only so.
+TEST(SidesRun, TheHoldRuleFindsASkeletonHeldOutOfReach) {
+    const auto& run = run_of(kRed);
+    const auto moves = kRed.moves();
+    const auto m = std::find_if(moves.begin(), moves.end(), [](const move& x) {
+        return x.kind == move_kind::grab_let_go && x.right && x.press > 1;
+    });
+    ASSERT_NE(m, moves.end());
+    const uint64_t grab = run.first_frame(kState, player_state::grab_hold, m->frame);
+    ASSERT_GT(grab, 0u);
+    uint64_t end = grab;
+    while (end < grab + 100 && run.value_at(kState, end) >= player_state::grab_hold &&
+           run.value_at(kState, end) <= player_state::grab_end)
+        ++end;
+    ASSERT_GT(end, grab + 20) << "the hold";
+    // The watched fields and the pictures of the hold, judged alone.
+    whole_run::outcome out;
+    out.status = run.status;
+    out.changes = run.changes;
+    out.pictures.insert(run.pictures.lower_bound(grab + 2), run.pictures.upper_bound(end + 1));
+    figure_depth::figure_rules rules;
+    rules.judged = {{grab, end - 1}};
+    constexpr const char* kHeading = "holds of an enemy out of its player's reach";
+    EXPECT_EQ(figure_depth::figures_hold(out, rules).find(kHeading), std::string::npos);
+    const uint32_t x = kSkeleton + ob::screen_x;
+    const uint64_t before = out.value_at(x, grab), after = out.value_at(x, end);
+    for (auto& c : out.changes)
+        if (c.address == x && c.frame >= grab && c.frame < end) c.value = uint16_t(c.value + 14);
+    out.changes.push_back({grab, x, uint16_t(before + 14)});
+    out.changes.push_back({end, x, after});
+    std::stable_sort(out.changes.begin(), out.changes.end(),
+                     [](const auto& a, const auto& b) { return a.frame < b.frame; });
+    const std::string verdict = figure_depth::figures_hold(out, rules);
+    EXPECT_NE(verdict.find(kHeading), std::string::npos) << verdict;
+}
+
+// Button 1 grabs only a skeleton side by side in front of the player: a
+// press at one where it stands beside the player (in front or behind),
+// overlapping its back, inside its front, or further off in front on the
+// left, never takes it, from either side.
+TEST(SidesRun, ButtonOneGrabsNoSkeletonOutOfReach) {
+    for (const character_run& r : kRuns) {
+        const auto& out = run_of(r);
+        const auto moves = r.moves();
+        for (size_t i = 0; i < moves.size(); ++i) {
+            const move& m = moves[i];
+            if (m.kind != move_kind::strike) continue;
+            const uint64_t to = i + 1 < moves.size() ? moves[i + 1].frame - 1 : m.frame + 40;
+            const uint64_t grab = out.first_frame(kState, player_state::grab_hold, m.frame);
+            EXPECT_TRUE(grab == 0 || grab > to)
+                << r.name << ", strike " << m.where << ": grabbed in frame " << grab << ", its middle "
+                << (int16_t(out.value_at(kSkeletonX, grab)) - int16_t(out.value_at(kX, grab))) / 4
+                << " px off";
+        }
+    }
+}
+
 // An enemy that walks up stops beside the player: after every walk and
-// strike the skeleton walks back to its stand, 23 to 26 pixels right of the
-// player, on its line, and stands there; never in the player's figure.
+// strike the skeleton walks back to its stand, 35 to 39 pixels right of the
+// player, on its line, and stands there; never in the player's figure. One
+// that comes through the player (from behind on its left, or placed inside
+// it) walks on every frame while its middle is within 12 pixels of the
+// player's: it does not stop, even for a frame, inside the player.
 TEST(SidesRun, TheSkeletonStopsBesideThePlayer) {
     const auto& out = run_of(kRed);
+    int inside = 0;
     for (const move& m : kRed.moves()) {
         if (m.kind != move_kind::strike && m.kind != move_kind::walk) continue;
-        const uint64_t f = m.frame + length_of(m) - 1;
-        const int dx = (int16_t(out.value_at(kSkeletonX, f)) - int16_t(out.value_at(kX, f))) / 4;
-        EXPECT_GE(dx, kStandFrom) << kind_name(m.kind) << " " << m.where << ": frame " << f;
-        EXPECT_LE(dx, kStandTo) << kind_name(m.kind) << " " << m.where << ": frame " << f;
-        EXPECT_EQ(out.value_at(kSkeletonY, f), out.value_at(kY, f)) << "frame " << f;
+        const uint64_t end = m.frame + length_of(m) - 1;
+        const int dx = (int16_t(out.value_at(kSkeletonX, end)) - int16_t(out.value_at(kX, end))) / 4;
+        EXPECT_GE(dx, kStandFrom) << kind_name(m.kind) << " " << m.where << ": frame " << end;
+        EXPECT_LE(dx, kStandTo) << kind_name(m.kind) << " " << m.where << ": frame " << end;
+        EXPECT_EQ(out.value_at(kSkeletonY, end), out.value_at(kY, end)) << "frame " << end;
+        for (uint64_t f = m.frame + 2; f <= end; ++f) {
+            const int off = (int16_t(out.value_at(kSkeletonX, f)) - int16_t(out.value_at(kX, f))) / 4;
+            if (off <= -12 || off >= 12) continue;
+            ++inside;
+            EXPECT_NE(out.value_at(kSkeletonX, f), out.value_at(kSkeletonX, f - 1))
+                << kind_name(m.kind) << " " << m.where << ": the skeleton stops " << off
+                << " px from the player's middle in frame " << f;
+        }
     }
+    EXPECT_GE(inside, 20) << "frames in which the skeleton walked through the player";
 }
 
 // Checkpoints of the first character's run recorded once with one time
 // slice; the runs with 7 and 1,000 slices per stretch must match them.
 constexpr const char* kExpected = R"(
 300 F164DCECCE1872BD 7B6EEAB1B34DE0F9 F2CF57598D90818C 8D2CD4E346983F5B B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 F7D8F77A1F530890 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 D8911E98580A378A 93465C964A3129A6 B2FC4EAB2E2E7A04 B93A0C83CE3B6325 CB595B25BDE3CEE9 B93A0C83CE3B6325 B93A0C83CE3B6325 4273550353632FDF
-600 D7FB9C1F5EC376B5 0FD1EA0AE368A4D3 BC950F6354AB190B DB038F19D7FAF875 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 3956E66CAE11931C B93A0C83CE3B6325 B93A0C83CE3B6325 FF65E53570BF1410 62180EFF5A3EAC5A CB45A01F306CB244 6E64D579B6925A8A B93A0C83CE3B6325 DC581D472FFBB447 B93A0C83CE3B6325 B93A0C83CE3B6325 7E23DA72F04CE0CC
-900 54FBA2D665C5C3E5 1323A6C107F79A63 8428A145BA5A02A7 DB038F19D7FAF875 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 367A53B137E9FC75 B93A0C83CE3B6325 B93A0C83CE3B6325 90E2007198453AAF F3213071A2AA67C4 4097F2490333A595 F40367B9EBDE412C B93A0C83CE3B6325 433E0FA17BE9092B B93A0C83CE3B6325 B93A0C83CE3B6325 3527794D91D8228B
-1200 8C52D3DF47AA4FFD 73032DDD25E4E67D B3189AB1D58F052C 0CF0E76985C09FDD B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 FBA5209D858FD766 B93A0C83CE3B6325 B93A0C83CE3B6325 5EC172C0F7899F1C 38864AE2B85AFF71 6942E09711184887 E6FDD782331A1E28 B93A0C83CE3B6325 D8A5DD0C7B74E42E B93A0C83CE3B6325 B93A0C83CE3B6325 EFFDA89B84E88047
-1500 93FFDF8FDC105495 C0C88C4FAA724857 CE34A903FAA7E637 0CF0E76985C09FDD B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 DBFEC90A7919EB85 B93A0C83CE3B6325 B93A0C83CE3B6325 A7025DF4C52CE33A 0980A6DB3A7A9E39 E0CE43B54AD81201 553FFAD053A9A58B B93A0C83CE3B6325 FA8CCBC4E53ECE4F B93A0C83CE3B6325 B93A0C83CE3B6325 D6890DACFB541A28
-1800 4331E818F3E8A655 8B65A29B6A7DBA72 8FCACFBF8A4303FC 0CF0E76985C09FDD B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 57DDB35E684B1436 B93A0C83CE3B6325 B93A0C83CE3B6325 89DF5FB65C063D9A 049306F1AC632077 5C8ACCC0E2BB16A9 949A5026F68AF0FE B93A0C83CE3B6325 254D876205A16C73 B93A0C83CE3B6325 B93A0C83CE3B6325 612157A854A0FFE9
-2100 647D51AC7C5ACF85 A63DC17A8FB59D56 5B2F99B95A5C6041 0CF0E76985C09FDD B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 8A852D1386AFCE5D B93A0C83CE3B6325 B93A0C83CE3B6325 B920506751A9262B 85C980A337D3EC1B ED699D5896F52053 D0D3AE73F2755B40 B93A0C83CE3B6325 AFE499BAE0AA5BFB B93A0C83CE3B6325 B93A0C83CE3B6325 D5C29C538DEF36A7
+600 4A01CBAE6D66365D 549F120CCB51C0BE BC950F6354AB190B DB038F19D7FAF875 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 027F4CF443E26279 B93A0C83CE3B6325 B93A0C83CE3B6325 586DCFA07B328F17 62180EFF5A3EAC5A CB45A01F306CB244 337261AE5413ADE2 B93A0C83CE3B6325 9520A2D90E48E29C B93A0C83CE3B6325 B93A0C83CE3B6325 CA89B2189E6A07FC
+900 A207E8D5DD2188DD 253132BD3248B7F8 8428A145BA5A02A7 DB038F19D7FAF875 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 BD890C2F44C8BF7C B93A0C83CE3B6325 B93A0C83CE3B6325 D620F0115D7A885A F3213071A2AA67C4 4097F2490333A595 A4928813F6E2588C B93A0C83CE3B6325 0AEFE7D954674220 B93A0C83CE3B6325 B93A0C83CE3B6325 0EECE413CD1160C3
+1200 C4941629C6D4C1DD 33D19539D5CEC16B B3189AB1D58F052C 0CF0E76985C09FDD B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 E39049A91DA60CFC B93A0C83CE3B6325 B93A0C83CE3B6325 4EBA63A314B1F829 38864AE2B85AFF71 6942E09711184887 84B03CC18D9F9011 B93A0C83CE3B6325 E2AECDF550CCD608 B93A0C83CE3B6325 B93A0C83CE3B6325 9A37BC70767AC38D
+1500 8EAD1981CAF5CD2D 4D4F1BA8FD69A6D4 CE34A903FAA7E637 0CF0E76985C09FDD B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 108BC435D2DDA430 B93A0C83CE3B6325 B93A0C83CE3B6325 AB738AFE388784B1 0980A6DB3A7A9E39 E0CE43B54AD81201 1EEB3D1373D89D82 B93A0C83CE3B6325 918598CDE008A2E4 B93A0C83CE3B6325 B93A0C83CE3B6325 7C6C649F23D11D47
+1800 A15401742A5346DD D355F8ABDABED746 F671F7A21373AB3B 0CF0E76985C09FDD B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 676ED86872F9BBE7 B93A0C83CE3B6325 B93A0C83CE3B6325 F2557DD158C1B7FE 049306F1AC632077 5C8ACCC0E2BB16A9 AB4370A3AC4B4EE3 B93A0C83CE3B6325 0AEFE7D954674220 B93A0C83CE3B6325 B93A0C83CE3B6325 662471C9632B0DDA
+2100 207AF5F736C1660D EF695261B973BE7D 66DE5B4F62B9BB0A 0CF0E76985C09FDD B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 1B0E4C409E3B33A5 B93A0C83CE3B6325 B93A0C83CE3B6325 7E06D31F8EF73899 85C980A337D3EC1B ED699D5896F52053 B73AD3DC13396C3E B93A0C83CE3B6325 C8FEF8995B7C3DBD B93A0C83CE3B6325 B93A0C83CE3B6325 7D1CCFB38B16B75A
+2400 6079DBCECF6F07D5 AF1B4BD322BCF44B 3F98BBDFF6AC7435 70793AEA07A294EE B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 FDC99049E9585F41 B93A0C83CE3B6325 B93A0C83CE3B6325 4EEE380C04C62F1C E57A4E5CD229291A F16303EB5F491191 F5C85F26D7FA8DBA B93A0C83CE3B6325 60E068AE1CF2D745 B93A0C83CE3B6325 B93A0C83CE3B6325 DA7E18A8B3E344D9
+2700 0BC0759A3674AE65 5C2B9AF741A0487A 268DA6216578A8DA 70793AEA07A294EE B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 4A36414CB4DD3131 B93A0C83CE3B6325 B93A0C83CE3B6325 07DAB77818A7672A 23DE66FE914327C0 F16303EB5F491191 E6FBF8675A7F32C6 B93A0C83CE3B6325 A8584A7B0CB62430 B93A0C83CE3B6325 B93A0C83CE3B6325 6EBB78D66EE61631
 )";
 
 // What the run's pop-in check must find: the cut to the stage, and the

@@ -1153,8 +1153,8 @@ faults held_inside_their_player(const whole_run::outcome& out, const fields& f, 
     return inside;
 }
 
-// A held enemy is held, not left standing off: from the grab to the end of
-// the throw (states grab_hold to grab_end) the holder's figure comes within
+// A held enemy is held, not left standing off: from the grab to the throw's
+// blow (states grab_hold and throw_swing) the holder's figure comes within
 // `reach` pixels of the held enemy's, in every frame both show a figure. A
 // grab that takes an enemy its arms do not reach holds it at arm's length
 // and more, the player's hands closed on the air between them. One line a
@@ -1182,7 +1182,7 @@ faults held_out_of_reach(const fields& f, const synthetic::rom_builder& rom,
         for (uint64_t frame = 1; frame <= last; ++frame) {
             const uint64_t st = f.at(pr + ob::state, frame);
             const uint32_t e = uint32_t(f.at(pr + player_record::held_object, frame));
-            const bool held = st >= player_state::grab_hold && st <= player_state::grab_end &&
+            const bool held = st >= player_state::grab_hold && st <= player_state::throw_swing &&
                               e >= var::objects_128 && in_pool128(e);
             if (!held || e != enemy) flush();
             enemy = held ? e : 0;
@@ -1268,9 +1268,9 @@ faults walkers_stopped_inside(const whole_run::outcome& out, const fields& f, co
 }
 
 // Landings: a figure that comes down from the air (its height falls to 0)
-// does not land inside a figure of the other side standing on the ground on
-// its line (depths within 8 pixels): their middles at least `stand_apart`
-// pixels apart.
+// does not land inside a figure of the other side standing still on the
+// ground on its line (depths within 8 pixels): their middles at least
+// `stand_apart` pixels apart.
 faults landed_inside(const fields& f, const figure_rules& rules) {
     faults found;
     const std::vector<uint32_t> all = figure_objects();
@@ -1285,7 +1285,12 @@ faults landed_inside(const fields& f, const figure_rules& rules) {
                 !alive(a, frame))
                 continue;
             for (uint32_t b : all) {
-                if (is_player(a) == is_player(b) || !alive(b, frame) || s16(f.at(b + ob::height, frame)) != 0)
+                // One that walks on through the lander, as an enemy walks
+                // through a player to its stand, is passing, not stood on.
+                const bool walking = f.at(b + ob::world_x, frame) != f.at(b + ob::world_x, frame - 1) ||
+                                     f.at(b + ob::world_y, frame) != f.at(b + ob::world_y, frame - 1);
+                if (is_player(a) == is_player(b) || !alive(b, frame) || walking ||
+                    s16(f.at(b + ob::height, frame)) != 0)
                     continue;
                 const int dx = s16(f.at(a + ob::world_x, frame)) - s16(f.at(b + ob::world_x, frame));
                 const int dy = s16(f.at(a + ob::world_y, frame)) - s16(f.at(b + ob::world_y, frame));

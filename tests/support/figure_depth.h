@@ -290,9 +290,10 @@ void watch_figures(whole_run::options& o);
 //   grab_end), whichever way the player turns; let go or thrown, it stays
 //   that far while neither of the two moves (at most 60 frames): in front
 //   of the player, never inside its figure. And held within reach: in
-//   every frame of the hold that shows both figures, the player's comes
-//   within `reach` pixels of the held enemy's (a grab of an enemy the arms
-//   do not reach would hold it off in the air before the player's hands).
+//   every frame from the grab to the throw's blow (states grab_hold and
+//   throw_swing) that shows both figures, the player's comes within
+//   `reach` pixels of the held enemy's (a grab of an enemy the arms do not
+//   reach would hold it off in the air before the player's hands).
 // - Stops: an enemy with a target slot (one that walks up to a player) on
 //   the ground that walked and then stops, touchable and not held, does not
 //   stop with its middle nearer than `stand_apart` pixels to its target
@@ -300,9 +301,9 @@ void watch_figures(whole_run::options& o);
 //   `stand_frames` frames running: it stops beside the player, not inside
 //   (a player walking into an enemy that stands beside it is no stop).
 // - Landings: a figure that comes down from the air (its height falls to
-//   0) does not land inside a figure of the other side that stands on the
-//   ground on its line (depths within 8 pixels): their middles at least
-//   `stand_apart` pixels apart.
+//   0) does not land inside a figure of the other side that stands still
+//   on the ground on its line (depths within 8 pixels; one walking through
+//   is passing): their middles at least `stand_apart` pixels apart.
 // - Bursts: every burst (a picture of the burst colour group: a blow's
 //   flash or its spark), as it first shows (in a frame its object shows
 //   it and did not the frame before, or was taken from its pool anew),

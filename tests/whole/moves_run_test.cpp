@@ -877,21 +877,11 @@ TEST(MovesRun, FiguresShowOnceOnTheFloorAndBlowsLandWhereTheyMeet) {
     const uint64_t standing = first(out, kState, 2, first(out, kState, 47, free));
     ASSERT_GT(free, 0u);
     ASSERT_GT(standing, free);
-    // The throw's blow lands on the stalker where the grab took it, 31
-    // pixels ahead (the nearest the jump attack's drift brings it: moves.cpp),
-    // and the thrower's figure, its arms raised, comes no nearer to it than
-    // 19 pixels: further than a blow lands from (figure_rules::reach). That
-    // frame is left out; the throw's burst on the stalker is judged after it
-    // (and by TheHeldStalkerStrugglesAndTheThrowBurstsOnIt).
-    const uint64_t thrown = first(out, kState, 55, first(out, kState, 53, kSecondDemoStart));
-    ASSERT_GT(thrown, kSecondDemoStart);
-    ASSERT_LT(thrown, free);
     figure_depth::figure_rules rules;
-    // The second demo but for that, and the play once character select
+    // The second demo, and the play once character select
     // (shown in its own colours) is over: not the title drawn over the
     // demo's figures still listed.
-    rules.judged = {
-        {kSecondDemoStart, thrown - 1}, {thrown + 1, free - 1}, {standing, kCoin}, {kChoose + 80, kFrames}};
+    rules.judged = {{kSecondDemoStart, free - 1}, {standing, kCoin}, {kChoose + 80, kFrames}};
     rules.must_strike = true;
     // The demo's prompt blinks on the text layer over the figures under it
     // (over the head of the thrown stalker, which stands for good where it

@@ -485,9 +485,9 @@ TEST(SidesRun, GrabsHoldTheSkeletonSideBySideFromEitherSide) {
 
 // The figure rules' Held finds a skeleton held out of the player's reach:
 // the first character's grab of the skeleton walking through it, with the
-// held skeleton shown 14 pixels further off in what the run watched (as a
-// grab that took it at the window's far end, 26 pixels ahead, would hold
-// it), fails under the heading of the holds out of reach, and only so.
+// held skeleton shown 44 pixels further off in what the run watched (56
+// pixels ahead, its body 12 pixels beyond the grab's reaching fist), fails
+// under the heading of the holds out of reach.
 TEST(SidesRun, TheHoldRuleFindsASkeletonHeldOutOfReach) {
     const auto& run = run_of(kRed);
     const auto moves = kRed.moves();
@@ -512,10 +512,11 @@ TEST(SidesRun, TheHoldRuleFindsASkeletonHeldOutOfReach) {
     constexpr const char* kHeading = "holds of an enemy out of its player's reach";
     EXPECT_EQ(figure_depth::figures_hold(out, rules).find(kHeading), std::string::npos);
     const uint32_t x = kSkeleton + ob::screen_x;
+    constexpr uint16_t kFurther = 44;
     const uint64_t before = out.value_at(x, grab), after = out.value_at(x, end);
     for (auto& c : out.changes)
-        if (c.address == x && c.frame >= grab && c.frame < end) c.value = uint16_t(c.value + 14);
-    out.changes.push_back({grab, x, uint16_t(before + 14)});
+        if (c.address == x && c.frame >= grab && c.frame < end) c.value = uint16_t(c.value + kFurther);
+    out.changes.push_back({grab, x, uint16_t(before + kFurther)});
     out.changes.push_back({end, x, after});
     std::stable_sort(out.changes.begin(), out.changes.end(),
                      [](const auto& a, const auto& b) { return a.frame < b.frame; });

@@ -224,7 +224,7 @@ figure_scripts plant_figures(rom_builder& rom) {
     const std::vector<box> body = {{-8, 16, -4, 8}};
     figure_scripts s{};
     uint32_t tucked[4];
-    std::array<std::array<uint32_t, 2>, 4> upright_frames{};  // stand, crouch
+    std::array<std::array<uint32_t, 3>, 4> upright_frames{};  // stand, crouch, fall
     for (uint32_t c = 0; c < 4; ++c) {
         const uint32_t base = kPictures + 0x2000 * c;
         uint32_t f[kUprightPoses];
@@ -252,11 +252,10 @@ figure_scripts plant_figures(rom_builder& rom) {
         // are written once the punch they show is planted (below).
         s.attack[c] = scripts.take(1 + 2 * 3 + 2);
         s.special[c] = scripts.take(1 + 2 * 3 + 2);
-        upright_frames[c] = {f[stand], f[crouch]};
+        upright_frames[c] = {f[stand], f[crouch], f[fall]};
         s.defeat[c] = put_script(scripts, 4, {f[hurt], f[hurt_flash], down, down, down, down}, -1,
                                  "player defeat animation");
-        s.grab[c] = put_script(scripts, 4, {f[strike], f[strike], f[strike], f[fall], f[fall], f[stand]}, -1,
-                               "player grab animation: the reach, then the throw overhead");
+        s.grab[c] = scripts.take(1 + 2 * 6 + 2);  // written with the punch, below
         s.portrait[c] = put_script(scripts, 8, {face, face}, -2, "character-select portrait");
     }
     for (uint32_t slot = 0; slot < 4; ++slot) {
@@ -298,9 +297,16 @@ figure_scripts plant_figures(rom_builder& rom) {
         auto punch_part = part(at, kPunchWidth, 40, kPlayerColour);
         punch_part[5] = static_cast<uint16_t>(-kPunchAhead / 2);
         const uint32_t punched = put_frame(frames, punch_part, body, what);
-        const uint32_t standing = upright_frames[c][0], crouched = upright_frames[c][1];
+        const uint32_t standing = upright_frames[c][0], crouched = upright_frames[c][1],
+                       thrown = upright_frames[c][2];
         put_script(rom, s.attack[c], 4, {standing, punched, standing}, -1, "player attack animation");
         put_script(rom, s.special[c], 4, {crouched, punched, standing}, -1, "player special animation");
+        // The grab reaches out with the punch's arm to the enemy it takes
+        // (side by side, 10 to 34 pixels ahead: play.cpp), holds it so, and
+        // throws it: the throw lands at step 3, the arm still on the enemy,
+        // then the arms swing up overhead. It fits the first grab script.
+        put_script(rom, s.grab[c], 4, {punched, punched, punched, punched, thrown, standing}, -1,
+                   "player grab animation: the reach, then the throw overhead");
     }
     return s;
 }

@@ -165,13 +165,16 @@ std::vector<move> moves_of(uint8_t character, throws t, bool special) {
         {k::jump_kick, 14, true, kMiddleY, true, "in front"},
         {k::jump_kick, -8, true, kMiddleY, false, "overlapping, behind"},
         {k::jump_kick, 36, false, kMiddleY, false, "behind"},
-        // So with the air special; the arc swings the player back from a
-        // skeleton in front, which follows it to its stand 35 to 39 pixels
-        // ahead, and the kick meets it there as the player comes down; it
+        // The air special at the skeleton where it stands in front (one close
+        // in front, kicked late in the fall, would reel under the player
+        // coming down onto it: the drift carries the player on as fast as
+        // the skeleton walks); the arc swings the player back from it, and
+        // it follows to its stand, where the kick meets it as the player
+        // comes down; it
         // swings the player back over one overlapping its back, which comes
         // out in front of it; and towards one behind it, which, keeping to
         // its stand, stays behind it (12 pixels off as it swings up again).
-        {k::air_special, 14, true, kMiddleY, true, "in front"},
+        {k::air_special, 36, true, kMiddleY, true, "in front, where it stands"},
         {k::air_special, -8, true, kMiddleY, arc, "overlapping, behind"},
         {k::air_special, 36, false, kMiddleY, false, "behind"},
         // Button 1 with the skeleton inside the player's front, its middle

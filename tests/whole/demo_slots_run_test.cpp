@@ -6,22 +6,32 @@
 // plays on the translated routines alone, in stage 1 area 1 with its
 // stalker and pacer.
 //
-// What the recorded inputs do, by demo frame (slot n's byte in each word):
+// What the recorded inputs do, by stream frame (slot n's byte in each word;
+// a press reaches its slot 3 frames after the demo's first frame, and the
+// demo starts at frame 1147 of the attract cycle):
 // - two slots: slot 1 walks over beside slot 0 and both face right; the
-//   stalker comes to stand beside one of them and both punch it, in turns,
-//   until it is beaten; slot 0 walks right and up into the pacer's throwing
-//   probe, where the thrown objects knock it down again and again while slot
-//   1 punches on; slot 0 walks back down out of the probe, and slot 1 walks
-//   up ahead of the pacer in its turn;
+//   stalker comes to stand beside them, 36 pixels right of slot 0 (34 of
+//   slot 1), and both punch it, in turns (the blows land from frame 1215 to
+//   1413); slot 0 walks right and up into the pacer's throwing probe
+//   (268-337), the stalker following it to its stand; the pacer, walking
+//   right, stops 47 pixels short of slot 0 and its thrown objects knock it
+//   down twice (frames 1663 and 1696) while slot 1 punches on; slot 0 walks
+//   back down once it stands again (565), turns right to the stalker that
+//   came down beside it (668) and punches it (from 672) till it is beaten
+//   (frame 1851), and slot 1 walks up ahead of the pacer in its turn
+//   (582-638), where the throws knock it down again and again (from frame
+//   1802);
 // - four slots: slot 3, placed past the screen's right edge by the slot
-//   offsets, re-enters; slot 2 punches as the stalker comes, and slot 1's
-//   punches catch it as it passes; when the stalker comes back at slot 2
-//   from behind, slot 2 turns to it with a step, grabs it 16 pixels in
-//   front of it and throws it; then slots 1 and 2
-//   stand together in the pacer's probe with slot 0 further along the line
-//   of its throws, and each is knocked down as the ones before it walk away;
-//   slot 3 waits where the pacer stops next, and slot 0, out of the line,
-//   punches on while it is down.
+//   offsets, re-enters; the stalker walks up to stand beside slot 1,
+//   between slots 1 and 2, and slot 1's punches catch it there (frames 1200
+//   to 1236); slot 2 turns to it with a step (83), punches it (86) and grabs
+//   it (104), 24 pixels in front of it, side by side, and throws it (116);
+//   then slots 1 and 2 stand together in the pacer's probe with slot 0
+//   further along the line of its throws, and each is knocked down (slot 1
+//   from frame 1580, slot 2 from 1631, slot 0 at 1912) as the ones before
+//   it walk away (640, 705, 760); slot 3 walks over into the line they left
+//   (680-803) while slot 0 is down, and is knocked down there again and
+//   again (from frame 1978) while slot 0, out of the line, punches on.
 // The checks lay what each slot does to its own byte of the words: a step
 // or a blow with nothing in that byte to explain it fails, whatever the
 // other slots held.
@@ -68,33 +78,38 @@ std::vector<span> two_slot_inputs() {
         // before), so that it strides from its first step: the first a frame
         // after the slots appear, the others once the blows or the hurt
         // before them are over.
-        {1, 1, 8, kUp | kLeft}, {1, 8, 32, kLeft},  {0, 34, 35, kRight},
-        {1, 36, 37, kRight},                                               // side by side
-        {0, 268, 312, kRight},  {0, 312, 337, kUp}, {0, 472, 572, kDown},  // into the probe
+        {1, 1, 8, kUp | kLeft}, {1, 8, 32, kLeft},  {0, 34, 35, kRight}, {1, 36, 37, kRight},  // side by side
+        {0, 268, 312, kRight},  {0, 312, 337, kUp},  // into the probe
+        {0, 565, 665, kDown},                        // pressed once two fireballs have struck
+        {0, 668, 669, kRight},                       // back to the stalker
         {1, 582, 612, kRight},  {1, 612, 638, kUp},
     };
     for (uint32_t k = 0; k < 17; ++k) s.push_back({0, 60 + 12 * k, 61 + 12 * k, kButton1});
     for (uint32_t k = 0; k < 20; ++k) s.push_back({1, 66 + 12 * k, 67 + 12 * k, kButton1});
     for (uint32_t k = 0; k < 16; ++k) s.push_back({1, 350 + 12 * k, 351 + 12 * k, kButton1});
-    for (uint32_t k = 0; k < 20; ++k) s.push_back({0, 610 + 12 * k, 611 + 12 * k, kButton1});
+    for (uint32_t k = 0; k < 20; ++k) s.push_back({0, 672 + 12 * k, 673 + 12 * k, kButton1});
     return s;
 }
 
 std::vector<span> four_slot_inputs() {
     std::vector<span> s = {
-        {2, 2, 3, kRight},                                                  // faces the stalker
-        {3, 80, 134, kRight}, {3, 134, 150, kDown},                         // back from its re-entry
-        {0, 100, 110, kLeft}, {0, 110, 135, kUp},    {0, 760, 770, kDown},  // the far place in the line
-        {0, 809, 909, kDown},                                               // pressed anew after two blows
-        {1, 300, 375, kLeft}, {1, 375, 408, kUp},    {1, 640, 660, kDown},  // first in the line
-        {1, 666, 741, kDown},                                               // pressed anew after a blow
-        {2, 351, 448, kLeft}, {2, 448, 489, kUp},    {2, 699, 780, kDown},  // beside it
-        {2, 83, 84, kLeft},   {2, 86, 87, kButton1},                        // turns, grabs
-        {3, 640, 699, kLeft}, {3, 699, 740, kUp},                           // the pacer's next stop
+        {2, 2, 3, kRight},                           // faces the stalker
+        {3, 80, 134, kRight}, {3, 134, 150, kDown},  // back from its re-entry
+        {0, 100, 110, kLeft}, {0, 110, 135, kUp},
+        {0, 760, 770, kDown},  // the far place in the line
+        {0, 809, 909, kDown},  // pressed anew after two blows
+        {1, 300, 375, kLeft}, {1, 375, 408, kUp},
+        {1, 640, 660, kDown},  // first in the line
+        {1, 666, 741, kDown},  // pressed anew after a blow
+        {2, 351, 448, kLeft}, {2, 448, 489, kUp},
+        {2, 705, 786, kDown},                         // beside it; down once a fireball is over
+        {2, 83, 84, kLeft},   {2, 86, 87, kButton1},  // turns, grabs
+        {3, 680, 761, kLeft}, {3, 762, 803, kUp},     // into the line they left
     };
-    // Slot 2 punches every 12 frames, but not at 80 and 92: it turns and
-    // grabs (83, 86), and its press at 104 throws. Its walk left starts a
-    // frame late (351), the step it turned with made up.
+    // Slot 2 punches every 12 frames, but not at 80 and 92: it turns (83)
+    // and punches the stalker standing beside slot 1 (86), its press at 104
+    // grabs it and the one at 116 throws it. Its walk left starts a frame
+    // late (351), the step it turned with made up.
     for (uint32_t k = 0; k < 27; ++k)
         if (k != 5 && k != 6) s.push_back({2, 20 + 12 * k, 21 + 12 * k, kButton1});
     for (uint32_t k = 0; k < 30; ++k) s.push_back({3, 156 + 12 * k, 157 + 12 * k, kButton1});
@@ -189,10 +204,11 @@ whole_run::options demo_options(const demo_setting& d, int slices) {
                             {ob::target_slot, 1}});
     // The figures through the demo, every frame: the slots stand together,
     // in front of and behind one another and the enemies, and the second
-    // slot punches the stalker from beside the first (four slots:
-    // 1205-1216, two: 1420-1455): in the frame after each blow the stalker
-    // stands stunned, where a stun that listed it by its height would draw
-    // it behind the slot standing over it.
+    // slot punches the stalker standing beside the first (four slots:
+    // 1200-1236, two: 1221-1413), the third slot, with four, from the other
+    // side (1241): in the frame after each blow the stalker stands stunned,
+    // where a stun that listed it by its height would draw it behind the
+    // slot standing over it.
     figure_depth::watch_figures(o);
     for (uint64_t f = kDemoStart; f < kDemoEnd; ++f) o.pictures.push_back(f);
     // The other slicings are held to the table alone, whose picture column
@@ -421,7 +437,7 @@ void check_two_slots_hit_one_enemy(const demo_setting& d, int a, int b) {
 
 // Wherever two figures overlap in the demo, the one whose feet stand lower
 // on the screen is in front: the stalker too, in the frame after a blow,
-// stunned beside the slot that stands over it (two slots: frame 1440).
+// stunned beside the slot that stands over it (four slots: frame 1242).
 TEST(DemoSlotsRun, TheLowerOfTwoFiguresIsInFront) {
     for (const demo_setting* d : {&kTwo, &kFour}) {
         const auto& out = demo_run(*d);
@@ -434,8 +450,10 @@ TEST(DemoSlotsRun, TheLowerOfTwoFiguresIsInFront) {
 // Every figure of the demos shows, once, on the floor; every blow lands
 // where the two figures meet and its burst shows on the figure struck
 // (figure_depth::figures_hold). The second slot's punches on the stalker
-// (1425, 1437 and 1449 with two slots, 1212 with four) land from 27 to 39
-// pixels off, where the punch's fist reaches it.
+// (1221 to 1413 with two slots, 1200 to 1236 with four) land 34 and 38
+// pixels off, where the punch's fist reaches it; with four, the third
+// slot's punch (1241) and its throw (1278) 24 pixels off, the stalker held
+// side by side with it.
 TEST(DemoSlotsRun, FiguresShowOnceOnTheFloorAndBlowsLandWhereTheyMeet) {
     for (const demo_setting* d : {&kTwo, &kFour}) {
         const auto& out = demo_run(*d);

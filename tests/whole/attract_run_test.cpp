@@ -30,16 +30,16 @@ namespace {
 
 namespace ob = object_record;
 
-// Player 1's record: energy and world x; its state, the enemy it holds and
-// its hold byte.
-constexpr uint32_t kPlayer1Energy = var::player_records + ob::energy;
-constexpr uint32_t kPlayer1X = var::player_records + ob::world_x;
-constexpr uint32_t kPlayer1State = var::player_records + ob::state,
-                   kPlayer1Held = var::player_records + player_record::held_object,
-                   kPlayer1Holding = var::player_records + player_record::holding;
-// Where player 1's figure stands on the screen.
-constexpr uint32_t kPlayer1ScreenX = var::player_records + ob::screen_x,
-                   kPlayer1ScreenY = var::player_records + ob::screen_y;
+// The demo's player plays slot 1 (the demo's row names it alone): its
+// record's energy and world x; its state, the enemy it holds and its hold
+// byte.
+constexpr uint32_t kPlayer = var::player_records + player_record::size;
+constexpr uint32_t kPlayerEnergy = kPlayer + ob::energy;
+constexpr uint32_t kPlayerX = kPlayer + ob::world_x;
+constexpr uint32_t kPlayerState = kPlayer + ob::state, kPlayerHeld = kPlayer + player_record::held_object,
+                   kPlayerHolding = kPlayer + player_record::holding;
+// Where the player's figure stands on the screen.
+constexpr uint32_t kPlayerScreenX = kPlayer + ob::screen_x, kPlayerScreenY = kPlayer + ob::screen_y;
 // Text-layer cells the synthetic set prints to (row r, column c at
 // hw::text_layer + 128r + 2c): the first title text, the presentation text's two
 // lines, and on the ranking page the first block's first entry: the row
@@ -77,11 +77,13 @@ constexpr uint64_t kFrames = 2760;
 // Frames whose pictures the run writes: the title, its background scene
 // with the closing text and the game's prompt shown, the presentation scene
 // with both its lines, the demo once its walk has brought the foreground's
-// first pillar into sight, the score-ranking page with the prompt shown.
+// first pillar into sight, the demo as the walk brings the skeleton it
+// threw to the screen's left edge, the score-ranking page with the prompt
+// shown.
 constexpr uint64_t kTitlePicture = 100;
 constexpr uint64_t kTitleScenePicture = 560;
 constexpr uint64_t kPresentationPicture = 900;
-constexpr uint64_t kDemoForegroundPicture = 1846;
+constexpr uint64_t kDemoForegroundPicture = 1900, kDemoThrownPicture = 1942;
 constexpr uint64_t kRankingPicture = 2660;
 // The presentation scene's first frames (it starts at frame 665), each
 // pictured.
@@ -104,8 +106,8 @@ whole_run::options attract_options(int slices) {
                {var::presentation_index, 1},
                {var::demo_input_pointer, 4},
                {var::demo_inputs, 4},
-               {kPlayer1Energy, 2},
-               {kPlayer1X, 2},
+               {kPlayerEnergy, 2},
+               {kPlayerX, 2},
                {kTitleCell, 2},
                {kSceneLine1, 2},
                {kSceneLine2, 2},
@@ -116,16 +118,16 @@ whole_run::options attract_options(int slices) {
                {kBlend, 2},
                {kLayerOff, 2},
                {kClosingCell, 2},
-               {kPlayer1State, 1},
-               {kPlayer1Held, 4},
-               {kPlayer1Holding, 1},
+               {kPlayerState, 1},
+               {kPlayerHeld, 4},
+               {kPlayerHolding, 1},
                {kForegroundLayer, 2},
-               {kPlayer1ScreenX, 2},
-               {kPlayer1ScreenY, 2}};
+               {kPlayerScreenX, 2},
+               {kPlayerScreenY, 2}};
     o.watch_pool(whole_run::kPool256, {{ob::routine, 4}, {ob::screen_x, 4}});
     o.watch_pool(whole_run::kPool128, {{ob::routine, 4}, {ob::screen_x, 4}, {ob::flags, 2}, {ob::energy, 2}});
-    o.pictures = {kTitlePicture, kTitleScenePicture, kPresentationPicture, kDemoForegroundPicture,
-                  kRankingPicture};
+    o.pictures = {kTitlePicture,          kTitleScenePicture, kPresentationPicture,
+                  kDemoForegroundPicture, kDemoThrownPicture, kRankingPicture};
     // The demo's figures, every tenth frame (attract_run takes them all).
     figure_depth::watch_figures(o);
     for (uint64_t f = kDemoFiguresFirst; f <= kDemoFiguresLast; f += 10) o.pictures.push_back(f);
@@ -134,8 +136,9 @@ whole_run::options attract_options(int slices) {
     for (uint64_t f = kTitleScenePicture - 16; f < kTitleScenePicture; ++f) o.pictures.push_back(f);
     // And through the scene, after the falling piece has landed and gone.
     for (uint64_t f = kFallenGone; f < kSceneStartFirst; f += 40) o.pictures.push_back(f);
-    // Every picture while the first blows land on the skeleton (1235, 1247).
-    for (uint64_t f = 1231; f <= 1251; ++f)
+    // Every picture from the grab to the throw's blow on the skeleton (1163,
+    // 1193).
+    for (uint64_t f = 1161; f <= 1201; ++f)
         if (f % 10) o.pictures.push_back(f);
     return o;
 }
@@ -210,8 +213,9 @@ TEST(AttractRun, ScenesLastTheirTimes) {
 
 // The demo: its set-up state 25 goes to play (20) in the frame it starts,
 // with the demo flag set, the demo number advanced and one input word read
-// per frame from the stream until the ranking screen clears the flag; player
-// 1 plays by those inputs. The presentation index advances with its scene.
+// per frame from the stream until the ranking screen clears the flag; the
+// player of slot 1 plays by those inputs. The presentation index advances
+// with its scene.
 TEST(AttractRun, DemoPlaysItsRecordedInputs) {
     const auto& out = attract_run();
     const uint64_t demo = frame_of(out, mode(9, 0));
@@ -242,83 +246,86 @@ TEST(AttractRun, DemoPlaysItsRecordedInputs) {
     EXPECT_EQ(steps.back().frame, ranking + 1);
 
     // Word n of the stream is the newest demo sample one frame after the
-    // pointer was set plus n: in every 160 words player 1 walks right for 80
-    // (the first walk a word late: the figure appears standing), presses
-    // button 1 at 80 and 90, then walks left once the blows are over; once,
-    // in the second round, it presses button 1 again after turning left (the
-    // throw) and walks left only once the throw is over.
+    // pointer was set plus n, the player's in its second byte: in the first
+    // round it walks right (a word late: the figure appears standing),
+    // presses button 1 twice (the grab, the throw), then walks left once the
+    // throw is long over; in every later 160 words it walks right for 80,
+    // presses button 1 at 80 and 90, then walks left once the blows are over.
     const struct {
         uint64_t n, sample;
-    } samples[] = {{0, 0x00},   {1, 0x04},   {79, 0x04},  {80, 0x10},  {81, 0x00},  {90, 0x10},
-                   {99, 0x00},  {107, 0x00}, {108, 0x08}, {159, 0x08}, {160, 0x04}, {263, 0x00},
-                   {264, 0x10}, {265, 0x00}, {301, 0x00}, {302, 0x08}, {319, 0x00}, {320, 0x04}};
+    } samples[] = {{0, 0x0000},   {1, 0x0400},   {11, 0x0400},  {12, 0x1000},  {13, 0x0000},  {29, 0x0000},
+                   {30, 0x1000},  {31, 0x0000},  {80, 0x0000},  {107, 0x0000}, {108, 0x0800}, {159, 0x0800},
+                   {160, 0x0400}, {239, 0x0400}, {240, 0x1000}, {241, 0x0000}, {250, 0x1000}, {267, 0x0000},
+                   {268, 0x0800}, {319, 0x0800}, {320, 0x0400}};
     for (const auto& s : samples)
         EXPECT_EQ(out.value_at(var::demo_inputs, demo + 2 + s.n), s.sample) << "stream word " << s.n;
 
-    // Player 1 plays: it starts with the demo's energy, 1,280, and follows the
-    // recorded inputs (each reaches it a frame after it is sampled).
-    EXPECT_EQ(out.value_at(kPlayer1Energy, demo + 1), 1280u);
-    const auto x = [&](uint64_t n) { return static_cast<int16_t>(out.value_at(kPlayer1X, demo + 3 + n)); };
-    EXPECT_GT(x(79), x(1)) << "walking right";
-    EXPECT_LT(x(159), x(100)) << "walking left";
+    // The player plays: it starts with the demo's energy, 1,280, and follows
+    // the recorded inputs (each reaches it a frame after it is sampled).
+    EXPECT_EQ(out.value_at(kPlayerEnergy, demo + 1), 1280u);
+    const auto x = [&](uint64_t n) { return static_cast<int16_t>(out.value_at(kPlayerX, demo + 3 + n)); };
+    EXPECT_GT(x(11), x(0)) << "walking right";
+    EXPECT_LT(x(159), x(107)) << "walking left";
+    EXPECT_GT(x(239), x(160)) << "walking right";
     EXPECT_LE(steps.back().value, kDemoStream + 4 * kDemoStreamWords) << "the demo read past its stream";
 }
 
-// In the demo's second round the first character grabs the enemy its walk
-// has reached (button 1 touching it) and, with button 1 once more, throws
-// it: the throw waits for the grab animation's third step, strikes the held
-// enemy with the throw's strength and marks it hit, lets go, and the player
+// At the demo's start the first character walks right beside the skeleton
+// coming up to it, grabs it (button 1 touching it, 18 pixels ahead) and,
+// with button 1 once more, throws it: the
+// throw waits for the grab animation's third step, strikes the held enemy
+// with the throw's strength and marks it hit, lets go, and the player
 // stands again once the animation has stopped and its pause has run.
 TEST(AttractRun, TheDemoPlayerGrabsTheEnemyItReachesAndThrowsIt) {
     const auto& out = attract_run();
     const uint64_t demo = frame_of(out, mode(9, 0));
-    const uint64_t grab = out.first_frame(kPlayer1State, player_state::grab_hold, demo);
+    const uint64_t grab = out.first_frame(kPlayerState, player_state::grab_hold, demo);
     ASSERT_GT(grab, 0u);
-    const uint32_t enemy = uint32_t(out.value_at(kPlayer1Held, grab));
+    const uint32_t enemy = uint32_t(out.value_at(kPlayerHeld, grab));
     ASSERT_GE(enemy, var::objects_128);
     ASSERT_LT(enemy, whole_run::kPool128.object(whole_run::kPool128.count));
-    EXPECT_EQ(out.value_at(kPlayer1Holding, grab), 255u);
+    EXPECT_EQ(out.value_at(kPlayerHolding, grab), 255u);
     EXPECT_EQ(out.value_at(enemy + ob::flags, grab) & (1u << object_flag::held), 1u << object_flag::held)
         << "held";
-    // The press at stream word 264 reaches the player a frame after it is
+    // The press at stream word 30 reaches the player a frame after it is
     // sampled: the wind-up, paid for.
-    const uint64_t wind_up = out.first_frame(kPlayer1State, player_state::throw_swing, grab);
+    const uint64_t wind_up = out.first_frame(kPlayerState, player_state::throw_swing, grab);
     ASSERT_GT(wind_up, 0u);
-    EXPECT_EQ(wind_up, demo + 2 + 264 + 1);
-    EXPECT_EQ(out.value_at(kPlayer1Energy, wind_up - 1) - out.value_at(kPlayer1Energy, wind_up), kThrowCost);
+    EXPECT_EQ(wind_up, demo + 2 + 30 + 1);
+    EXPECT_EQ(out.value_at(kPlayerEnergy, wind_up - 1) - out.value_at(kPlayerEnergy, wind_up), kThrowCost);
     // The throw strikes at the grab animation's third step (4 frames each).
-    const uint64_t thrown = out.first_frame(kPlayer1State, player_state::throw_follow, wind_up);
+    const uint64_t thrown = out.first_frame(kPlayerState, player_state::throw_follow, wind_up);
     ASSERT_GT(thrown, 0u) << "the throw never struck";
     EXPECT_EQ(thrown - wind_up, 12u);
-    EXPECT_EQ(out.value_at(kPlayer1Holding, thrown), 0u);
+    EXPECT_EQ(out.value_at(kPlayerHolding, thrown), 0u);
     EXPECT_EQ(out.value_at(enemy + ob::energy, thrown - 1) - out.value_at(enemy + ob::energy, thrown),
               kThrowStrength);
     EXPECT_EQ(out.value_at(enemy + ob::flags, thrown) & (1u << object_flag::hit), 1u << object_flag::hit)
         << "hit";
     std::vector<uint64_t> states;
     for (const auto& c : out.changes)
-        if (c.address == kPlayer1State && c.frame >= thrown && states.size() < 4) states.push_back(c.value);
+        if (c.address == kPlayerState && c.frame >= thrown && states.size() < 4) states.push_back(c.value);
     EXPECT_EQ(states, (std::vector<uint64_t>{55, 56, 57, 0}));
 }
 
-// The demo's throw from the other side: the player turned left (1394),
-// grabbed the enemy in front of it facing left, and threw it that way. In
-// the demo's pictures while the throw's burst lives, the burst lies over
-// the enemy, not beside it (figure_depth::burst_over).
+// The demo's throw: the player, facing right as it appeared, grabbed the
+// enemy in front of it, on its right, and threw it that way. In the demo's
+// pictures while the throw's burst lives, the burst lies over the enemy, not
+// beside it (figure_depth::burst_over).
 TEST(AttractRun, TheDemosThrowBurstsOnTheEnemyItHeld) {
     const auto& out = attract_run();
     const uint64_t demo = frame_of(out, mode(9, 0));
-    const uint64_t grab = out.first_frame(kPlayer1State, player_state::grab_hold, demo);
+    const uint64_t grab = out.first_frame(kPlayerState, player_state::grab_hold, demo);
     ASSERT_GT(grab, 0u);
-    const uint32_t enemy = uint32_t(out.value_at(kPlayer1Held, grab));
-    const uint64_t thrown = out.first_frame(kPlayer1State, player_state::throw_follow, grab);
+    const uint32_t enemy = uint32_t(out.value_at(kPlayerHeld, grab));
+    const uint64_t thrown = out.first_frame(kPlayerState, player_state::throw_follow, grab);
     ASSERT_GT(thrown, grab);
     for (const uint64_t f : {grab, thrown})
-        EXPECT_EQ(out.value_at(var::player_records + ob::flags, f) & (1u << object_flag::mirror_x), 0u)
-            << "facing left at frame " << f;
-    EXPECT_LT(int16_t(out.value_at(enemy + ob::screen_x, grab) & 0xFFFF),
-              int16_t(out.value_at(kPlayer1ScreenX, grab)))
-        << "the enemy grabbed on the player's left, in front of it";
+        EXPECT_NE(out.value_at(kPlayer + ob::flags, f) & (1u << object_flag::mirror_x), 0u)
+            << "facing right at frame " << f;
+    EXPECT_GT(int16_t(out.value_at(enemy + ob::screen_x, grab) & 0xFFFF),
+              int16_t(out.value_at(kPlayerScreenX, grab)))
+        << "the enemy grabbed on the player's right, in front of it";
     const figure_depth::burst_seen seen = figure_depth::burst_over(out, enemy, thrown + 3, thrown + 16);
     EXPECT_GE(seen.pictures, 1) << "pictures while the burst lives, from frame " << thrown + 3;
     EXPECT_EQ(seen.faults, "");
@@ -373,9 +380,10 @@ int16_t screen_y(uint64_t xy) { return static_cast<int16_t>(xy >> 16); }
 // The demo's walk takes the camera past X 1024, where the stage event raises
 // a layer in front of the figures (priority 8, over the sprites' 4) until
 // the ranking screen: the set's foreground, pillars with clear air between
-// them. In its picture a pillar's shaft stands in front of the floor, the
-// enemy the player grabbed and threw still shows, grey, where it stands (at
-// the left edge), and so does the player's own red figure.
+// them. In its picture a pillar's shaft stands in front of the floor and
+// the player's own red figure shows; and later, with the layer still
+// raised, the enemy the player grabbed and threw still shows, grey, where it
+// stands (the walk has brought it to the left edge).
 TEST(AttractRun, TheDemosRaisedForegroundLeavesTheFiguresInSight) {
     const auto& out = attract_run();
     const uint64_t demo = frame_of(out, mode(9, 0));
@@ -389,22 +397,25 @@ TEST(AttractRun, TheDemosRaisedForegroundLeavesTheFiguresInSight) {
     EXPECT_GE(picture_text::one_colour_columns(p, 80, 208), 8)
         << "a pillar stands in front of the floor, over its slabs and seams";
 
-    const uint64_t grab = out.first_frame(kPlayer1State, player_state::grab_hold, demo);
-    ASSERT_GT(grab, 0u);
-    const uint32_t enemy = uint32_t(out.value_at(kPlayer1Held, grab));
-    ASSERT_EQ(out.value_at(enemy + ob::flags, kDemoForegroundPicture) & (1u << object_flag::alive), 1u);
-    const int x = screen_x(out.value_at(enemy + ob::screen_x, kDemoForegroundPicture));
-    // Its grey: no tile of the wall, the floor or the pillars is grey. It
-    // stands at the screen's left edge, held and thrown in front of the
-    // player (12 pixels left of it), so about half of it is in sight.
-    EXPECT_LE(std::abs(x), 8) << "the enemy at the left edge";
-    EXPECT_GE(picture_text::grey_pixels(p, x - 24, 0, x + 24, p.height), 120)
-        << "the enemy at screen x " << x << " shows";
-
     const uint32_t red = picture_text::colour_of(synthetic::kPlayerPalette[synthetic::body_pen(0)]);
-    EXPECT_GE(whole_run::figure_pixels(out, kDemoForegroundPicture, var::player_records, red), 100)
-        << "the player's figure at (" << int16_t(out.value_at(kPlayer1ScreenX, kDemoForegroundPicture))
-        << ", " << int16_t(out.value_at(kPlayer1ScreenY, kDemoForegroundPicture)) << ") shows";
+    EXPECT_GE(whole_run::figure_pixels(out, kDemoForegroundPicture, kPlayer, red), 100)
+        << "the player's figure at (" << int16_t(out.value_at(kPlayerScreenX, kDemoForegroundPicture)) << ", "
+        << int16_t(out.value_at(kPlayerScreenY, kDemoForegroundPicture)) << ") shows";
+
+    const uint64_t grab = out.first_frame(kPlayerState, player_state::grab_hold, demo);
+    ASSERT_GT(grab, 0u);
+    const uint32_t enemy = uint32_t(out.value_at(kPlayerHeld, grab));
+    ASSERT_EQ(out.value_at(kForegroundLayer, kDemoThrownPicture) & 15, 8u);
+    ASSERT_EQ(out.pictures.count(kDemoThrownPicture), 1u);
+    ASSERT_EQ(out.value_at(enemy + ob::flags, kDemoThrownPicture) & (1u << object_flag::alive), 1u);
+    const auto& q = out.pictures.at(kDemoThrownPicture);
+    const int x = screen_x(out.value_at(enemy + ob::screen_x, kDemoThrownPicture));
+    // Its grey: no tile of the wall, the floor or the pillars is grey. It
+    // stands at the screen's left edge, where the demo's first round held
+    // and threw it, so about half of it is in sight.
+    EXPECT_LE(std::abs(x), 8) << "the enemy at the left edge";
+    EXPECT_GE(picture_text::grey_pixels(q, x - 24, 0, x + 24, q.height), 120)
+        << "the enemy at screen x " << x << " shows";
 }
 
 // Wherever two figures overlap in the demo, the one whose feet stand lower
@@ -807,12 +818,12 @@ constexpr const char* kExpected = R"(
 300 E3802C9980A0C3C5 CEE3BA9AED96E783 D0E2A630648CC3A4 3F2BC5AE822B194B B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 D60EBD929F4C9CA4 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 223853DE5CDCB976 FC7B8D42BBB8E6B3 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 36E90D1C81CCFDAE
 600 3DB28FAA8DFA8E0D 45C9343D06883579 7C7BD72804F94F6C 6D81F6DC9241367F B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 61431A8DDC0A5B0C B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 E13B789D2D78FD4A FC7B8D42BBB8E6B3 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 C0528C9321868EB0
 900 E24172D9A4FE43CD C244CBEB4D88702C F9129699485CBBE8 FD93F9B8FF9FAA42 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 E395EB9CD2375722 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 2924852F3870FF62 FC7B8D42BBB8E6B3 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 E676560738253676
-1200 308F62257C2A0B6D 0A79461423281D7B 13FE7C29E815C27A 8BEF10B3D9FCC280 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 FB1CD241FDBB3CFA B93A0C83CE3B6325 B93A0C83CE3B6325 F9D2CA2FB1452379 7789AC075A520EF2 FC7B8D42BBB8E6B3 50E8C4FE516FFAD6 B93A0C83CE3B6325 11D0F34934F21106 B93A0C83CE3B6325 B93A0C83CE3B6325 C808FD3AAA6BA7E0
-1500 B9544C955C449CB5 D12032F3F0529A37 36B7714D726B8E51 D7714AF6E9E5CF8E B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 63CE49CFB5C1F6BF B93A0C83CE3B6325 B93A0C83CE3B6325 FB5AA4BBA149DB83 256DF2957A852922 FC7B8D42BBB8E6B3 A1A70CA1578CE3B8 B93A0C83CE3B6325 76CD20ADD58A2342 B93A0C83CE3B6325 B93A0C83CE3B6325 BA241F60230B2A8F
-1800 E6DDBAF64A21A8A5 D5ED65F370093EA6 8B97121B5B5B8DFE B1A980C36B6CB074 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 C3EAB3EBD650D74D B93A0C83CE3B6325 B93A0C83CE3B6325 0FF646A58B096CE7 18861004F40EF6BD FC7B8D42BBB8E6B3 ADE6DDAE30B8F11D B93A0C83CE3B6325 B1A592C09B91BDA1 B93A0C83CE3B6325 B93A0C83CE3B6325 366AA0555179F4A7
-2100 D668504C57739595 46C58CC225BBA311 78D841670FD3A683 CF0B0FE5E1726102 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 D0E293649E52296D B93A0C83CE3B6325 B93A0C83CE3B6325 BD34DC7CEC901D0C F8E01CCE139F6507 FC7B8D42BBB8E6B3 1E269B9C4739B561 B93A0C83CE3B6325 4B9F7F5F37CD56B6 B93A0C83CE3B6325 B93A0C83CE3B6325 03B726055F87E3E8
-2400 BDB0A99AE389D0ED 73062A2319A21517 CEBF9447F156C494 3EF42DAA9E16600B B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 8DCAD040B3788904 B93A0C83CE3B6325 B93A0C83CE3B6325 7D28F60DA7CE4C87 FFCF91424A19FBC8 FC7B8D42BBB8E6B3 A902358AF9E054F7 B93A0C83CE3B6325 7EE16C023C94574D B93A0C83CE3B6325 B93A0C83CE3B6325 1F0BAAACF5AEC11F
-2700 0EDC9DB2427C73A5 4E2DEE78B6BE984A 829C1B7D6AC020BC 3EF42DAA9E16600B B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 8DCAD040B3788904 B93A0C83CE3B6325 B93A0C83CE3B6325 7D28F60DA7CE4C87 3F3945753FEE6E51 FC7B8D42BBB8E6B3 A902358AF9E054F7 B93A0C83CE3B6325 7EE16C023C94574D B93A0C83CE3B6325 B93A0C83CE3B6325 F847C0244120EF5F
+1200 28955B3337B89175 DE7AE2306475F428 13FE7C29E815C27A 7D6AF48BBEECC414 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 8210D5A38B99F0FB B93A0C83CE3B6325 B93A0C83CE3B6325 BC0ED00E8F5A1788 9E244285ABD1D16D FC7B8D42BBB8E6B3 FBDA0D7A9854423C B93A0C83CE3B6325 8F0EA149C5556ED0 B93A0C83CE3B6325 B93A0C83CE3B6325 12740DE12C348648
+1500 9BD317EE8BD3A6BD D2BF6ADE7FA17EE6 36B7714D726B8E51 669B59D9F5CB26DB B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 137045C9E93B9400 B93A0C83CE3B6325 B93A0C83CE3B6325 3CCAA084ADC0432B 6C2671DF37E84530 FC7B8D42BBB8E6B3 37B254AE971BF21B B93A0C83CE3B6325 0C7C0FF85C64582D B93A0C83CE3B6325 B93A0C83CE3B6325 C1742A54216E0ABE
+1800 B343BAD80F744E4D 132419B72223B9F7 8B97121B5B5B8DFE 25A3DE58F6E7D6F5 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 7FF271302FCCCD7C B93A0C83CE3B6325 B93A0C83CE3B6325 B74E551B2784FB24 5F8F6DD55542B5E3 FC7B8D42BBB8E6B3 DE7FD0C2F2A83D39 B93A0C83CE3B6325 6505BDA4E7158635 B93A0C83CE3B6325 B93A0C83CE3B6325 389E3315BED4E71F
+2100 06AE8DF04E97E325 D15B6F0DA59A0BA3 78D841670FD3A683 E5EE5E8D4FA43328 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 0BF9BADE0607D300 B93A0C83CE3B6325 B93A0C83CE3B6325 23E25775EA8D5AB1 19D8A185631AAFC6 FC7B8D42BBB8E6B3 94973A511AC8C027 B93A0C83CE3B6325 F3E960194124E767 B93A0C83CE3B6325 B93A0C83CE3B6325 B2A1F60A98FE83DA
+2400 BDB0A99AE389D0ED 874D45EA50D39678 CEBF9447F156C494 21053188F4021F94 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 8E95F009F9062356 B93A0C83CE3B6325 B93A0C83CE3B6325 CE037C825B801882 868167D872C506C8 FC7B8D42BBB8E6B3 810B28835BCB0552 B93A0C83CE3B6325 8E2BDA345ABC749B B93A0C83CE3B6325 B93A0C83CE3B6325 D10CB0DFE46E72DF
+2700 0EDC9DB2427C73A5 DF86F3500E0EBEDD 829C1B7D6AC020BC 21053188F4021F94 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 8E95F009F9062356 B93A0C83CE3B6325 B93A0C83CE3B6325 CE037C825B801882 67B80C30B57A6951 FC7B8D42BBB8E6B3 810B28835BCB0552 B93A0C83CE3B6325 8E2BDA345ABC749B B93A0C83CE3B6325 B93A0C83CE3B6325 0C2242EABD91EC9F
 )";
 constexpr whole_run::scenery kScenery{.cuts = 1, .layers = whole_run::kNbg0 | whole_run::kNbg3};
 

@@ -6,22 +6,32 @@
 // plays on the translated routines alone, in stage 1 area 1 with its
 // stalker and pacer.
 //
-// What the recorded inputs do, by demo frame (slot n's byte in each word):
+// What the recorded inputs do, by stream frame (slot n's byte in each word;
+// a press reaches its slot 3 frames after the demo's first frame, and the
+// demo starts at frame 1147 of the attract cycle):
 // - two slots: slot 1 walks over beside slot 0 and both face right; the
-//   stalker comes to stand beside one of them and both punch it, in turns,
-//   until it is beaten; slot 0 walks right and up into the pacer's throwing
-//   probe, where the thrown objects knock it down again and again while slot
-//   1 punches on; slot 0 walks back down out of the probe, and slot 1 walks
-//   up ahead of the pacer in its turn;
+//   stalker comes to stand beside them, 36 pixels right of slot 0 (34 of
+//   slot 1), and both punch it, in turns (the blows land from frame 1215 to
+//   1413); slot 0 walks right and up into the pacer's throwing probe
+//   (268-337), the stalker following it to its stand; the pacer, walking
+//   right, stops 47 pixels short of slot 0 and its thrown objects knock it
+//   down twice (frames 1663 and 1696) while slot 1 punches on; slot 0 walks
+//   back down once it stands again (565), turns right to the stalker that
+//   came down beside it (668) and punches it (from 672) till it is beaten
+//   (frame 1851), and slot 1 walks up ahead of the pacer in its turn
+//   (582-638), where the throws knock it down again and again (from frame
+//   1802);
 // - four slots: slot 3, placed past the screen's right edge by the slot
-//   offsets, re-enters; slot 2 punches as the stalker comes, and slot 1's
-//   punches catch it as it passes; when the stalker comes back at slot 2
-//   from behind, slot 2 turns to it with a step, grabs it 16 pixels in
-//   front of it and throws it; then slots 1 and 2
-//   stand together in the pacer's probe with slot 0 further along the line
-//   of its throws, and each is knocked down as the ones before it walk away;
-//   slot 3 waits where the pacer stops next, and slot 0, out of the line,
-//   punches on while it is down.
+//   offsets, re-enters; the stalker walks up to stand beside slot 1,
+//   between slots 1 and 2, and slot 1's punches catch it there (frames 1200
+//   to 1236); slot 2 turns to it with a step (83), punches it (86) and grabs
+//   it (104), 24 pixels in front of it, side by side, and throws it (116);
+//   then slots 1 and 2 stand together in the pacer's probe with slot 0
+//   further along the line of its throws, and each is knocked down (slot 1
+//   from frame 1580, slot 2 from 1631, slot 0 at 1912) as the ones before
+//   it walk away (640, 705, 760); slot 3 walks over into the line they left
+//   (680-803) while slot 0 is down, and is knocked down there again and
+//   again (from frame 1978) while slot 0, out of the line, punches on.
 // The checks lay what each slot does to its own byte of the words: a step
 // or a blow with nothing in that byte to explain it fails, whatever the
 // other slots held.
@@ -68,33 +78,38 @@ std::vector<span> two_slot_inputs() {
         // before), so that it strides from its first step: the first a frame
         // after the slots appear, the others once the blows or the hurt
         // before them are over.
-        {1, 1, 8, kUp | kLeft}, {1, 8, 32, kLeft},  {0, 34, 35, kRight},
-        {1, 36, 37, kRight},                                               // side by side
-        {0, 268, 312, kRight},  {0, 312, 337, kUp}, {0, 472, 572, kDown},  // into the probe
+        {1, 1, 8, kUp | kLeft}, {1, 8, 32, kLeft},  {0, 34, 35, kRight}, {1, 36, 37, kRight},  // side by side
+        {0, 268, 312, kRight},  {0, 312, 337, kUp},  // into the probe
+        {0, 565, 665, kDown},                        // pressed once two fireballs have struck
+        {0, 668, 669, kRight},                       // back to the stalker
         {1, 582, 612, kRight},  {1, 612, 638, kUp},
     };
     for (uint32_t k = 0; k < 17; ++k) s.push_back({0, 60 + 12 * k, 61 + 12 * k, kButton1});
     for (uint32_t k = 0; k < 20; ++k) s.push_back({1, 66 + 12 * k, 67 + 12 * k, kButton1});
     for (uint32_t k = 0; k < 16; ++k) s.push_back({1, 350 + 12 * k, 351 + 12 * k, kButton1});
-    for (uint32_t k = 0; k < 20; ++k) s.push_back({0, 610 + 12 * k, 611 + 12 * k, kButton1});
+    for (uint32_t k = 0; k < 20; ++k) s.push_back({0, 672 + 12 * k, 673 + 12 * k, kButton1});
     return s;
 }
 
 std::vector<span> four_slot_inputs() {
     std::vector<span> s = {
-        {2, 2, 3, kRight},                                                  // faces the stalker
-        {3, 80, 134, kRight}, {3, 134, 150, kDown},                         // back from its re-entry
-        {0, 100, 110, kLeft}, {0, 110, 135, kUp},    {0, 760, 770, kDown},  // the far place in the line
-        {0, 809, 909, kDown},                                               // pressed anew after two blows
-        {1, 300, 375, kLeft}, {1, 375, 408, kUp},    {1, 640, 660, kDown},  // first in the line
-        {1, 666, 741, kDown},                                               // pressed anew after a blow
-        {2, 351, 448, kLeft}, {2, 448, 489, kUp},    {2, 699, 780, kDown},  // beside it
-        {2, 83, 84, kLeft},   {2, 86, 87, kButton1},                        // turns, grabs
-        {3, 640, 699, kLeft}, {3, 699, 740, kUp},                           // the pacer's next stop
+        {2, 2, 3, kRight},                           // faces the stalker
+        {3, 80, 134, kRight}, {3, 134, 150, kDown},  // back from its re-entry
+        {0, 100, 110, kLeft}, {0, 110, 135, kUp},
+        {0, 760, 770, kDown},  // the far place in the line
+        {0, 809, 909, kDown},  // pressed anew after two blows
+        {1, 300, 375, kLeft}, {1, 375, 408, kUp},
+        {1, 640, 660, kDown},  // first in the line
+        {1, 666, 741, kDown},  // pressed anew after a blow
+        {2, 351, 448, kLeft}, {2, 448, 489, kUp},
+        {2, 705, 786, kDown},                         // beside it; down once a fireball is over
+        {2, 83, 84, kLeft},   {2, 86, 87, kButton1},  // turns, grabs
+        {3, 680, 761, kLeft}, {3, 762, 803, kUp},     // into the line they left
     };
-    // Slot 2 punches every 12 frames, but not at 80 and 92: it turns and
-    // grabs (83, 86), and its press at 104 throws. Its walk left starts a
-    // frame late (351), the step it turned with made up.
+    // Slot 2 punches every 12 frames, but not at 80 and 92: it turns (83)
+    // and punches the stalker standing beside slot 1 (86), its press at 104
+    // grabs it and the one at 116 throws it. Its walk left starts a frame
+    // late (351), the step it turned with made up.
     for (uint32_t k = 0; k < 27; ++k)
         if (k != 5 && k != 6) s.push_back({2, 20 + 12 * k, 21 + 12 * k, kButton1});
     for (uint32_t k = 0; k < 30; ++k) s.push_back({3, 156 + 12 * k, 157 + 12 * k, kButton1});
@@ -189,10 +204,11 @@ whole_run::options demo_options(const demo_setting& d, int slices) {
                             {ob::target_slot, 1}});
     // The figures through the demo, every frame: the slots stand together,
     // in front of and behind one another and the enemies, and the second
-    // slot punches the stalker from beside the first (four slots:
-    // 1205-1216, two: 1420-1455): in the frame after each blow the stalker
-    // stands stunned, where a stun that listed it by its height would draw
-    // it behind the slot standing over it.
+    // slot punches the stalker standing beside the first (four slots:
+    // 1200-1236, two: 1221-1413), the third slot, with four, from the other
+    // side (1241): in the frame after each blow the stalker stands stunned,
+    // where a stun that listed it by its height would draw it behind the
+    // slot standing over it.
     figure_depth::watch_figures(o);
     for (uint64_t f = kDemoStart; f < kDemoEnd; ++f) o.pictures.push_back(f);
     // The other slicings are held to the table alone, whose picture column
@@ -421,7 +437,7 @@ void check_two_slots_hit_one_enemy(const demo_setting& d, int a, int b) {
 
 // Wherever two figures overlap in the demo, the one whose feet stand lower
 // on the screen is in front: the stalker too, in the frame after a blow,
-// stunned beside the slot that stands over it (two slots: frame 1440).
+// stunned beside the slot that stands over it (four slots: frame 1242).
 TEST(DemoSlotsRun, TheLowerOfTwoFiguresIsInFront) {
     for (const demo_setting* d : {&kTwo, &kFour}) {
         const auto& out = demo_run(*d);
@@ -434,8 +450,10 @@ TEST(DemoSlotsRun, TheLowerOfTwoFiguresIsInFront) {
 // Every figure of the demos shows, once, on the floor; every blow lands
 // where the two figures meet and its burst shows on the figure struck
 // (figure_depth::figures_hold). The second slot's punches on the stalker
-// (1425, 1437 and 1449 with two slots, 1212 with four) land from 27 to 39
-// pixels off, where the punch's fist reaches it.
+// (1221 to 1413 with two slots, 1200 to 1236 with four) land 34 and 38
+// pixels off, where the punch's fist reaches it; with four, the third
+// slot's punch (1241) and its throw (1278) 24 pixels off, the stalker held
+// side by side with it.
 TEST(DemoSlotsRun, FiguresShowOnceOnTheFloorAndBlowsLandWhereTheyMeet) {
     for (const demo_setting* d : {&kTwo, &kFour}) {
         const auto& out = demo_run(*d);
@@ -538,11 +556,11 @@ TEST(TwoSlotDemoRun, TheStalkerIsBeatenByTheirBlowsTogether) {
 constexpr const char* kTwoSlotTable = R"(
 400 65A9F9CE1F5B181D B70AF524C1DD7481 5243B0F9E735BCFD 6D81F6DC9241367F B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 C1ACD22084AC0996 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 196EE4FC3CA5CA04 16E6EC437DD4317F 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 E5802C32EEBD5F70
 800 9C71AC928BF30D4D FCC44E725A75963A CF80B46C84D16AC0 207D6B3BA6DF0C0C B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 E395EB9CD2375722 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 84ED23CE4724B4A3 16E6EC437DD4317F 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 7D90B89135F6DA6F
-1200 DE54FCD16269C675 4B0AC66D16ED4882 79C50A7A76CE4C92 C288D0EFBD68E6D2 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 5C690D5925406411 B93A0C83CE3B6325 B93A0C83CE3B6325 2AD84A222FBDD286 05CBAA09D58EDE22 16E6EC437DD4317F 371270FEAF50F411 B93A0C83CE3B6325 013B54C1B4F8C451 B93A0C83CE3B6325 B93A0C83CE3B6325 9D20B9D4F3236D23
-1600 BFE2AA23D21F3595 5A3BA87A571940A1 2B4D7DB761D0AA3C B554F6586AB44F70 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 558EC100191C940F B93A0C83CE3B6325 B93A0C83CE3B6325 739AC0E117AB357C 585EF3B954C526AC 16E6EC437DD4317F CB38437732A1B4A3 B93A0C83CE3B6325 B8AB5CF616429BFB B93A0C83CE3B6325 B93A0C83CE3B6325 C72729D08FE1B370
-2000 B48DC59350FF7A2D 90C0840510C9DA2F 0EDD61676F15496C 81C014DDAEF0CA2A B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 1DBBEFE5DFE8A614 B93A0C83CE3B6325 B93A0C83CE3B6325 EFB1F3DB9465D356 C91C6091EEA50DA7 16E6EC437DD4317F A577F29D9984B795 B93A0C83CE3B6325 5E931729DC0694C3 B93A0C83CE3B6325 B93A0C83CE3B6325 3643806552C5987C
-2400 BDB0A99AE389D0ED 5DC0C5A1C404A197 A786D30C73A982C1 46A5DFAB69624F89 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 0FF0D48B5ADF638E B93A0C83CE3B6325 B93A0C83CE3B6325 1942066DEEA62505 6366B931F805D1DC 16E6EC437DD4317F E1DB4DEC218B1CAA B93A0C83CE3B6325 D78AF186EACAD906 B93A0C83CE3B6325 B93A0C83CE3B6325 505006D7E5BC28C7
-2800 E2F3B23C9D10A3E5 CFF85A3FD7FF976A A0BBCDA82D2B1B78 2331C23D143AE340 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 81B306EA202109A4 B93A0C83CE3B6325 B93A0C83CE3B6325 1942066DEEA62505 7E856C679441017E 16E6EC437DD4317F E1DB4DEC218B1CAA B93A0C83CE3B6325 D78AF186EACAD906 B93A0C83CE3B6325 B93A0C83CE3B6325 0990400FC653C2E7
+1200 A41B5CA0BBC8F195 C59B207587A2421A 79C50A7A76CE4C92 C288D0EFBD68E6D2 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 CABC9D55AF1BB41C B93A0C83CE3B6325 B93A0C83CE3B6325 566E7A79F0A84E09 05CBAA09D58EDE22 16E6EC437DD4317F 4B8F64A27E44A711 B93A0C83CE3B6325 FABAB0A42D39D457 B93A0C83CE3B6325 B93A0C83CE3B6325 3C992892AFE20643
+1600 06ACA105464B9A7D 717B379649FC74CB 2B4D7DB761D0AA3C 9EA83775FF01EE9E B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 DD9F5DCCB0310668 B93A0C83CE3B6325 B93A0C83CE3B6325 5A56AB6A7057AA7A 5B63517FC53B08C5 16E6EC437DD4317F AB26A57D5625FA62 B93A0C83CE3B6325 23143D6087BFB6BA B93A0C83CE3B6325 B93A0C83CE3B6325 7F9F0AF23D667430
+2000 47FF06BC8B05800D CCA9777EA7004836 0EDD61676F15496C 6E539A3FD28499E2 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 B35D62FE3A008AEC B93A0C83CE3B6325 B93A0C83CE3B6325 F59712A09A32FF1F BA77E1A1866F8F53 16E6EC437DD4317F 9F7AFC4C5564F8F0 B93A0C83CE3B6325 84B1F256ACCE07F3 B93A0C83CE3B6325 B93A0C83CE3B6325 46DE424D91F43221
+2400 BDB0A99AE389D0ED EB8D456C55FF1AEA A786D30C73A982C1 5F69C70F071FF2D5 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 F9629E0C2EDD7633 B93A0C83CE3B6325 B93A0C83CE3B6325 3AA676E897B5C191 F98A33A3A6738A68 16E6EC437DD4317F DC5B12484C50B552 B93A0C83CE3B6325 370FA865F1AC600E B93A0C83CE3B6325 B93A0C83CE3B6325 4EBB29821B363E67
+2800 E2F3B23C9D10A3E5 ACACC5ABF61DF25F A0BBCDA82D2B1B78 490C91B7A7708694 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 50F85B01FEAEFDD9 B93A0C83CE3B6325 B93A0C83CE3B6325 3AA676E897B5C191 4113D8F151A89B7A 16E6EC437DD4317F DC5B12484C50B552 B93A0C83CE3B6325 370FA865F1AC600E B93A0C83CE3B6325 B93A0C83CE3B6325 1025ED1B21D8AF87
 )";
 constexpr whole_run::scenery kTwoSlotScenery{.cuts = 1, .layers = whole_run::kNbg0};
 
@@ -584,11 +602,11 @@ TEST(FourSlotDemoRun, TheSlotPlacedOffTheScreenReEnters) {
 constexpr const char* kFourSlotTable = R"(
 400 65A9F9CE1F5B181D 4368883E01E1ABEF 5243B0F9E735BCFD 6D81F6DC9241367F B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 C1ACD22084AC0996 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 FC056B2B8E1E4AF2 1D2BAD43E0A0510B 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 E5802C32EEBD5F70
 800 9C71AC928BF30D4D C98EF25AEFADBB80 CF80B46C84D16AC0 207D6B3BA6DF0C0C B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 E395EB9CD2375722 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 A53696887CDEA8A1 1D2BAD43E0A0510B 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 7D90B89135F6DA6F
-1200 DACA7C74949FF595 A8F8169041FE031B 79C50A7A76CE4C92 E8C6C02C4E409821 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 2A5FB24BD4B8D45B B93A0C83CE3B6325 B93A0C83CE3B6325 FDD88C39C8A637CB 0DF6EB96DC4A1EF8 1D2BAD43E0A0510B 3F53841BA026BEE4 B93A0C83CE3B6325 DA7513700A974CC0 B93A0C83CE3B6325 B93A0C83CE3B6325 C0B7046454192EE4
-1600 45892F406A0795ED D48ADC35A549F91E 2B4D7DB761D0AA3C 2E68ECF32F87F67C B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 8685E6EE4842440E B93A0C83CE3B6325 B93A0C83CE3B6325 B0288604D389F660 5117029F59C95FC1 1D2BAD43E0A0510B 6F3E770F42C6B82B B93A0C83CE3B6325 628F777EDB9483B4 B93A0C83CE3B6325 B93A0C83CE3B6325 0FC4607C847AC460
-2000 E0514089A24AE625 8D449254FD390499 0EDD61676F15496C E383303161461478 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 1CA1C3DFDF9A91C9 B93A0C83CE3B6325 B93A0C83CE3B6325 133DEB827BC8C339 F3451FBBE0ACC04E 1D2BAD43E0A0510B 625220ADDEF7D724 B93A0C83CE3B6325 D55AA960CA4E7AA3 B93A0C83CE3B6325 B93A0C83CE3B6325 A1A0FC63E0B6C102
-2400 BDB0A99AE389D0ED C1ABF491EDB792CF A786D30C73A982C1 60AC474D452E2606 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 8CC2C822E8BB20A9 B93A0C83CE3B6325 B93A0C83CE3B6325 4BC33F50F13E132B FD3B717479807350 1D2BAD43E0A0510B EA0112DCFB42B904 B93A0C83CE3B6325 C666169392D590D0 B93A0C83CE3B6325 B93A0C83CE3B6325 CFC2A6AC6740E569
-2800 E2F3B23C9D10A3E5 449180B0B634DB36 A0BBCDA82D2B1B78 90EE9D7B858D236B B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 537D9DD03F8F0EB7 B93A0C83CE3B6325 B93A0C83CE3B6325 4BC33F50F13E132B 91FA3108A2016C56 1D2BAD43E0A0510B EA0112DCFB42B904 B93A0C83CE3B6325 C666169392D590D0 B93A0C83CE3B6325 B93A0C83CE3B6325 B7EF99E43180321D
+1200 3C6F2F5B013B00D5 C83C90C10C9DB4D8 79C50A7A76CE4C92 FB9244772D27B64F B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 E1949FA05ED46666 B93A0C83CE3B6325 B93A0C83CE3B6325 432A8200966C7101 0DF6EB96DC4A1EF8 1D2BAD43E0A0510B 5A999A46C7C70FE5 B93A0C83CE3B6325 B9D87D9E24D744E5 B93A0C83CE3B6325 B93A0C83CE3B6325 A9D9D81C78F9AACE
+1600 3642B523F9C11F3D FDA4C8325ADE023D 2B4D7DB761D0AA3C 72AB018ECC3478C6 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 898C713E5F92B856 B93A0C83CE3B6325 B93A0C83CE3B6325 AEF4CF8AAD7A88FE 5117029F59C95FC1 1D2BAD43E0A0510B A9773021AD1E2457 B93A0C83CE3B6325 BE0E316BEDE6D577 B93A0C83CE3B6325 B93A0C83CE3B6325 221B3493D49D66DC
+2000 A7CA6C214FD67855 6CE3451192A6B4F3 0EDD61676F15496C 80E0AF9771233AB3 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 9A5C4F4798F2B25C B93A0C83CE3B6325 B93A0C83CE3B6325 46CA1EA8A8096D60 F3451FBBE0ACC04E 1D2BAD43E0A0510B 9783650DA625FCE0 B93A0C83CE3B6325 0AD22DB4B3BBF513 B93A0C83CE3B6325 B93A0C83CE3B6325 2E87F54738FD34B7
+2400 BDB0A99AE389D0ED E093C2D756AD9481 A786D30C73A982C1 60AC474D452E2606 B93A0C83CE3B6325 B93A0C83CE3B6325 BAEF59B92CA3B894 B9F75B846D825855 B93A0C83CE3B6325 B93A0C83CE3B6325 5F47908C89244386 FD3B717479807350 1D2BAD43E0A0510B 07869776263F9462 B93A0C83CE3B6325 9E9D9E5622275934 B93A0C83CE3B6325 B93A0C83CE3B6325 CFC2A6AC6740E569
+2800 E2F3B23C9D10A3E5 88140DCA4DF727E0 A0BBCDA82D2B1B78 90EE9D7B858D236B B93A0C83CE3B6325 B93A0C83CE3B6325 BAEF59B92CA3B894 0CA81D25D0B105BB B93A0C83CE3B6325 B93A0C83CE3B6325 5F47908C89244386 91FA3108A2016C56 1D2BAD43E0A0510B 07869776263F9462 B93A0C83CE3B6325 9E9D9E5622275934 B93A0C83CE3B6325 B93A0C83CE3B6325 B7EF99E43180321D
 )";
 constexpr whole_run::scenery kFourSlotScenery{.cuts = 1, .layers = whole_run::kNbg0};
 

@@ -37,10 +37,12 @@ constexpr uint32_t kDataEnd = 0x13BFF0;
 constexpr uint32_t kStage0ObjectLists = 0x13BFF0;
 constexpr uint32_t kDemoStream = 0x13C000;  // the recorded inputs of the demo
 // The demo plays the first area of stage 1 (the stage a game plays, set up
-// by the play data) with player 1 as the first character.
+// by the play data) with one slot: slot 1, the first character, which
+// starts where the first skeleton comes to it from in front (the stream
+// below); the second demo (the moves' stream) plays slot 0.
 constexpr uint8_t kDemoStage = 1;
 constexpr uint8_t kDemoArea = 1;
-constexpr uint16_t kDemoSlots = 0x0001;
+constexpr uint16_t kDemoSlots = 0x0002, kSecondDemoSlots = 0x0001;
 // Frames the title's background scene stays (type 6 of the title timers).
 constexpr uint16_t kTitleSceneTime = 480;
 
@@ -461,40 +463,42 @@ slots_demo_tables plant_slots_demo(rom_builder& rom, const demo_slots& demo) {
 // slots, that demo's tables for its player-count setting.
 void plant_demo(block& data, const demo_slots* demo) {
     rom_builder& rom = data.rom();
-    // The input stream: one 32-bit word a frame (player 1 in the low byte),
-    // long enough for the demo's 1,200 frames and its fades. In every 160
-    // frames player 1 walks right for 80, presses button 1 at 80 and 90, then
-    // walks left to the round's end (bits: 2 right, 3 left, 4 button 1).
-    // Each walk is a direction pressed while the figure stands, none held the
-    // frame before: only such a press starts the walking stride, and a
-    // direction held on from an action walks the figure in the action's last
-    // picture. So the first walk right starts a frame after the figure has
-    // appeared (0 stands), and each walk left once the blows are over (the
-    // second's recovery ends at 105; the walk starts at 108). The second
-    // round differs from 80 on: the enemy its walk has passed comes back at
-    // it from behind, so it stands, turns left with one step (84) and presses
-    // button 1 (86) as the enemy, now in front of it, comes within reach: the
-    // grab. Button 1 once more throws it, still facing it, and the walk left
-    // starts once the throw is over (it ends at 139; the walk starts at 142).
-    // That walk stands at 159, so that the demo goes on from about the places
-    // the other rounds leave it.
+    // The input stream: one 32-bit word a frame, a byte for each slot (the
+    // demo's player, slot 1, in the second byte), long enough for the
+    // demo's 1,200 frames and its fades. The player starts 16 pixels left of
+    // the place the first skeleton comes from, 24 above it (the slot's own
+    // place), and the skeleton walks up to stand beside it on its right: it
+    // passes through the grab's window in front of the player on the way
+    // only, for once at its stand it is never in the window again (it keeps
+    // beside the player, as fast as the player walks, and comes back to the
+    // same side). So the first round is the grab: the player walks right
+    // (1-11) as the skeleton comes up, which keeps it 18 pixels ahead, until
+    // it is level with the player; button 1 (12) grabs it there, side by
+    // side, and button 1 once more (30) throws it. The thrown skeleton stands
+    // where it was held for good. The player then waits and walks left from
+    // 108 to the round's end. Every later round of 160 frames walks right for
+    // 80, presses button 1 at 80 and 90 (punches that meet nothing: the
+    // skeleton, left behind, takes no blow again), then walks left from 108
+    // (bits: 2 right, 3 left, 4 button 1). Each walk is a direction pressed
+    // while the figure stands, none held the frame before: only such a press
+    // starts the walking stride, and a direction held on from an action walks
+    // the figure in the action's last picture. So the first walk starts a
+    // frame after the figure has appeared (0 stands), and each walk left once
+    // the blows are over (the second's recovery ends at 105; the walk starts
+    // at 108).
     constexpr uint32_t kStreamWords = 1400;
-    constexpr uint32_t kTurn = 160 + 84, kGrab = 160 + 86, kThrow = 160 + 104, kBack = 160 + 159;
-    constexpr uint32_t kWalkIn = 1, kWalkBack = 108, kWalkAfterThrow = 160 + 142;
+    constexpr uint32_t kWalkIn = 1, kGrab = 12, kThrow = 30, kWalkBack = 108;
     for (uint32_t f = 0; f < kStreamWords; ++f) {
         const uint32_t t = f % 160;
-        const bool second = f >= 160 && f < 320;
-        const uint32_t bits = f < kWalkIn          ? 0x00
+        const uint32_t bits = f < 160              ? (f >= kWalkIn && f < kGrab   ? 0x04
+                                                      : f == kGrab || f == kThrow ? 0x10
+                                                      : f >= kWalkBack            ? 0x08
+                                                                                  : 0x00)
                               : t < 80             ? 0x04
-                              : second && t < 100  ? (f == kTurn   ? 0x08
-                                                      : f == kGrab ? 0x10
-                                                                   : 0x00)
                               : t == 80 || t == 90 ? 0x10
-                              : f == kThrow        ? 0x10
-                              : second             ? (f >= kWalkAfterThrow && f != kBack ? 0x08 : 0x00)
                               : t < kWalkBack      ? 0x00
                                                    : 0x08;
-        rom.put32(kDemoStream + 4 * f, bits, "demo input stream");
+        rom.put32(kDemoStream + 4 * f, bits << 8, "demo input stream");
     }
     const uint32_t streams = data.take(16);
     // The second demo plays the moves' stream.
@@ -512,10 +516,14 @@ void plant_demo(block& data, const demo_slots* demo) {
     for (uint32_t d = 0; d < 4; ++d) {
         rom.put8(rows + 4 * d, kDemoStage, "demo set-up rows: stage");
         rom.put8(rows + 4 * d + 1, kDemoArea, "demo set-up rows: area");
-        rom.put16(rows + 4 * d + 2, kDemoSlots, "demo set-up rows: slots");
-        // The second demo's player is the second character (the moves' data).
+        rom.put16(rows + 4 * d + 2, d == 1 ? kSecondDemoSlots : kDemoSlots, "demo set-up rows: slots");
+        // The second demo's player is the second character (the moves' data);
+        // the other demos' slot 1 the first (slots 0 and 1 swap characters).
         for (uint32_t s = 0; s < 4; ++s)
-            rom.put8(characters + 4 * d + s, static_cast<uint8_t>(d == 1 ? (s + 1) & 3 : s),
+            rom.put8(characters + 4 * d + s,
+                     static_cast<uint8_t>(d == 1  ? (s + 1) & 3
+                                          : s < 2 ? s ^ 1
+                                                  : s),
                      "demo characters");
     }
     // (With four player slots the demos play the playerless rows of the

@@ -14,7 +14,7 @@
 // such an enemy writes into the player's record when its hold starts: the
 // x offset from it, the height, the energy taken every 8 frames, its own
 // address as the last attacker, then the hold byte. The first holder is the
-// stalker; the second is player 2's idle record, whose place (0, 0) lies
+// stalker; the second is player 3's idle record, whose place (0, 0) lies
 // above the playfield and whose type byte is set to 5, a holder that takes
 // the second held animation and effect.
 //
@@ -75,8 +75,9 @@ constexpr uint32_t kStalker = whole_run::kPool128.object(121);
 constexpr uint32_t kStalkerFlags = kStalker + ob::flags, kStalkerX = kStalker + ob::world_x,
                    kStalkerY = kStalker + ob::world_y, kStalkerAttacker = kStalker + ob::last_attacker,
                    kStalkerEnergy = kStalker + ob::energy;
-// Player 2's idle record, the second holder.
-constexpr uint32_t kSecondHolder = var::player_records + player_record::size;
+// Player 3's idle record, the second holder: no demo plays its slot, so its
+// place stays (0, 0) (player 2's keeps where the first demo left it).
+constexpr uint32_t kSecondHolder = var::player_records + 2 * player_record::size;
 
 constexpr uint64_t kFrames = 6320;
 // Where the two demos' recorded inputs start.
@@ -129,9 +130,13 @@ constexpr uint64_t kThrowStrength = 16, kThrowCost = 4, kJumpAttackCost = 2, kAr
 constexpr uint64_t kAirAttackPictures[2][2] = {{kSecondDemoStart + 84, kSecondDemoStart + 116},
                                                {kSecondDemoStart + 162, kSecondDemoStart + 211}};
 
-// The first demo's blows that land on the stalker, the first character's
-// punches (frames 1235 and 1247), and the pictures that show them.
-constexpr uint64_t kFirstDemoBlows[2] = {1230, 1252};
+// The second demo's punch that lands on the stalker (button 1 at stream
+// frame 304, the stalker at its stand, out of the grab's reach) lands at
+// stream frame 312. The frames searched for blows end before the jump
+// attack that follows it. (The second demo's own blows: the story the first
+// demo tells is not this run's.)
+constexpr uint64_t kPunchBlows[2] = {kSecondDemoStart + 300, kSecondDemoStart + 325},
+                   kPunchLands = kSecondDemoStart + 312;
 
 std::string poke16(uint64_t frame, uint32_t address, uint16_t value) {
     char line[96];
@@ -202,7 +207,6 @@ whole_run::options moves_options(int slices) {
     for (const auto& span : kAirAttackPictures)
         for (uint64_t f = span[0]; f <= span[1]; ++f) o.pictures.push_back(f);
     o.watch.push_back({kStalker + ob::state, 1});
-    for (uint64_t f = kFirstDemoBlows[0]; f <= kFirstDemoBlows[1]; ++f) o.pictures.push_back(f);
     std::sort(o.pictures.begin(), o.pictures.end());
     o.pictures.erase(std::unique(o.pictures.begin(), o.pictures.end()), o.pictures.end());
     // The other slicings are held to the table alone, whose picture column
@@ -524,20 +528,20 @@ TEST(MovesRun, EachAirAttackLandsOnceWhereItMeetsAnEnemy) {
     }
 }
 
-// The first demo's punches that land on the stalker, as in play: in the
+// The second demo's punch that lands on the stalker, as in play: in the
 // frame a blow lands the stalker's hit state, which only reacts, leaves it
 // undrawn, and the spark's flash stands over its place (the flash's warm
 // white or the skeleton's grey in 200 pixels or more of its 24 x 40 box).
-TEST(MovesRun, TheFirstDemosBlowsFlashOnTheStalker) {
+TEST(MovesRun, APunchThatLandsFlashesOnTheStalker) {
     const auto& out = moves_run();
     // The frames the stalker's state turns to the hit state (the figure
     // check watches the state too, so a change may be listed twice).
     std::set<uint64_t> struck;
     for (const auto& c : out.changes)
-        if (c.address == kStalker + ob::state && c.value == ai_state::stun && c.frame >= kFirstDemoBlows[0] &&
-            c.frame + 2 <= kFirstDemoBlows[1])
+        if (c.address == kStalker + ob::state && c.value == ai_state::stun && c.frame >= kPunchBlows[0] &&
+            c.frame + 2 <= kPunchBlows[1])
             struck.insert(c.frame);
-    EXPECT_EQ(struck, (std::set<uint64_t>{1235, 1247})) << "the first demo's two punches that land";
+    EXPECT_EQ(struck, (std::set<uint64_t>{kPunchLands})) << "the second demo's punch";
     for (const uint64_t frame : struck) {
         const auto& p = out.pictures.at(frame + 2);  // the record as it was two frames before
         const int x = int16_t(out.value_at(kStalker + ob::screen_x, frame));

@@ -77,13 +77,13 @@ constexpr uint64_t kFrames = 2760;
 // Frames whose pictures the run writes: the title, its background scene
 // with the closing text and the game's prompt shown, the presentation scene
 // with both its lines, the demo once its walk has brought the foreground's
-// first pillar into sight, the demo as the walk brings the skeleton it
-// threw to the screen's left edge, the score-ranking page with the prompt
+// first pillar into sight, the demo after the player has thrown the
+// skeleton and walked away from it, the score-ranking page with the prompt
 // shown.
 constexpr uint64_t kTitlePicture = 100;
 constexpr uint64_t kTitleScenePicture = 560;
 constexpr uint64_t kPresentationPicture = 900;
-constexpr uint64_t kDemoForegroundPicture = 1900, kDemoThrownPicture = 1942;
+constexpr uint64_t kDemoForegroundPicture = 2100, kDemoThrownPicture = 2200;
 constexpr uint64_t kRankingPicture = 2660;
 // The presentation scene's first frames (it starts at frame 665), each
 // pictured.
@@ -136,9 +136,9 @@ whole_run::options attract_options(int slices) {
     for (uint64_t f = kTitleScenePicture - 16; f < kTitleScenePicture; ++f) o.pictures.push_back(f);
     // And through the scene, after the falling piece has landed and gone.
     for (uint64_t f = kFallenGone; f < kSceneStartFirst; f += 40) o.pictures.push_back(f);
-    // Every picture from the grab to the throw's blow on the skeleton (1163,
-    // 1193).
-    for (uint64_t f = 1161; f <= 1201; ++f)
+    // Every picture from the grab to the throw's blow on the skeleton (2048,
+    // 2069).
+    for (uint64_t f = 2046; f <= 2079; ++f)
         if (f % 10) o.pictures.push_back(f);
     return o;
 }
@@ -247,16 +247,19 @@ TEST(AttractRun, DemoPlaysItsRecordedInputs) {
 
     // Word n of the stream is the newest demo sample one frame after the
     // pointer was set plus n, the player's in its second byte: in the first
-    // round it walks right (a word late: the figure appears standing),
-    // presses button 1 twice (the grab, the throw), then walks left once the
-    // throw is long over; in every later 160 words it walks right for 80,
-    // presses button 1 at 80 and 90, then walks left once the blows are over.
+    // round it walks right once the skeleton stands beside it (16); in every
+    // 160 words it walks right to 80, presses button 1 at 80 and 90, then
+    // walks left once the blows are over; from 800 it walks right, presses
+    // button 1 (42), jumps (62) and presses button 1 in the jump (66), then
+    // twice more (the grab, the throw), and walks left from 960 to 1000.
     const struct {
         uint64_t n, sample;
-    } samples[] = {{0, 0x0000},   {1, 0x0400},   {11, 0x0400},  {12, 0x1000},  {13, 0x0000},  {29, 0x0000},
-                   {30, 0x1000},  {31, 0x0000},  {80, 0x0000},  {107, 0x0000}, {108, 0x0800}, {159, 0x0800},
-                   {160, 0x0400}, {239, 0x0400}, {240, 0x1000}, {241, 0x0000}, {250, 0x1000}, {267, 0x0000},
-                   {268, 0x0800}, {319, 0x0800}, {320, 0x0400}};
+    } samples[] = {{0, 0x0000},    {15, 0x0000},  {16, 0x0400},  {79, 0x0400},  {80, 0x1000},  {81, 0x0000},
+                   {90, 0x1000},   {107, 0x0000}, {108, 0x0800}, {159, 0x0800}, {160, 0x0400}, {239, 0x0400},
+                   {240, 0x1000},  {241, 0x0000}, {250, 0x1000}, {267, 0x0000}, {268, 0x0800}, {319, 0x0800},
+                   {320, 0x0400},  {800, 0x0400}, {837, 0x0400}, {838, 0x0000}, {842, 0x1000}, {862, 0x2000},
+                   {866, 0x1000},  {897, 0x1000}, {907, 0x1000}, {908, 0x0000}, {960, 0x0800}, {999, 0x0800},
+                   {1000, 0x0000}, {1199, 0x0000}};
     for (const auto& s : samples)
         EXPECT_EQ(out.value_at(var::demo_inputs, demo + 2 + s.n), s.sample) << "stream word " << s.n;
 
@@ -264,15 +267,15 @@ TEST(AttractRun, DemoPlaysItsRecordedInputs) {
     // the recorded inputs (each reaches it a frame after it is sampled).
     EXPECT_EQ(out.value_at(kPlayerEnergy, demo + 1), 1280u);
     const auto x = [&](uint64_t n) { return static_cast<int16_t>(out.value_at(kPlayerX, demo + 3 + n)); };
-    EXPECT_GT(x(11), x(0)) << "walking right";
+    EXPECT_GT(x(30), x(0)) << "walking right";
     EXPECT_LT(x(159), x(107)) << "walking left";
     EXPECT_GT(x(239), x(160)) << "walking right";
     EXPECT_LE(steps.back().value, kDemoStream + 4 * kDemoStreamWords) << "the demo read past its stream";
 }
 
-// At the demo's start the first character walks right beside the skeleton
-// coming up to it, grabs it (button 1 touching it, 18 pixels ahead) and,
-// with button 1 once more, throws it: the
+// Late in the demo the first character's jump attack kicks the skeleton
+// and lands beside it; button 1 grabs it (32 pixels ahead, as it walks
+// back to its stand) and, with button 1 once more, throws it: the
 // throw waits for the grab animation's third step, strikes the held enemy
 // with the throw's strength and marks it hit, lets go, and the player
 // stands again once the animation has stopped and its pause has run.
@@ -287,11 +290,11 @@ TEST(AttractRun, TheDemoPlayerGrabsTheEnemyItReachesAndThrowsIt) {
     EXPECT_EQ(out.value_at(kPlayerHolding, grab), 255u);
     EXPECT_EQ(out.value_at(enemy + ob::flags, grab) & (1u << object_flag::held), 1u << object_flag::held)
         << "held";
-    // The press at stream word 30 reaches the player a frame after it is
+    // The press at stream word 907 reaches the player a frame after it is
     // sampled: the wind-up, paid for.
     const uint64_t wind_up = out.first_frame(kPlayerState, player_state::throw_swing, grab);
     ASSERT_GT(wind_up, 0u);
-    EXPECT_EQ(wind_up, demo + 2 + 30 + 1);
+    EXPECT_EQ(wind_up, demo + 2 + 907 + 1);
     EXPECT_EQ(out.value_at(kPlayerEnergy, wind_up - 1) - out.value_at(kPlayerEnergy, wind_up), kThrowCost);
     // The throw strikes at the grab animation's third step (4 frames each).
     const uint64_t thrown = out.first_frame(kPlayerState, player_state::throw_follow, wind_up);
@@ -306,6 +309,31 @@ TEST(AttractRun, TheDemoPlayerGrabsTheEnemyItReachesAndThrowsIt) {
     for (const auto& c : out.changes)
         if (c.address == kPlayerState && c.frame >= thrown && states.size() < 4) states.push_back(c.value);
     EXPECT_EQ(states, (std::vector<uint64_t>{55, 56, 57, 0}));
+}
+
+// Before the grab, the demo's punches land on the skeleton it later grabs,
+// standing beside the player in the punch's reach: two in each round and
+// one more before the jump attack, each taking the skeleton's energy once,
+// in a frame the player's punch is out (its attack states, 11 to 13).
+TEST(AttractRun, TheDemosPunchesLandOnTheSkeletonBeforeTheGrab) {
+    const auto& out = attract_run();
+    const uint64_t demo = frame_of(out, mode(9, 0));
+    const uint64_t grab = out.first_frame(kPlayerState, player_state::grab_hold, demo);
+    ASSERT_GT(grab, 0u);
+    const uint32_t enemy = uint32_t(out.value_at(kPlayerHeld, grab));
+    const uint64_t jump_attack = out.first_frame(kPlayerState, player_state::jump_attack, demo);
+    ASSERT_GT(jump_attack, demo);
+    ASSERT_LT(jump_attack, grab);
+    std::vector<uint64_t> landed;
+    for (const auto& c : out.changes)
+        if (c.address == enemy + ob::energy && c.frame > demo && c.frame < jump_attack &&
+            int16_t(c.value) < int16_t(out.value_at(c.address, c.frame - 1))) {
+            landed.push_back(c.frame);
+            const uint64_t state = out.value_at(kPlayerState, c.frame);
+            EXPECT_TRUE(state >= player_state::attack && state <= player_state::attack_recovery)
+                << "state " << state << " in frame " << c.frame;
+        }
+    EXPECT_EQ(landed.size(), 11u) << "punches landed before the jump attack at frame " << jump_attack;
 }
 
 // The demo's throw: the player, facing right as it appeared, grabbed the
@@ -383,7 +411,7 @@ int16_t screen_y(uint64_t xy) { return static_cast<int16_t>(xy >> 16); }
 // them. In its picture a pillar's shaft stands in front of the floor and
 // the player's own red figure shows; and later, with the layer still
 // raised, the enemy the player grabbed and threw still shows, grey, where it
-// stands (the walk has brought it to the left edge).
+// stands (the player has walked left, away from it).
 TEST(AttractRun, TheDemosRaisedForegroundLeavesTheFiguresInSight) {
     const auto& out = attract_run();
     const uint64_t demo = frame_of(out, mode(9, 0));
@@ -411,9 +439,11 @@ TEST(AttractRun, TheDemosRaisedForegroundLeavesTheFiguresInSight) {
     const auto& q = out.pictures.at(kDemoThrownPicture);
     const int x = screen_x(out.value_at(enemy + ob::screen_x, kDemoThrownPicture));
     // Its grey: no tile of the wall, the floor or the pillars is grey. It
-    // stands at the screen's left edge, where the demo's first round held
-    // and threw it, so about half of it is in sight.
-    EXPECT_LE(std::abs(x), 8) << "the enemy at the left edge";
+    // stands where the player held and threw it, in sight, right of the
+    // player.
+    EXPECT_GT(x, int16_t(out.value_at(kPlayerScreenX, kDemoThrownPicture)) + 40)
+        << "the enemy right of the player";
+    EXPECT_LT(x, 320 - 12) << "the enemy in sight";
     EXPECT_GE(picture_text::grey_pixels(q, x - 24, 0, x + 24, q.height), 120)
         << "the enemy at screen x " << x << " shows";
 }
@@ -818,12 +848,12 @@ constexpr const char* kExpected = R"(
 300 E3802C9980A0C3C5 CEE3BA9AED96E783 D0E2A630648CC3A4 3F2BC5AE822B194B B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 D60EBD929F4C9CA4 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 223853DE5CDCB976 FC7B8D42BBB8E6B3 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 36E90D1C81CCFDAE
 600 3DB28FAA8DFA8E0D 45C9343D06883579 7C7BD72804F94F6C 6D81F6DC9241367F B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 61431A8DDC0A5B0C B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 E13B789D2D78FD4A FC7B8D42BBB8E6B3 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 C0528C9321868EB0
 900 E24172D9A4FE43CD C244CBEB4D88702C F9129699485CBBE8 FD93F9B8FF9FAA42 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 E395EB9CD2375722 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 2924852F3870FF62 FC7B8D42BBB8E6B3 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 E676560738253676
-1200 28955B3337B89175 DE7AE2306475F428 13FE7C29E815C27A 7D6AF48BBEECC414 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 8210D5A38B99F0FB B93A0C83CE3B6325 B93A0C83CE3B6325 BC0ED00E8F5A1788 9E244285ABD1D16D FC7B8D42BBB8E6B3 FBDA0D7A9854423C B93A0C83CE3B6325 8F0EA149C5556ED0 B93A0C83CE3B6325 B93A0C83CE3B6325 12740DE12C348648
-1500 9BD317EE8BD3A6BD D2BF6ADE7FA17EE6 36B7714D726B8E51 669B59D9F5CB26DB B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 137045C9E93B9400 B93A0C83CE3B6325 B93A0C83CE3B6325 3CCAA084ADC0432B 6C2671DF37E84530 FC7B8D42BBB8E6B3 37B254AE971BF21B B93A0C83CE3B6325 0C7C0FF85C64582D B93A0C83CE3B6325 B93A0C83CE3B6325 C1742A54216E0ABE
-1800 B343BAD80F744E4D 132419B72223B9F7 8B97121B5B5B8DFE 25A3DE58F6E7D6F5 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 7FF271302FCCCD7C B93A0C83CE3B6325 B93A0C83CE3B6325 B74E551B2784FB24 5F8F6DD55542B5E3 FC7B8D42BBB8E6B3 DE7FD0C2F2A83D39 B93A0C83CE3B6325 6505BDA4E7158635 B93A0C83CE3B6325 B93A0C83CE3B6325 389E3315BED4E71F
-2100 06AE8DF04E97E325 D15B6F0DA59A0BA3 78D841670FD3A683 E5EE5E8D4FA43328 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 0BF9BADE0607D300 B93A0C83CE3B6325 B93A0C83CE3B6325 23E25775EA8D5AB1 19D8A185631AAFC6 FC7B8D42BBB8E6B3 94973A511AC8C027 B93A0C83CE3B6325 F3E960194124E767 B93A0C83CE3B6325 B93A0C83CE3B6325 B2A1F60A98FE83DA
-2400 BDB0A99AE389D0ED 874D45EA50D39678 CEBF9447F156C494 21053188F4021F94 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 8E95F009F9062356 B93A0C83CE3B6325 B93A0C83CE3B6325 CE037C825B801882 868167D872C506C8 FC7B8D42BBB8E6B3 810B28835BCB0552 B93A0C83CE3B6325 8E2BDA345ABC749B B93A0C83CE3B6325 B93A0C83CE3B6325 D10CB0DFE46E72DF
-2700 0EDC9DB2427C73A5 DF86F3500E0EBEDD 829C1B7D6AC020BC 21053188F4021F94 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 8E95F009F9062356 B93A0C83CE3B6325 B93A0C83CE3B6325 CE037C825B801882 67B80C30B57A6951 FC7B8D42BBB8E6B3 810B28835BCB0552 B93A0C83CE3B6325 8E2BDA345ABC749B B93A0C83CE3B6325 B93A0C83CE3B6325 0C2242EABD91EC9F
+1200 341F43E78D5E95ED FC8267AC2B7B9B80 13FE7C29E815C27A 8BEF10B3D9FCC280 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 5C156A2282F09B5D B93A0C83CE3B6325 B93A0C83CE3B6325 2CFE3D74ED669778 1D349342DBB3A339 FC7B8D42BBB8E6B3 DD9962CF81B06044 B93A0C83CE3B6325 68B478D563C6B7A1 B93A0C83CE3B6325 B93A0C83CE3B6325 41B9B8929832BEF7
+1500 D94A06677042DF3D 359EBBE69B2BFAAA 36B7714D726B8E51 0DFCA520620E166A B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 52E78D136C6F9217 B93A0C83CE3B6325 B93A0C83CE3B6325 4C8F796283387784 2E12F0903BCA5119 FC7B8D42BBB8E6B3 EBEAAF4515B4AFDF B93A0C83CE3B6325 853B22D32EA0CA82 B93A0C83CE3B6325 B93A0C83CE3B6325 0BA8BA2ABEF3E3B1
+1800 6515ED12231D9C55 3276BBD9C5A12F1B 8B97121B5B5B8DFE FFF326C90DBE3441 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 7C7A34D4CD1E0EF0 B93A0C83CE3B6325 B93A0C83CE3B6325 58E2F3CD4C1CFD9C DE90E7E6DC85539B FC7B8D42BBB8E6B3 429CD488700D968C B93A0C83CE3B6325 A8749FD21A163183 B93A0C83CE3B6325 B93A0C83CE3B6325 9DC1D20D52871B58
+2100 F0BB99131CD872AD 16A0ADB2B6013739 78D841670FD3A683 247DEA494F2C5AF3 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 4BAD539AEB6971AB B93A0C83CE3B6325 B93A0C83CE3B6325 258A552813DA7F39 B21ECC2584140671 FC7B8D42BBB8E6B3 ABDAA11A097B9595 B93A0C83CE3B6325 6AD47EF438523662 B93A0C83CE3B6325 B93A0C83CE3B6325 BEAE0CF3E519FEF4
+2400 BDB0A99AE389D0ED E15AB5869899153C CEBF9447F156C494 9C2DA8DE5DAE718E B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 5469737F25C77019 B93A0C83CE3B6325 B93A0C83CE3B6325 CC9C1AA7834ABE70 6A31FBC510E7C148 FC7B8D42BBB8E6B3 E48E8C0EEE6181F9 B93A0C83CE3B6325 8EDC6CC678B5C10D B93A0C83CE3B6325 B93A0C83CE3B6325 E339EA63CAA51BCD
+2700 0EDC9DB2427C73A5 7C66135F94A794B1 829C1B7D6AC020BC 9C2DA8DE5DAE718E B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 5469737F25C77019 B93A0C83CE3B6325 B93A0C83CE3B6325 CC9C1AA7834ABE70 48C7D380F4EC10D1 FC7B8D42BBB8E6B3 E48E8C0EEE6181F9 B93A0C83CE3B6325 8EDC6CC678B5C10D B93A0C83CE3B6325 B93A0C83CE3B6325 7FDA622A99AAFA8D
 )";
 constexpr whole_run::scenery kScenery{.cuts = 1, .layers = whole_run::kNbg0 | whole_run::kNbg3};
 

@@ -467,34 +467,38 @@ void plant_demo(block& data, const demo_slots* demo) {
     // demo's player, slot 1, in the second byte), long enough for the
     // demo's 1,200 frames and its fades. The player starts 16 pixels left of
     // the place the first skeleton comes from, 24 above it (the slot's own
-    // place), and the skeleton walks up to stand beside it on its right: it
-    // passes through the grab's window in front of the player on the way
-    // only, for once at its stand it is never in the window again (it keeps
-    // beside the player, as fast as the player walks, and comes back to the
-    // same side). So the first round is the grab: the player walks right
-    // (1-11) as the skeleton comes up, which keeps it 18 pixels ahead, until
-    // it is level with the player; button 1 (12) grabs it there, side by
-    // side, and button 1 once more (30) throws it. The thrown skeleton stands
-    // where it was held for good. The player then waits and walks left from
-    // 108 to the round's end. Every later round of 160 frames walks right for
-    // 80, presses button 1 at 80 and 90 (punches that meet nothing: the
-    // skeleton, left behind, takes no blow again), then walks left from 108
-    // (bits: 2 right, 3 left, 4 button 1). Each walk is a direction pressed
-    // while the figure stands, none held the frame before: only such a press
-    // starts the walking stride, and a direction held on from an action walks
-    // the figure in the action's last picture. So the first walk starts a
-    // frame after the figure has appeared (0 stands), and each walk left once
-    // the blows are over (the second's recovery ends at 105; the walk starts
+    // place), and the skeleton walks up to its stand beside it on its right,
+    // 36 pixels ahead: out of the grab's window (10-34 pixels ahead), in the
+    // punch's reach. It keeps that stand as the player walks (as fast as
+    // the player, behind it as it walks left, ahead of it as it walks
+    // right). Each round of 160 frames up to stream frame 800 walks right
+    // for 80 (the first from 16, once the skeleton stands beside it),
+    // presses button 1 at 80 and 90, punches that land on the skeleton,
+    // then walks left from 108 (bits:
+    // 2 right, 3 left, 4 button 1, 5 button 2). From stream frame 800 the
+    // grab: a walk right, a punch that lands (42); then a jump (62) and
+    // button 1 while rising (66), the jump attack, whose kick comes down on
+    // the skeleton and stuns it while the drift carries the player on to
+    // land 28 pixels from it; button 1 (97) grabs it as it walks back to
+    // its stand, 32 pixels ahead, and button 1 again (107) throws it. The
+    // thrown skeleton stands where it was held for good; the player walks
+    // left, away from it, from 160 to 200 and stands to the demo's end.
+    // Each walk is a direction pressed while the figure stands, none held
+    // the frame before: only such a press starts the walking stride, and a
+    // direction held on from an action walks the figure in the action's
+    // last picture (the blows' recovery ends at 105; the walks left start
     // at 108).
     constexpr uint32_t kStreamWords = 1400;
-    constexpr uint32_t kWalkIn = 1, kGrab = 12, kThrow = 30, kWalkBack = 108;
+    constexpr uint32_t kFirstWalk = 16, kWalkBack = 108, kLate = 800;
     for (uint32_t f = 0; f < kStreamWords; ++f) {
-        const uint32_t t = f % 160;
-        const uint32_t bits = f < 160              ? (f >= kWalkIn && f < kGrab   ? 0x04
-                                                      : f == kGrab || f == kThrow ? 0x10
-                                                      : f >= kWalkBack            ? 0x08
-                                                                                  : 0x00)
-                              : t < 80             ? 0x04
+        const uint32_t t = f % 160, u = f - kLate;
+        const uint32_t bits = f >= kLate           ? (u < 38                ? 0x04
+                                                      : u == 42 || u == 66  ? 0x10
+                                                      : u == 62             ? 0x20
+                                                      : u == 97 || u == 107 ? 0x10
+                                                      : u >= 160 && u < 200 ? 0x08
+                                                                            : 0x00)
+                              : t < 80             ? (f >= kFirstWalk ? 0x04 : 0x00)
                               : t == 80 || t == 90 ? 0x10
                               : t < kWalkBack      ? 0x00
                                                    : 0x08;

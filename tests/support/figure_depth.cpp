@@ -544,6 +544,14 @@ std::string at_place(const placed& p) {
 // The fewest pixels between a solid pixel of `a` and one of `b`, counting
 // the larger of the two steps (0: they share a pixel); `limit` + 1 when none
 // lies within `limit`.
+// The first and last columns of the picture where `p` shows a solid pixel
+// (lo and hi left as they are when it shows none).
+void solid_columns(const placed& p, int& lo, int& hi) {
+    for (int y = p.y0; y < p.y0 + p.o.height; ++y)
+        for (int x = p.x0; x < p.x0 + p.o.width; ++x)
+            if (p.pen(x, y)) lo = std::min(lo, x), hi = std::max(hi, x);
+}
+
 int gap(const placed& a, const placed& b, int limit) {
     int best = limit + 1;
     for (int r = 0; r < a.o.height; ++r)
@@ -1160,7 +1168,8 @@ faults held_inside_their_player(const whole_run::outcome& out, const fields& f, 
 // and more, the player's hands closed on the air between them. One line a
 // hold, its first and last frame out of reach and the widest gap.
 faults held_out_of_reach(const fields& f, const synthetic::rom_builder& rom,
-                         const std::vector<uint16_t>& palette, const figure_rules& rules, uint64_t last) {
+                         const std::vector<uint16_t>& palette, const figure_rules& rules, uint64_t last,
+                         faults& skewered) {
     faults out;
     for (uint32_t slot = 0; slot < 4; ++slot) {
         const uint32_t pr = var::player_records + 0x100 * slot;
@@ -1192,6 +1201,18 @@ faults held_out_of_reach(const fields& f, const synthetic::rom_builder& rom,
                 place_at(f, rom, palette, e, frame, b) != shows::figure)
                 continue;
             const int d = gap(a, b, 24);
+            // How far the holder's figure reaches on past the held one's far
+            // side, the way the holder faces.
+            int a_lo = 1 << 20, a_hi = -(1 << 20), b_lo = 1 << 20, b_hi = -(1 << 20);
+            solid_columns(a, a_lo, a_hi);
+            solid_columns(b, b_lo, b_hi);
+            const int through = a.mirror ? a_hi - b_hi : b_lo - a_lo;
+            if (through > rules.held_through) {
+                char u[200];
+                std::snprintf(u, sizeof u, "frame %llu: %s reaches %d px on through %s, past its far side",
+                              (unsigned long long)frame, name(pr).c_str(), through, name(e).c_str());
+                skewered.add(u);
+            }
             if (d <= rules.reach) continue;
             if (!frames) first = frame;
             until = frame, ++frames, widest = std::max(widest, d);
@@ -1644,7 +1665,8 @@ std::string figures_hold(const whole_run::outcome& out, const figure_rules& rule
     const faults inside = held_inside_their_player(out, f, rules);
     uint64_t last = 0;
     for (const auto& c : out.changes) last = std::max(last, c.frame);
-    const faults unreached = held_out_of_reach(f, rom, palette, rules, last);
+    faults skewered;
+    const faults unreached = held_out_of_reach(f, rom, palette, rules, last, skewered);
     const faults behind = blows_behind_their_striker(f, rom, palette, rules);
     const faults stopped_inside = walkers_stopped_inside(out, f, rules);
     const faults landed_on = landed_inside(f, rules);
@@ -1666,6 +1688,7 @@ std::string figures_hold(const whole_run::outcome& out, const figure_rules& rule
     say(glided, "stretches of a figure gliding along the floor in one picture");
     say(inside, "frames of an enemy held behind or inside its player");
     say(unreached, "holds of an enemy out of its player's reach");
+    say(skewered, "frames of a hold whose arm reaches on through the enemy held");
     say(behind, "blows landed behind their striker");
     say(stopped_inside, "stretches of an enemy stopped inside a player");
     say(landed_on, "landings inside a figure of the other side");

@@ -206,6 +206,9 @@ struct figure_rules {
     // Pixels at least between the middles of a player and the enemy it
     // holds, from the grab to the end of the throw.
     int held_apart = 10;
+    // Pixels a holder's figure may reach on past the far side of the enemy
+    // it holds (its hand on the enemy, not through it).
+    int held_through = 4;
     // Pixels a figure on the ground may move along the floor with the same
     // legs: a walking stride's picture carries it 16, and a turn that starts
     // the stride again on the picture it shows up to 30.
@@ -293,7 +296,9 @@ void watch_figures(whole_run::options& o);
 //   every frame from the grab to the throw's blow (states grab_hold and
 //   throw_swing) that shows both figures, the player's comes within
 //   `reach` pixels of the held enemy's (a grab of an enemy the arms do not
-//   reach would hold it off in the air before the player's hands).
+//   reach would hold it off in the air before the player's hands), and
+//   not through it: the player's figure reaches no more than
+//   `held_through` pixels past the held enemy's far side.
 // - Stops: an enemy with a target slot (one that walks up to a player) on
 //   the ground that walked and then stops, touchable and not held, does not
 //   stop with its middle nearer than `stand_apart` pixels to its target

@@ -52,6 +52,12 @@ constexpr int kPunchWidth = 48, kPunchAhead = kPunchWidth - 24, kPunchReach = 32
 // per character, after the punches.
 constexpr uint32_t kAirAttackPictures = kPunchPictures + 4 * kPunchSlot;
 constexpr int kKickReach = 28;
+// The grab holds the enemy with the same arm, shorter: its hand 22 pixels
+// ahead, from the far side of an enemy taken at the window's near end (its
+// middle 10 pixels ahead) to the near side of one taken at its far end (34).
+// A 0x400-byte slot each, after the air attacks.
+constexpr uint32_t kGrabPictures = kAirAttackPictures + 8 * kPunchSlot;
+constexpr int kGrabReach = 22;
 
 // Pens of the player colour group (and the characters' and the cursors':
 // figures.h).
@@ -61,7 +67,7 @@ enum pose { stand, breathe, walk_a, walk_b, crouch, tuck, fall, strike, hurt, hu
 // The air attacks' poses, planted after the portrait (their pictures, frames
 // and scripts follow everything planted before them, which keeps its place).
 enum air_pose { kick, spin, kAirPoses };
-static_assert(kAirAttackPictures + kPunchSlot * kAirPoses * 4 <= 0x7DE000);  // the large effects follow
+static_assert(kGrabPictures + kPunchSlot * 4 <= 0x7DE000);  // the large effects follow
 
 // Head, torso and arms, `dy` lower and `dx` further right than standing.
 // Arms: 0 hanging, 1 raised, 2 the front one struck out ahead, 3 flung back.
@@ -131,9 +137,9 @@ canvas upright(pose p, uint32_t c) {
 
 // The punch of a strike on the ground and of the special: the striking
 // pose with the front arm stretched out level with the shoulder, its fist
-// kPunchReach pixels ahead of the figure's middle, where the blow's box
-// ends.
-canvas punch(uint32_t c) {
+// `reach` pixels ahead of the figure's middle (kPunchReach: where the
+// blow's box ends; kGrabReach for the grab's hold).
+canvas punch(uint32_t c, int reach) {
     const canvas f = upright(strike, c);
     canvas k(kPunchWidth, 40);
     const uint8_t body = body_pen(c), skin = kSkin;
@@ -141,8 +147,8 @@ canvas punch(uint32_t c) {
         for (int x = 0; x < f.w; ++x)
             if (f.at(x, y)) k.fill(kPunchAhead + x, y, kPunchAhead + x, y, f.at(x, y));
     // The middle lies at column kPunchWidth / 2 + kPunchAhead / 2 (the
-    // part's offset); the fist's front column kPunchReach pixels before it.
-    const int fist = kPunchWidth / 2 + kPunchAhead / 2 - kPunchReach;
+    // part's offset); the fist's front column `reach` pixels before it.
+    const int fist = kPunchWidth / 2 + kPunchAhead / 2 - reach;
     k.fill(fist + 3, 13, kPunchAhead + 5, 14, body);  // the arm, from the shoulder
     k.fill(fist, 11, fist + 2, 15, skin);             // the fist
     k.outline();
@@ -293,7 +299,7 @@ figure_scripts plant_figures(rom_builder& rom) {
     static_assert(kPunchWidth * 40 / 2 <= kPunchSlot);
     for (uint32_t c = 0; c < 4; ++c) {
         const uint32_t at = kPunchPictures + kPunchSlot * c;
-        punch(c).plant(rom, at);
+        punch(c, kPunchReach).plant(rom, at);
         auto punch_part = part(at, kPunchWidth, 40, kPlayerColour);
         punch_part[5] = static_cast<uint16_t>(-kPunchAhead / 2);
         const uint32_t punched = put_frame(frames, punch_part, body, what);
@@ -301,11 +307,16 @@ figure_scripts plant_figures(rom_builder& rom) {
                        thrown = upright_frames[c][2];
         put_script(rom, s.attack[c], 4, {standing, punched, standing}, -1, "player attack animation");
         put_script(rom, s.special[c], 4, {crouched, punched, standing}, -1, "player special animation");
-        // The grab reaches out with the punch's arm to the enemy it takes
-        // (side by side, 10 to 34 pixels ahead: play.cpp), holds it so, and
-        // throws it: the throw lands at step 3, the arm still on the enemy,
-        // then the arms swing up overhead. It fits the first grab script.
-        put_script(rom, s.grab[c], 4, {punched, punched, punched, punched, thrown, standing}, -1,
+        // The grab reaches out with the arm to the enemy it takes (side by
+        // side, 10 to 34 pixels ahead: play.cpp), its hand on it, holds it
+        // so, and throws it: the throw lands at step 3, the hand still on the
+        // enemy, then the arms swing up overhead.
+        const uint32_t hold_at = kGrabPictures + kPunchSlot * c;
+        punch(c, kGrabReach).plant(rom, hold_at);
+        auto hold_part = part(hold_at, kPunchWidth, 40, kPlayerColour);
+        hold_part[5] = static_cast<uint16_t>(-kPunchAhead / 2);
+        const uint32_t holding = put_frame(frames, hold_part, body, what);
+        put_script(rom, s.grab[c], 4, {holding, holding, holding, holding, thrown, standing}, -1,
                    "player grab animation: the reach, then the throw overhead");
     }
     return s;

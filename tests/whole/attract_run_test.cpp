@@ -273,6 +273,20 @@ TEST(AttractRun, DemoPlaysItsRecordedInputs) {
     EXPECT_LE(steps.back().value, kDemoStream + 4 * kDemoStreamWords) << "the demo read past its stream";
 }
 
+// The demo's grab: the frame the demo starts, the frame its player takes
+// hold (0: never), and the enemy it holds.
+struct demo_grab {
+    uint64_t demo = 0, grab = 0;
+    uint32_t enemy = 0;
+};
+demo_grab grab_of(const whole_run::outcome& out) {
+    demo_grab g;
+    g.demo = frame_of(out, mode(9, 0));
+    g.grab = out.first_frame(kPlayerState, player_state::grab_hold, g.demo);
+    if (g.grab) g.enemy = uint32_t(out.value_at(kPlayerHeld, g.grab));
+    return g;
+}
+
 // Late in the demo the first character's jump attack kicks the skeleton
 // and lands beside it; button 1 grabs it (32 pixels ahead, as it walks
 // back to its stand) and, with button 1 once more, throws it: the
@@ -281,10 +295,8 @@ TEST(AttractRun, DemoPlaysItsRecordedInputs) {
 // stands again once the animation has stopped and its pause has run.
 TEST(AttractRun, TheDemoPlayerGrabsTheEnemyItReachesAndThrowsIt) {
     const auto& out = attract_run();
-    const uint64_t demo = frame_of(out, mode(9, 0));
-    const uint64_t grab = out.first_frame(kPlayerState, player_state::grab_hold, demo);
+    const auto [demo, grab, enemy] = grab_of(out);
     ASSERT_GT(grab, 0u);
-    const uint32_t enemy = uint32_t(out.value_at(kPlayerHeld, grab));
     ASSERT_GE(enemy, var::objects_128);
     ASSERT_LT(enemy, whole_run::kPool128.object(whole_run::kPool128.count));
     EXPECT_EQ(out.value_at(kPlayerHolding, grab), 255u);
@@ -317,10 +329,8 @@ TEST(AttractRun, TheDemoPlayerGrabsTheEnemyItReachesAndThrowsIt) {
 // in a frame the player's punch is out (its attack states, 11 to 13).
 TEST(AttractRun, TheDemosPunchesLandOnTheSkeletonBeforeTheGrab) {
     const auto& out = attract_run();
-    const uint64_t demo = frame_of(out, mode(9, 0));
-    const uint64_t grab = out.first_frame(kPlayerState, player_state::grab_hold, demo);
+    const auto [demo, grab, enemy] = grab_of(out);
     ASSERT_GT(grab, 0u);
-    const uint32_t enemy = uint32_t(out.value_at(kPlayerHeld, grab));
     const uint64_t jump_attack = out.first_frame(kPlayerState, player_state::jump_attack, demo);
     ASSERT_GT(jump_attack, demo);
     ASSERT_LT(jump_attack, grab);
@@ -342,10 +352,8 @@ TEST(AttractRun, TheDemosPunchesLandOnTheSkeletonBeforeTheGrab) {
 // beside it (figure_depth::burst_over).
 TEST(AttractRun, TheDemosThrowBurstsOnTheEnemyItHeld) {
     const auto& out = attract_run();
-    const uint64_t demo = frame_of(out, mode(9, 0));
-    const uint64_t grab = out.first_frame(kPlayerState, player_state::grab_hold, demo);
+    const auto [demo, grab, enemy] = grab_of(out);
     ASSERT_GT(grab, 0u);
-    const uint32_t enemy = uint32_t(out.value_at(kPlayerHeld, grab));
     const uint64_t thrown = out.first_frame(kPlayerState, player_state::throw_follow, grab);
     ASSERT_GT(thrown, grab);
     for (const uint64_t f : {grab, thrown})

@@ -300,19 +300,12 @@ std::vector<move> red_special_moves() {
 }
 
 constexpr uint64_t kWalkAfter = 30;
-// The frames pictured from each move's start: 24, every frame of a walk
-// move and of a grab that waits for the skeleton to walk into reach, and
-// of a jump kick and an air special to some frames after the landing (the
-// kick 44, the special, placed at the top of its jump, 64).
-uint64_t pictured(const move& m) {
-    if (m.kind == move_kind::jump_kick) return 44;
-    if (m.kind == move_kind::air_special) return 64;
-    return m.kind == move_kind::walk || m.press > 1 ? length_of(m) - 1 : 24;
-}
-// Pictures: every frame of the first of each move (the blows, their
-// flashes and bursts, the grabs), of each walk move and each grab of a
-// walking skeleton, and of the walk from standing, where the skeleton
-// walks ahead of the player.
+// The frames pictured from each move's start: every one, to the next
+// move's start (a jump to well after its landing, a throw to the thrown
+// skeleton's fall).
+uint64_t pictured(const move& m) { return length_of(m) - 1; }
+// Pictures: every frame of every move and of the walk from standing, where
+// the skeleton walks ahead of the player.
 whole_run::options options_of(uint8_t character, const std::vector<move>& moves, uint64_t frames, int slices,
                               bool table) {
     const std::string s = script_of(character, moves);
@@ -377,11 +370,10 @@ void expect_ended(const whole_run::outcome& out, const std::string& name, bool s
 }
 
 // The stretches the figure rules judge: those the pictures show (each
-// picture shows the list of two frames before), the walk and the first
-// frames of each move, but for the frames in which the run places the
-// figures (a figure moved by a poke shows in the next pictures where
-// neither frame's list has it), and for the last frames of a run a special
-// ends: what they list is never drawn.
+// picture shows the list of two frames before), the walk and every move to
+// its end, but for the frames in which the run places the figures (a figure moved by a poke shows in the next
+// pictures where neither frame's list has it), and for the last frames of a run a special ends: what they
+// list is never drawn.
 figure_depth::figure_rules rules_for(const whole_run::outcome& out, const std::vector<move>& moves) {
     uint64_t last = 0;
     for (const auto& c : out.changes) last = std::max(last, c.frame);

@@ -471,25 +471,28 @@ void plant_demo(block& data, const demo_slots* demo) {
     // 36 pixels ahead: out of the grab's window (10-34 pixels ahead), in the
     // punch's reach. It keeps that stand as the player walks (as fast as
     // the player, behind it as it walks left, ahead of it as it walks
-    // right). Each round of 160 frames up to stream frame 800 walks right
-    // for 80 (the first from 16, once the skeleton stands beside it),
-    // presses button 1 at 80 and 90, punches that land on the skeleton,
-    // then walks left from 108 (bits:
-    // 2 right, 3 left, 4 button 1, 5 button 2). From stream frame 800 the
+    // right). Each round of 160 frames up to stream frame 960 walks right
+    // for 80, presses button 1 at 80 and 90, punches that land on the
+    // skeleton, then walks left from 108 (bits: 2 right, 3 left, 4 button
+    // 1, 5 button 2). The first round stands, the skeleton walking up, and
+    // walks right from 56: 48 pixels, as far as the screen lets the player
+    // before the camera moves on, so it never walks on the spot. From
+    // stream frame 960 the
     // grab: a walk right, a punch that lands (42); then a jump (62) and
     // button 1 while rising (66), the jump attack, whose kick comes down on
     // the skeleton and stuns it while the drift carries the player on to
     // land 28 pixels from it; button 1 (97) grabs it as it walks back to
     // its stand, 32 pixels ahead, and button 1 again (107) throws it. The
     // thrown skeleton stands where it was held for good; the player walks
-    // left, away from it, from 160 to 200 and stands to the demo's end.
+    // left, away from it, from 160 to 200 and stands to the demo's end, 40
+    // frames on.
     // Each walk is a direction pressed while the figure stands, none held
     // the frame before: only such a press starts the walking stride, and a
     // direction held on from an action walks the figure in the action's
     // last picture (the blows' recovery ends at 105; the walks left start
     // at 108).
     constexpr uint32_t kStreamWords = 1400;
-    constexpr uint32_t kFirstWalk = 16, kWalkBack = 108, kLate = 800;
+    constexpr uint32_t kFirstWalk = 56, kWalkBack = 108, kLate = 960;
     for (uint32_t f = 0; f < kStreamWords; ++f) {
         const uint32_t t = f % 160, u = f - kLate;
         const uint32_t bits = f >= kLate           ? (u < 38                ? 0x04

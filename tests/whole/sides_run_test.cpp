@@ -61,11 +61,14 @@ constexpr uint32_t kSkeletonX = kSkeleton + ob::world_x, kSkeletonY = kSkeleton 
                    kSkeletonEnergy = kSkeleton + ob::energy;
 
 // Where the moves are played, in pixels: 160 across, room on either side
-// for a walk, a jump's drift and the second character's arc before the
-// screen's edge stops the player (the walks left come before the walk
-// right that scrolls the playfield on), on the start line, and on the
+// for a walk left, a jump's drift left and the second character's arc
+// before the screen's edge stops the player, on the start line, and on the
 // floor's top edge (320 units below the playfield camera).
 constexpr int kMoveX = 160, kMiddleY = 150, kTopY = 80;
+// Where a jump or an air special that carries the player right starts, and
+// a walk right: the camera follows a player who comes further right than
+// about 160 pixels on the screen, and a walk carries it 2 pixels a frame.
+constexpr int kRightwardX = 100, kWalkRightX = 80;
 // The walk left from standing; the moves start after it, 60 frames apart
 // (a walk's steps and 70 more after a walk; 100 after an air special: the
 // second character's arc lasts longer; 80 after a grab, which holds 36
@@ -105,7 +108,7 @@ const char* kind_name(move_kind k) {
     return "";
 }
 
-// One move: the player placed at (kMoveX, y) facing right or left, the
+// One move: the player placed at (x, y) facing right or left, the
 // skeleton `dx` pixels right of it on its line (for a jump, as the kick
 // starts), and whether a blow of the player's must land on it. A walk holds
 // the direction the player faces for `held` frames; a strike or a grab
@@ -120,6 +123,7 @@ struct move {
     uint64_t frame = 0;
     uint64_t held = 0;
     uint64_t press = 1;
+    int x = kMoveX;  // where the player is placed, in pixels across
 };
 
 // Frames from one move to the next: a walk lasts its steps and the
@@ -208,16 +212,16 @@ std::vector<move> moves_of(uint8_t character, throws t, bool special) {
         // the player no nearer: it walks on ahead, as fast as the player.
         {k::walk, -60, false, kMiddleY, false, "left, at the skeleton in front on the left", 0, 30},
         {k::walk, 60, false, kMiddleY, false, "left, away from the skeleton behind on the right", 0, 30},
-        {k::walk, 36, true, kMiddleY, false, "right, at the skeleton where it stands", 0, 60},
+        {k::walk, 36, true, kMiddleY, false, "right, at the skeleton where it stands", 0, 40},
         {k::walk, 60, true, kMiddleY, false, "right, at the skeleton in front on the right", 0, 10},
         {k::walk, -60, true, kMiddleY, false, "right, away from the skeleton behind on the left", 0, 30},
     };
     // The throw: a grab of the skeleton walking into reach, from behind a
     // player facing right (taken 20 pixels ahead) or up to one facing left
-    // (taken 14 pixels ahead). The walks have scrolled the playfield 80
-    // pixels on: a skeleton placed more than 94 pixels left of the player
-    // would stand off the screen's left edge, from where the stalker comes
-    // on twice as fast.
+    // (taken 14 pixels ahead). The playfield has scrolled on no more than
+    // 25 pixels (the second character's arc): a skeleton placed more than
+    // 135 pixels left of the player would stand off the screen's left edge,
+    // from where the stalker comes on twice as fast.
     if (t == throws::right)
         v.push_back({k::grab_throw, -40, true, kTopY, false, "walking through from behind, at the top edge",
                      0, 0, press_for(-40, 20)});
@@ -237,6 +241,13 @@ std::vector<move> moves_of(uint8_t character, throws t, bool special) {
     for (move& m : v) {
         m.frame = f;
         f += length_of(m);
+        // A move that carries the player right starts further left, so that
+        // it ends short of where the camera follows it: the camera never
+        // moves on, and every move starts where the screen leaves it room.
+        const bool drifts_right =
+            (m.kind == k::jump_kick && m.right) || (m.kind == k::air_special && m.right != arc);
+        if (drifts_right) m.x = kRightwardX;
+        if (m.kind == k::walk && m.right) m.x = kWalkRightX;
     }
     return v;
 }
@@ -250,9 +261,9 @@ std::string script_of(uint8_t character, const std::vector<move>& moves) {
     for (const move& m : moves) {
         const uint64_t f = m.frame;
         const bool jump = m.kind == move_kind::jump_kick || m.kind == move_kind::air_special;
-        s += poke16(f, kX, uint16_t(4 * kMoveX)) + poke16(f, kY, uint16_t(4 * m.y)) +
+        s += poke16(f, kX, uint16_t(4 * m.x)) + poke16(f, kY, uint16_t(4 * m.y)) +
              poke8(f, kFlags, m.right ? 0x61 : 0x21) +
-             poke16(f, kSkeletonX, uint16_t(4 * (kMoveX + (jump ? 36 : m.dx)))) +
+             poke16(f, kSkeletonX, uint16_t(4 * (m.x + (jump ? 36 : m.dx)))) +
              poke16(f, kSkeletonY, uint16_t(4 * m.y));
         switch (m.kind) {
         case move_kind::walk:
@@ -274,7 +285,7 @@ std::string script_of(uint8_t character, const std::vector<move>& moves) {
                 // air special. The skeleton is placed as the kick starts.
                 const uint64_t press = f + 1 + (m.kind == move_kind::jump_kick ? 5 : 17);
                 s += poke8(f + 1, kState, player_state::jump) + at(press, "press button1");
-                if (m.dx != 36) s += poke16(press + 3, kSkeletonX, uint16_t(4 * (kMoveX + m.dx)));
+                if (m.dx != 36) s += poke16(press + 3, kSkeletonX, uint16_t(4 * (m.x + m.dx)));
                 break;
             }
         case move_kind::special: s += poke8(f + 1, kState, player_state::special); break;
@@ -576,18 +587,34 @@ TEST(SidesRun, TheSkeletonStopsBesideThePlayer) {
     EXPECT_GE(inside, 20) << "frames in which the skeleton walked through the player";
 }
 
+// Every walk moves the player along the floor, 2 pixels a frame the
+// direction is held, from either side: none strides on the spot against
+// the screen's edge.
+TEST(SidesRun, EveryWalkWalks) {
+    for (const character_run& r : kRuns) {
+        const auto& out = run_of(r);
+        for (const move& m : r.moves()) {
+            if (m.kind != move_kind::walk) continue;
+            const uint64_t from = m.frame + 2, to = m.frame + 1 + m.held;
+            const int walked = (int16_t(out.value_at(kX, to)) - int16_t(out.value_at(kX, from))) / 4;
+            EXPECT_GE(m.right ? walked : -walked, 2 * int(m.held) - 8)
+                << r.name << ", walk " << m.where << " from frame " << from << " to " << to;
+        }
+    }
+}
+
 // Checkpoints of the first character's run recorded once with one time
 // slice; the runs with 7 and 1,000 slices per stretch must match them.
 constexpr const char* kExpected = R"(
 300 F164DCECCE1872BD 7B6EEAB1B34DE0F9 F2CF57598D90818C 8D2CD4E346983F5B B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 F7D8F77A1F530890 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 D8911E98580A378A 93465C964A3129A6 B2FC4EAB2E2E7A04 B93A0C83CE3B6325 CB595B25BDE3CEE9 B93A0C83CE3B6325 B93A0C83CE3B6325 4273550353632FDF
 600 4A01CBAE6D66365D 549F120CCB51C0BE BC950F6354AB190B DB038F19D7FAF875 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 027F4CF443E26279 B93A0C83CE3B6325 B93A0C83CE3B6325 586DCFA07B328F17 62180EFF5A3EAC5A CB45A01F306CB244 337261AE5413ADE2 B93A0C83CE3B6325 9520A2D90E48E29C B93A0C83CE3B6325 B93A0C83CE3B6325 CA89B2189E6A07FC
 900 E9EF430EB3492945 B2CC41ABAFD683C3 8428A145BA5A02A7 DB038F19D7FAF875 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 5D9235B6625479CE B93A0C83CE3B6325 B93A0C83CE3B6325 ED6736B4DBCA1834 F3213071A2AA67C4 4097F2490333A595 E11AD5111B6F8A05 B93A0C83CE3B6325 82C9CF2DD571B3FF B93A0C83CE3B6325 B93A0C83CE3B6325 DB7BA0974CCB3A02
-1200 7B6ED14D35676EED 2A93FDEC847FC61C B16AC7131FF8AE8C FB3B3B957490BA3D B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 97BE7FAA94743401 B93A0C83CE3B6325 B93A0C83CE3B6325 CA99B879B16A7012 CE8621BE1793C691 2BA658199B27B56D 831B11D7F62011AD B93A0C83CE3B6325 D614856270F28D8D B93A0C83CE3B6325 B93A0C83CE3B6325 75DFE07C0B11BB63
-1500 35D9B45F8733A465 ECF443A11F57B1CF C82A6F55267D8ED7 FB3B3B957490BA3D B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 5BD3C78EFD834C7F B93A0C83CE3B6325 B93A0C83CE3B6325 55A356E79604A3A8 61014F1D2CF1A199 AD153C6386300DFB D621465170B0AE9E B93A0C83CE3B6325 E67773E0908E15BB B93A0C83CE3B6325 B93A0C83CE3B6325 154E96239BBD9E7B
-1800 75D2F3BBF0DD07B5 CDCBD785D1B45FD5 C09C7D04495DA995 FB3B3B957490BA3D B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 5FF1FD40081DF167 B93A0C83CE3B6325 B93A0C83CE3B6325 7B59C3FA03B4D844 4E576A2A72AD8CD7 AE19446CA9F75323 AD2B325AF904E51A B93A0C83CE3B6325 82C9CF2DD571B3FF B93A0C83CE3B6325 B93A0C83CE3B6325 E39B007C6B6623BB
-2100 592856D150441E75 6EAFE1184DACDCEE 45B7D0619B986F62 FB3B3B957490BA3D B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 513A7DC9A8BCFDE9 B93A0C83CE3B6325 B93A0C83CE3B6325 A3FDADF905FDC89B B600C77DDFBF907B 8FB7BE8A5FAA111D D73117E30DCD06E7 B93A0C83CE3B6325 F07C8FDA634747A6 B93A0C83CE3B6325 B93A0C83CE3B6325 0845AFF1C52FB293
-2400 3DEA91DD48DD411D 87958FE677A0DA6F A3E8EF4BB557155A FB3B3B957490BA3D B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 6653AC13434C7D40 B93A0C83CE3B6325 B93A0C83CE3B6325 D071DDE19A16190F 3911A77F073E58A5 0CB3BD2A3F5CFC0B DE6CB44018E0A093 B93A0C83CE3B6325 DB73F3DEF0B75732 B93A0C83CE3B6325 B93A0C83CE3B6325 5ED462B2266FBCFF
-2700 61EF1CAB26D1419D 89667326B65F54D9 70498CCD8D39BB3F 806F714C0CE354CE B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 C877713EDE9F62EB B93A0C83CE3B6325 B93A0C83CE3B6325 3D3323CA15DD8378 1449CAD941ACDF20 0CB3BD2A3F5CFC0B C280E3CC994B3979 B93A0C83CE3B6325 C7BB0B38949EEDC1 B93A0C83CE3B6325 B93A0C83CE3B6325 4D0AC23248516DD6
+1200 6DFBFD362438FA2D F115A0AE60596F5D EBF76CEC9D3A01BA DB038F19D7FAF875 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 D086BF01C778C06A B93A0C83CE3B6325 B93A0C83CE3B6325 EAF624B4F5BBE7D5 9FD7DE98D42B3749 5D666836BE5C2A7E 8A1E0A4A27D47EE7 B93A0C83CE3B6325 1CEE4BE19FE66967 B93A0C83CE3B6325 B93A0C83CE3B6325 524E859BEB3E4FDD
+1500 9EEFE87D19A04BA5 A285033952E0DB35 CCECA0BC2A16E15F DB038F19D7FAF875 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 FF4F84752288DDB4 B93A0C83CE3B6325 B93A0C83CE3B6325 0590F05420B7D933 951407A69FB91FA1 3FF10EA80209128C E0ED887C59E1708C B93A0C83CE3B6325 E67773E0908E15BB B93A0C83CE3B6325 B93A0C83CE3B6325 747C7D2B43670414
+1800 5E4F9E2ADFC75F0D A3A6C187B3EF2385 3B5184AAD2742829 DB038F19D7FAF875 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 880550C9AAA43A16 B93A0C83CE3B6325 B93A0C83CE3B6325 6551CF266E4A54EC C73B8BE448D0A48F 16BBBBE91EBA23B8 25E07CA6B9E5AEF0 B93A0C83CE3B6325 82C9CF2DD571B3FF B93A0C83CE3B6325 B93A0C83CE3B6325 9C5F7014294B20FF
+2100 82E42D6DCF59B15D 22B6F746DF17FD1A 57B21CF8E2B39C90 DB038F19D7FAF875 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 93863E5CC7B4972E B93A0C83CE3B6325 B93A0C83CE3B6325 71EBAFF5B8FDCCE3 3D2BCD0780A529C3 805D0963AAA66F06 058C4DBAFEEBB12D B93A0C83CE3B6325 F07C8FDA634747A6 B93A0C83CE3B6325 B93A0C83CE3B6325 E74AD6AEF5492E81
+2400 5600E12029C65A45 C9862557661A3CAA 28CE4FCCC33E0C95 DB038F19D7FAF875 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 8547658A9923DF7D B93A0C83CE3B6325 B93A0C83CE3B6325 8ADE9E2989316147 82CBFB8D3BCA257D C7216FD96653AFA8 ADB15046CBEFDA87 B93A0C83CE3B6325 0379803E5E114F44 B93A0C83CE3B6325 B93A0C83CE3B6325 49E2FC996541F126
+2700 DEF42D2C30F5CCCD 42950674BA8BC6C0 AC1C54B7BB7FD9B1 DB038F19D7FAF875 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 3BE054887ECE3849 B93A0C83CE3B6325 B93A0C83CE3B6325 FDC7CAEFB24CE7E8 C80AC31388D714FB C7216FD96653AFA8 6C4C1323A9E0E64B B93A0C83CE3B6325 9A5FF04348E9E64B B93A0C83CE3B6325 B93A0C83CE3B6325 74E1CD27A0981722
 )";
 
 // What the run's pop-in check must find: the cut to the stage, and the

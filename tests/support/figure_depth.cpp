@@ -979,6 +979,72 @@ void judge_strides(const fields& f, const synthetic::rom_builder& rom, const std
     }
 }
 
+// On the spot: a player on the ground that strides with a direction held
+// goes along the floor. A stretch of `rules.spot_frames` frames or more in
+// which a player on the ground (not flung), in the state it walks in (the
+// standing states; an action's own pictures are no stride), holds a
+// direction and keeps
+// within `rules.spot_reach` pixels of one place in the world (where the
+// stretch started), while its legs change picture at least twice (a stride,
+// not a turn), walks on the spot: against the screen's edge, say, with the
+// camera not following, or shaken to and fro there.
+void judge_spots(const fields& f, const synthetic::rom_builder& rom, const std::vector<uint16_t>& palette,
+                 const figure_rules& rules, faults& out) {
+    for (uint32_t a : figure_objects()) {
+        if (!is_player(a)) continue;
+        // The directions held: in play the player's held bits; in the demo,
+        // which writes none, the player's byte of the newest demo sample.
+        const uint32_t slot = (a - var::player_records) / player_record::size;
+        auto directions = [&](uint64_t frame) {
+            if ((f.at(var::game_flags, frame) >> game_flag::demo_play) & 1)
+                return (f.at(var::demo_inputs, frame) >> (8 * slot)) & 0x0F;
+            return f.at(var::player_held + slot, frame) & 0x0F;
+        };
+        std::vector<uint64_t> when = moments(f, a);
+        for (uint32_t field : {a + ob::world_x, a + ob::world_y, var::player_held + slot, var::demo_inputs})
+            for (const auto& c : f.of(field)) when.push_back(c.first);
+        std::sort(when.begin(), when.end());
+        when.erase(std::unique(when.begin(), when.end()), when.end());
+        bool open = false;
+        uint64_t first = 0, last = 0;
+        std::vector<int> key;
+        int changes = 0, x0 = 0, y0 = 0;  // quarter pixels
+        auto close = [&]() {
+            if (!open) return;
+            open = false;
+            if (last - first + 1 < uint64_t(rules.spot_frames) || changes < 2) return;
+            char t[200];
+            std::snprintf(
+                t, sizeof t,
+                "frames %llu-%llu: %s strides on the spot at (%d, %d) in the world, a direction held, "
+                "its legs changing %d times",
+                static_cast<unsigned long long>(first), static_cast<unsigned long long>(last),
+                name(a).c_str(), x0 / 4, y0 / 4, changes);
+            out.add(t);
+        };
+        for (size_t i = 0; i < when.size(); ++i) {
+            const uint64_t frame = when[i];
+            placed p{};
+            const uint64_t st = f.at(a + ob::state, frame);
+            const bool walking = st == player_state::standing || st == player_state::standing_weak;
+            const bool judged = rules.judges(frame) && walking && directions(frame) &&
+                                place_at(f, rom, palette, a, frame, p, true) == shows::figure && p.ground &&
+                                !p.flung;
+            const int wx = s16(f.at(a + ob::world_x, frame)), wy = s16(f.at(a + ob::world_y, frame));
+            const bool near = std::max(std::abs(wx - x0), std::abs(wy - y0)) <= 4 * rules.spot_reach;
+            if (!judged || !open || !near) {
+                close();
+                if (judged) open = true, first = frame, key = legs_of(p), changes = 0, x0 = wx, y0 = wy;
+            } else if (std::vector<int> now = legs_of(p); now != key) {
+                ++changes;
+                key = std::move(now);
+            }
+            if (open) last = i + 1 < when.size() ? when[i + 1] - 1 : frame;
+        }
+        close();
+    }
+}
+
 }  // namespace
 
 // The figure that struck `struck` (placed as `struck_p`) in `frame`: its
@@ -1355,13 +1421,14 @@ void watch_figures(whole_run::options& o) {
     }
     for (uint32_t slot = 0; slot < 4; ++slot)
         add(var::player_records + 0x100 * slot + player_record::held_object, 4);
-    // What the strides rule reads: the figures' world places, the players'
-    // held inputs and whether the demo plays.
+    // What the strides rules read: the figures' world places, the players'
+    // held inputs, the demo's newest sample and whether the demo plays.
     for (uint32_t a : figure_objects()) {
         add(a + ob::world_x, 2);
         add(a + ob::world_y, 2);
     }
     for (uint32_t slot = 0; slot < 4; ++slot) add(var::player_held + slot, 1);
+    add(var::demo_inputs, 4);
     add(var::game_flags, 4);
     add(var::camera_pointer, 4);
     for (uint32_t c = 0; c < 4; ++c) add(var::camera_records + c * camera_record::size + camera_record::y, 2);
@@ -1686,6 +1753,9 @@ std::string figures_hold(const whole_run::outcome& out, const figure_rules& rule
     say(upside_down, "stretches of a figure upside down");
     judge_strides(f, rom, palette, rules, glided);
     say(glided, "stretches of a figure gliding along the floor in one picture");
+    faults on_the_spot;
+    judge_spots(f, rom, palette, rules, on_the_spot);
+    say(on_the_spot, "stretches of a player striding on the spot");
     say(inside, "frames of an enemy held behind or inside its player");
     say(unreached, "holds of an enemy out of its player's reach");
     say(skewered, "frames of a hold whose arm reaches on through the enemy held");

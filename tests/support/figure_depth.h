@@ -213,6 +213,11 @@ struct figure_rules {
     // legs: a walking stride's picture carries it 16, and a turn that starts
     // the stride again on the picture it shows up to 30.
     int stride = 32;
+    // A player on the ground that holds a direction and strides (its legs
+    // change picture at least twice) for `spot_frames` frames running
+    // without leaving `spot_reach` pixels of one place in the world walks
+    // on the spot.
+    int spot_frames = 16, spot_reach = 4;
     // An enemy that walked and then stops does not stop with its middle
     // nearer than `stand_apart` pixels to a player's on its line and stand
     // there `stand_frames` frames running.
@@ -234,8 +239,8 @@ struct figure_count {
 // routine, energy, last attacker, owner and state, the same fields of the
 // 256- and 64-byte objects (what an enemy throws, the hit sparks), the
 // three pools' free stacks (which objects are in use), the cameras' rows,
-// and for the strides the figures' world places, the players' held inputs
-// and the game's flags (whether the demo plays).
+// and for the strides the figures' world places, the players' held inputs,
+// the demo's newest sample and the game's flags (whether the demo plays).
 void watch_figures(whole_run::options& o);
 
 // The figures of a run of the synthetic set as a player sees them, in the
@@ -338,6 +343,12 @@ void watch_figures(whole_run::options& o);
 //   the game walks it on without a stride: a direction held on, frame after
 //   frame, from an action (a strike, the special, a landing, a hurt
 //   reaction) through its end.
+// - On the spot: a player on the ground that holds a direction and strides
+//   (in the standing states, which walk) goes along the floor: no
+//   `spot_frames` frames running with its legs
+//   changing picture at least twice while it keeps within `spot_reach`
+//   pixels of one place in the world (walking against the screen's edge,
+//   or shaken to and fro there).
 // The pictures show the objects as listed two frames before: the rules
 // that read pictures judge, for each frame of `rules.judged`, the picture
 // two frames after it, the others every frame. A judged stretch must be

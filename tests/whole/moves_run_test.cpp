@@ -217,6 +217,18 @@ whole_run::options moves_options(int slices) {
 
 const whole_reach::listed kReach("moves", [] { return moves_options(1); });
 
+// The second demo as the attract cycle shows it, nothing pressed and
+// nothing written in: every frame of it pictured, and the figures' fields
+// watched.
+constexpr uint64_t kShownDemoEnd = kSecondDemoStart + 1200;
+whole_run::options shown_demo_options() {
+    whole_run::options o = whole_run::run_options("", kShownDemoEnd + 4, 400, 1, 480);
+    figure_depth::watch_figures(o);
+    o.watch.push_back({var::game_mode, 2});
+    for (uint64_t f = kSecondDemoStart; f <= kShownDemoEnd + 2; ++f) o.pictures.push_back(f);
+    return o;
+}
+
 void make_moves_runs();
 
 const whole_run::outcome& moves_run() {
@@ -895,6 +907,23 @@ TEST(MovesRun, FiguresShowOnceOnTheFloorAndBlowsLandWhereTheyMeet) {
     EXPECT_EQ(figure_depth::figures_hold(out, rules), "");
 }
 
+// The second demo as a user sees it (the run above writes two holds into
+// it from its 422nd frame): every figure of it, from start to end, holds
+// the figure rules; the player never strides on the spot, nor glides.
+TEST(MovesRun, TheShownSecondDemoHoldsTheFigureRules) {
+    make_moves_runs();
+    const auto& out = whole_run::run_once(IRONBELL_PROBE_EXE, "moves_shown_demo", shown_demo_options());
+    ASSERT_EQ(out.status, 0) << out.err;
+    ASSERT_EQ(second_demo(out), kSecondDemoStart);
+    ASSERT_EQ(out.pictures.size(), kShownDemoEnd + 3 - kSecondDemoStart);
+    figure_depth::figure_rules rules;
+    rules.judged = {{kSecondDemoStart, kShownDemoEnd - 1}};
+    rules.must_strike = true;
+    rules.text_over = {
+        figure_depth::figure_rules::text_line(kSecondDemoStart, kShownDemoEnd, 14, 12, 11, "INSERT COIN")};
+    EXPECT_EQ(figure_depth::figures_hold(out, rules), "");
+}
+
 // Every character's jump attack (button 1 while rising) and air special
 // (button 1 at the top of the jump), in play: a jump forced from standing
 // by the character's state byte beside the first skeleton, which keeps its
@@ -950,6 +979,7 @@ void make_moves_runs() {
         std::vector<std::pair<std::string, whole_run::options>> runs = {
             {"moves", moves_options(1)}, {"moves_7", moves_options(7)}, {"moves_1000", moves_options(1000)}};
         for (const air_attack& a : air_attacks()) runs.push_back({a.name(), air_attack_options(a)});
+        runs.push_back({"moves_shown_demo", shown_demo_options()});
         whole_run::make_at_once(IRONBELL_PROBE_EXE, runs);
         return true;
     }();

@@ -92,7 +92,7 @@ const std::vector<span> kMoves = {
     // below is pressed after the jump before it has landed.
     {474, 475, kButton2},
     {540, 556, kLeft},
-    {560, 806, kRight},
+    {560, 670, kRight},
     // Back to the left, blows, a jump attack, to the right again with a
     // jump, and left to the demo's end.
     {820, 821, kButton2},

@@ -217,7 +217,7 @@ struct figure_rules {
     // change picture at least twice) for `spot_frames` frames running
     // without leaving `spot_reach` pixels of one place in the world walks
     // on the spot.
-    int spot_frames = 16, spot_reach = 4;
+    int spot_frames = 8, spot_reach = 4;
     // An enemy that walked and then stops does not stop with its middle
     // nearer than `stand_apart` pixels to a player's on its line and stand
     // there `stand_frames` frames running.

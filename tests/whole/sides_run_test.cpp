@@ -69,6 +69,8 @@ constexpr int kMoveX = 160, kMiddleY = 150, kTopY = 80;
 // a walk right: the camera follows a player who comes further right than
 // about 160 pixels on the screen, and a walk carries it 2 pixels a frame.
 constexpr int kRightwardX = 100, kWalkRightX = 80;
+// The second character's arc facing left swings it about 85 pixels right.
+constexpr int kArcRightwardX = 60;
 // The walk left from standing; the moves start after it, 60 frames apart
 // (a walk's steps and 70 more after a walk; 100 after an air special: the
 // second character's arc lasts longer; 80 after a grab, which holds 36
@@ -218,10 +220,10 @@ std::vector<move> moves_of(uint8_t character, throws t, bool special) {
     };
     // The throw: a grab of the skeleton walking into reach, from behind a
     // player facing right (taken 20 pixels ahead) or up to one facing left
-    // (taken 14 pixels ahead). The playfield has scrolled on no more than
-    // 25 pixels (the second character's arc): a skeleton placed more than
-    // 135 pixels left of the player would stand off the screen's left edge,
-    // from where the stalker comes on twice as fast.
+    // (taken 14 pixels ahead). The playfield has not scrolled on: a
+    // skeleton placed more than 160 pixels left of the player would stand
+    // off the screen's left edge, from where the stalker comes on twice as
+    // fast.
     if (t == throws::right)
         v.push_back({k::grab_throw, -40, true, kTopY, false, "walking through from behind, at the top edge",
                      0, 0, press_for(-40, 20)});
@@ -246,7 +248,7 @@ std::vector<move> moves_of(uint8_t character, throws t, bool special) {
         // moves on, and every move starts where the screen leaves it room.
         const bool drifts_right =
             (m.kind == k::jump_kick && m.right) || (m.kind == k::air_special && m.right != arc);
-        if (drifts_right) m.x = kRightwardX;
+        if (drifts_right) m.x = m.kind == k::air_special && arc ? kArcRightwardX : kRightwardX;
         if (m.kind == k::walk && m.right) m.x = kWalkRightX;
     }
     return v;

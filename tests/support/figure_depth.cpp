@@ -541,9 +541,6 @@ std::string at_place(const placed& p) {
     return t;
 }
 
-// The fewest pixels between a solid pixel of `a` and one of `b`, counting
-// the larger of the two steps (0: they share a pixel); `limit` + 1 when none
-// lies within `limit`.
 // The first and last columns of the picture where `p` shows a solid pixel
 // (lo and hi left as they are when it shows none).
 void solid_columns(const placed& p, int& lo, int& hi) {
@@ -552,6 +549,9 @@ void solid_columns(const placed& p, int& lo, int& hi) {
             if (p.pen(x, y)) lo = std::min(lo, x), hi = std::max(hi, x);
 }
 
+// The fewest pixels between a solid pixel of `a` and one of `b`, counting
+// the larger of the two steps (0: they share a pixel); `limit` + 1 when none
+// lies within `limit`.
 int gap(const placed& a, const placed& b, int limit) {
     int best = limit + 1;
     for (int r = 0; r < a.o.height; ++r)
@@ -983,11 +983,10 @@ void judge_strides(const fields& f, const synthetic::rom_builder& rom, const std
 // goes along the floor. A stretch of `rules.spot_frames` frames or more in
 // which a player on the ground (not flung), in the state it walks in (the
 // standing states; an action's own pictures are no stride), holds a
-// direction and keeps
-// within `rules.spot_reach` pixels of one place in the world (where the
-// stretch started), while its legs change picture at least twice (a stride,
-// not a turn), walks on the spot: against the screen's edge, say, with the
-// camera not following, or shaken to and fro there.
+// direction and keeps within `rules.spot_reach` pixels of one place in the
+// world (where the stretch started), while its legs change picture at least
+// twice (a stride, not a turn), walks on the spot: against the screen's
+// edge, say, with the camera not following.
 void judge_spots(const fields& f, const synthetic::rom_builder& rom, const std::vector<uint16_t>& palette,
                  const figure_rules& rules, faults& out) {
     for (uint32_t a : figure_objects()) {

@@ -345,10 +345,9 @@ void watch_figures(whole_run::options& o);
 //   reaction) through its end.
 // - On the spot: a player on the ground that holds a direction and strides
 //   (in the standing states, which walk) goes along the floor: no
-//   `spot_frames` frames running with its legs
-//   changing picture at least twice while it keeps within `spot_reach`
-//   pixels of one place in the world (walking against the screen's edge,
-//   or shaken to and fro there).
+//   `spot_frames` frames running with its legs changing picture at least
+//   twice while it keeps within `spot_reach` pixels of one place in the
+//   world (walking against the screen's edge).
 // The pictures show the objects as listed two frames before: the rules
 // that read pictures judge, for each frame of `rules.judged`, the picture
 // two frames after it, the others every frame. A judged stretch must be

@@ -34,8 +34,9 @@
 //   the line they left (680-810) while slot 0 is down, and is knocked down
 //   there again and again (from frame 1984) while slot 0, out of the line,
 //   punches on.
-// Each walk down lets go as its figure reaches the floor's bottom edge: held
-// on, it would stride on the spot there.
+// Each walk down lets go as its figure reaches the floor's bottom edge, and
+// the four-slot demo's slot 1 its walk left at the screen's left edge: held
+// on, they would stride on the spot there.
 // The checks lay what each slot does to its own byte of the words: a step
 // or a blow with nothing in that byte to explain it fails, whatever the
 // other slots held.

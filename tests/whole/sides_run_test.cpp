@@ -394,8 +394,9 @@ void expect_ended(const whole_run::outcome& out, const std::string& name, bool s
 
 // The stretches the figure rules judge: those the pictures show (each
 // picture shows the list of two frames before), the walk and every move to
-// its end, but for the frames in which the run places the figures (a figure moved by a poke shows in the next
-// pictures where neither frame's list has it), and for the last frames of a run a special ends: what they
+// its end, but for the frames in which the run places the figures (a
+// figure moved by a poke shows in the next pictures where neither frame's
+// list has it), and for the last frames of a run a special ends: what they
 // list is never drawn.
 figure_depth::figure_rules rules_for(const whole_run::outcome& out, const std::vector<move>& moves) {
     uint64_t last = 0;

@@ -15,15 +15,16 @@
 // No control script can press button 2 or put the skeleton where a move
 // needs it, so the run stands in for both: before each move it places the
 // player and the skeleton (pokes of their world places and of the player's
-// facing) and forces a jump or a special with the player's state byte, as
-// the moves run does. From there the game plays on its own: a skeleton
-// placed behind or inside the player walks round through it, without
-// stopping, to its stand 35 to 39 pixels right of it. The grab takes a
-// skeleton whose middle stands 10 to 34 pixels ahead of the player's: the
-// grabs press button 1 as the walking skeleton comes into that window,
-// walking through the player to its stand in front of it (the player facing
-// right) or walking up to it (the player facing left, the skeleton on its
-// left). That window reaches further than the player's arms: a skeleton
+// facing), at the floor's top edge the imp as well, out of the move's way at
+// the end of its line behind the player, and forces a jump or a special with
+// the player's state byte, as the moves run does. From there the game plays
+// on its own: a skeleton placed behind or inside the player walks round
+// through it, without stopping, to its stand 35 to 39 pixels right of it.
+// The grab takes a skeleton whose middle stands 10 to 34 pixels ahead of the
+// player's: the grabs press button 1 as the walking skeleton comes into that
+// window, walking through the player to its stand in front of it (the player
+// facing right) or walking up to it (the player facing left, the skeleton on
+// its left). That window reaches further than the player's arms: a skeleton
 // taken more than 21 pixels ahead on the right, or 25 on the left, is held
 // off before the player's hands (the figure rules' Held finds it), so the
 // run's grabs take it nearer.
@@ -34,6 +35,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -59,6 +61,12 @@ constexpr uint32_t kState = kPlayer + ob::state, kFlags = kPlayer + ob::flags, k
 constexpr uint32_t kSkeleton = whole_run::kPool128.object(121);
 constexpr uint32_t kSkeletonX = kSkeleton + ob::world_x, kSkeletonY = kSkeleton + ob::world_y,
                    kSkeletonEnergy = kSkeleton + ob::energy;
+// The imp (the pacer): the 128-byte object before the stalker's. It paces
+// its line on the floor's top edge, from 16 to 304 pixels across, at 1
+// pixel a frame, without regard to the figures on it.
+constexpr uint32_t kImp = whole_run::kPool128.object(120);
+constexpr uint32_t kImpX = kImp + ob::world_x;
+constexpr int kImpLeftEnd = 16, kImpRightEnd = 304;
 
 // Where the moves are played, in pixels: 160 across, room on either side
 // for a walk left, a jump's drift left and the second character's arc
@@ -267,6 +275,11 @@ std::string script_of(uint8_t character, const std::vector<move>& moves) {
              poke8(f, kFlags, m.right ? 0x61 : 0x21) +
              poke16(f, kSkeletonX, uint16_t(4 * (m.x + (jump ? 36 : m.dx)))) +
              poke16(f, kSkeletonY, uint16_t(4 * m.y));
+        // At the top edge, on the imp's line, the imp is placed at the end
+        // of its line behind the player, away from where the skeleton comes
+        // to stand or is held: left alone it would walk through the player
+        // or stand in the skeleton while the move is judged.
+        if (m.y == kTopY) s += poke16(f, kImpX, uint16_t(4 * (m.right ? kImpLeftEnd : kImpRightEnd)));
         switch (m.kind) {
         case move_kind::walk:
             {
@@ -590,6 +603,39 @@ TEST(SidesRun, TheSkeletonStopsBesideThePlayer) {
     EXPECT_GE(inside, 20) << "frames in which the skeleton walked through the player";
 }
 
+// At the floor's top edge the moves are played on the imp's line, the imp
+// placed at the end of its line behind the player as each starts: in none
+// of their judged frames does its body (16 pixels either side of its
+// middle) meet the player's (8) or the skeleton's (12), wherever the imp
+// walks meanwhile.
+TEST(SidesRun, TheImpKeepsOutOfTheMovesAtTheTopEdge) {
+    constexpr int kImpHalf = 16, kPlayerHalf = 8, kSkeletonHalf = 12;
+    for (const character_run& r : kRuns) {
+        const auto& out = run_of(r);
+        const auto moves = r.moves();
+        int judged = 0;
+        for (size_t i = 0; i < moves.size(); ++i) {
+            const move& m = moves[i];
+            if (m.y != kTopY) continue;
+            const uint64_t to =
+                std::min(m.frame + pictured(m), i + 1 < moves.size() ? moves[i + 1].frame : r.frames()) - 1;
+            for (uint64_t f = m.frame + 4; f <= to; ++f, ++judged) {
+                const int imp = int16_t(out.value_at(kImpX, f)) / 4,
+                          player = int16_t(out.value_at(kX, f)) / 4,
+                          skeleton = int16_t(out.value_at(kSkeletonX, f)) / 4;
+                if (std::abs(imp - player) >= kImpHalf + kPlayerHalf &&
+                    std::abs(imp - skeleton) >= kImpHalf + kSkeletonHalf)
+                    continue;
+                ADD_FAILURE() << r.name << ", " << kind_name(m.kind) << " " << m.where << ": from frame " << f
+                              << " the imp at " << imp << " px meets the player at " << player
+                              << " px or the skeleton at " << skeleton << " px";
+                break;
+            }
+        }
+        EXPECT_GT(judged, 0) << r.name;
+    }
+}
+
 // Every walk moves the player along the floor, 2 pixels a frame the
 // direction is held, from either side: none strides on the spot against
 // the screen's edge.
@@ -615,9 +661,9 @@ constexpr const char* kExpected = R"(
 1200 6DFBFD362438FA2D F115A0AE60596F5D EBF76CEC9D3A01BA DB038F19D7FAF875 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 D086BF01C778C06A B93A0C83CE3B6325 B93A0C83CE3B6325 EAF624B4F5BBE7D5 9FD7DE98D42B3749 5D666836BE5C2A7E 8A1E0A4A27D47EE7 B93A0C83CE3B6325 1CEE4BE19FE66967 B93A0C83CE3B6325 B93A0C83CE3B6325 524E859BEB3E4FDD
 1500 9EEFE87D19A04BA5 A285033952E0DB35 CCECA0BC2A16E15F DB038F19D7FAF875 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 FF4F84752288DDB4 B93A0C83CE3B6325 B93A0C83CE3B6325 0590F05420B7D933 951407A69FB91FA1 3FF10EA80209128C E0ED887C59E1708C B93A0C83CE3B6325 E67773E0908E15BB B93A0C83CE3B6325 B93A0C83CE3B6325 747C7D2B43670414
 1800 5E4F9E2ADFC75F0D A3A6C187B3EF2385 3B5184AAD2742829 DB038F19D7FAF875 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 880550C9AAA43A16 B93A0C83CE3B6325 B93A0C83CE3B6325 6551CF266E4A54EC C73B8BE448D0A48F 16BBBBE91EBA23B8 25E07CA6B9E5AEF0 B93A0C83CE3B6325 82C9CF2DD571B3FF B93A0C83CE3B6325 B93A0C83CE3B6325 9C5F7014294B20FF
-2100 82E42D6DCF59B15D 22B6F746DF17FD1A 57B21CF8E2B39C90 DB038F19D7FAF875 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 93863E5CC7B4972E B93A0C83CE3B6325 B93A0C83CE3B6325 71EBAFF5B8FDCCE3 3D2BCD0780A529C3 805D0963AAA66F06 058C4DBAFEEBB12D B93A0C83CE3B6325 F07C8FDA634747A6 B93A0C83CE3B6325 B93A0C83CE3B6325 E74AD6AEF5492E81
-2400 5600E12029C65A45 C9862557661A3CAA 28CE4FCCC33E0C95 DB038F19D7FAF875 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 8547658A9923DF7D B93A0C83CE3B6325 B93A0C83CE3B6325 8ADE9E2989316147 82CBFB8D3BCA257D C7216FD96653AFA8 ADB15046CBEFDA87 B93A0C83CE3B6325 0379803E5E114F44 B93A0C83CE3B6325 B93A0C83CE3B6325 49E2FC996541F126
-2700 DEF42D2C30F5CCCD 42950674BA8BC6C0 AC1C54B7BB7FD9B1 DB038F19D7FAF875 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 3BE054887ECE3849 B93A0C83CE3B6325 B93A0C83CE3B6325 FDC7CAEFB24CE7E8 C80AC31388D714FB C7216FD96653AFA8 6C4C1323A9E0E64B B93A0C83CE3B6325 9A5FF04348E9E64B B93A0C83CE3B6325 B93A0C83CE3B6325 74E1CD27A0981722
+2100 BAD489778B754C4D 28C6DACFF13D7A56 57B21CF8E2B39C90 DB038F19D7FAF875 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 1AE0EDA713F52337 B93A0C83CE3B6325 B93A0C83CE3B6325 71EBAFF5B8FDCCE3 3D2BCD0780A529C3 805D0963AAA66F06 A87F4F5B244EB321 B93A0C83CE3B6325 F07C8FDA634747A6 B93A0C83CE3B6325 B93A0C83CE3B6325 FB6A7EE59E2C86BC
+2400 CE382EE9CC53671D 6357286785F887A6 28CE4FCCC33E0C95 DB038F19D7FAF875 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 1D9440EDF49AD9B6 B93A0C83CE3B6325 B93A0C83CE3B6325 8ADE9E2989316147 82CBFB8D3BCA257D C7216FD96653AFA8 CC8C7DA53C54E47B B93A0C83CE3B6325 0379803E5E114F44 B93A0C83CE3B6325 B93A0C83CE3B6325 E27A2DEA156DA4DD
+2700 1F3D1F147C5E675D 190C53A11EAFF23B AC1C54B7BB7FD9B1 DB038F19D7FAF875 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 EC29C02936BE23D5 B93A0C83CE3B6325 B93A0C83CE3B6325 FDC7CAEFB24CE7E8 C80AC31388D714FB C7216FD96653AFA8 C67E30DF0308B33B B93A0C83CE3B6325 9A5FF04348E9E64B B93A0C83CE3B6325 B93A0C83CE3B6325 9C9C45DC1EDB8791
 )";
 
 // What the run's pop-in check must find: the cut to the stage, and the

@@ -494,7 +494,10 @@ pictures plant_animations(rom_builder& rom) {
     // Stalker body: x -12..+12 pixels, from 28 above the ground to 2 below
     // (its vertical pair; depth comes from the registration).
     const std::vector<box> stalker_body = {{-12, 24, -28, 30}};
-    // Pacer body: x -16..+16 pixels, depth -16..+16 pixels.
+    // Pacer body: x -16..+16 pixels, depth -16..+16 pixels. The game
+    // enters it as a flat box, with no height of its own: a player's blow,
+    // which tests height too, meets the height its entry's place kept from
+    // the body with a height entered there before, if any.
     const std::vector<box> pacer_body = {{-16, 32, -16, 32}};
     const std::vector<box> no_body = {{0, 1, 0, 1}};
     block frames(rom, kFrames, kFramesEnd, "enemy frames");
@@ -751,7 +754,12 @@ void plant_platform_tables(rom_builder& rom, const pictures& p) {
                                            continuation::ai_test_room_left, continuation::ai_test_on_screen};
     for (uint32_t c = 0; c < tests.size(); ++c)
         rom.put32(rom::ai_condition_routines + 4 * c, tests[c], "condition tests");
-    // The pacer mostly walks, now and then waits again.
+    // The pacer mostly walks, now and then waits again: at the end of each
+    // wait or walk (64 to 127 frames, the game's draw as it starts) a
+    // random code of the 16 picks the next, 6 a walk right, 6 a walk left
+    // (one with no room, at an end of the segment or a player in the way,
+    // draws again the next frame) and 4 (codes 0 and 3, on the screen) a
+    // wait again, so its waits often follow one another.
     const std::array<uint8_t, 16> codes = {1, 2, 1, 2, 0, 1, 2, 3, 2, 1, 2, 1, 0, 2, 1, 3};
     rom.put_bytes(kPacerConditions, codes, "pacer condition codes");
     const std::array<uint8_t, 4> next = {1, 3, 5, 1};  // wait, walk right, walk left, wait

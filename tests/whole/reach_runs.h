@@ -8,12 +8,12 @@
 // The reach test sees every run listed by the files of its test binary.
 // Some runs are listed nowhere: every run of the coin chutes' file (the
 // chutes', the credit lines' and the free-play scenes') and of the flipped
-// game's file, the service file's "service over the attract" run, the
-// moves file's air attacks (a run for each) and its shown second demo
-// (what the moves run enters with holds written in), the play file's planted
-// pop-in run and its "behind a pillar" run; what the reach test counts
-// leaves out whatever only they enter. The reach test makes its runs
-// without the pop-in check.
+// game's file, the service file's "service over the attract" run, the moves
+// file's air attacks (a run for each) and its shown second demo (what the
+// moves run enters with holds written in), the play file's planted pop-in
+// run and its "behind a pillar" run, the pacer's file's punches at the
+// pacer; what the reach test counts leaves out whatever only they enter. The
+// reach test makes its runs without the pop-in check.
 #include <functional>
 #include <string>
 #include <vector>

@@ -65,9 +65,9 @@ constexpr uint32_t kPlayerScreenX = var::player_records + ob::screen_x,
                    kPlayerScreenY = var::player_records + ob::screen_y;
 using figure_depth::kFloorBottom;
 using figure_depth::kFloorTop;
-// Every picture from a little before the third's first blow (frame 3656)
-// to a little after its second (3722), and the energy a blow takes.
-constexpr uint64_t kFirstBlowPicture = 3650, kLastBlowPicture = 3730;
+// Every picture from a little before the third's first blow (frame 3628)
+// to a little after its second (3694), and the energy a blow takes.
+constexpr uint64_t kFirstBlowPicture = 3620, kLastBlowPicture = 3700;
 constexpr uint64_t kBlowStrength = 100;
 
 // Coins and start, the character taken, then a punch every 20 frames: the
@@ -637,19 +637,21 @@ TEST(EnemiesRun, TheFigureCheckFindsEachPlantedFault) {
     EXPECT_NE(figure_depth::lower_in_front(out, 90, true), "") << "one picture's figures repainted";
 }
 
-// The player walks up to the floor's top edge and stays there, kept alive,
+// The player walks up to the floor's top edge, letting go as it arrives
+// (held on, it would stride on the spot), and stays there, kept alive,
 // until the fourth enemy has come. Its pictures fall every 20th frame, and
-// every frame while the third and the fourth come and while the fourth
-// first stands waiting: the stretches the figure check judges.
+// every frame through the walk up, while the third and the fourth come and
+// while the fourth first stands waiting: the stretches the figure check
+// judges.
 constexpr uint64_t kEdgeFrames = 6100, kEdgeKeepAlive = 3000;
-constexpr uint64_t kEdgeArrivals[2][2] = {{3010, 3070}, {5710, 5830}};
+constexpr uint64_t kEdgeStretches[3][2] = {{400, 520}, {3010, 3110}, {5710, 5830}};
 whole_run::options edge_options() {
-    std::string s = "60 press coin1\n120 press button1\n180 press button1\n400 hold up1\n520 release up1\n";
+    std::string s = "60 press coin1\n120 press button1\n180 press button1\n400 press up1 36\n";
     for (uint64_t f = kEdgeKeepAlive; f < kEdgeFrames; f += 40)
         s += play_script::poke(f, kPlayerEnergy + 1, 0x01);
     whole_run::options o = whole_run::run_options(s, kEdgeFrames, 600, 1, 240);
     for (uint64_t f = 400; f < kEdgeFrames; f += 20) o.pictures.push_back(f);
-    for (const auto& [first, last] : kEdgeArrivals)
+    for (const auto& [first, last] : kEdgeStretches)
         for (uint64_t f = first; f <= last; ++f) o.pictures.push_back(f);
     std::sort(o.pictures.begin(), o.pictures.end());
     o.pictures.erase(std::unique(o.pictures.begin(), o.pictures.end()), o.pictures.end());
@@ -667,8 +669,8 @@ TEST(EnemiesRun, AtTheFloorsTopEdgeFiguresShowOnceOnTheFloorAndBlowsLandWhereThe
         << "the player stands at the top edge";
     figure_depth::figure_rules rules;
     rules.judged.clear();
-    // The frames the arrivals' pictures show.
-    for (const auto& [first, last] : kEdgeArrivals) rules.judged.push_back({first - 2, last - 2});
+    // The frames the stretches' pictures show: the walk up and the arrivals.
+    for (const auto& [first, last] : kEdgeStretches) rules.judged.push_back({first - 2, last - 2});
     rules.must_strike = true;
     EXPECT_EQ(figure_depth::figures_hold(out, rules), "");
 }
@@ -694,7 +696,7 @@ TEST(EnemiesRun, AtTheFloorsTopEdgeTheWaitingSkeletonReadsTheSameFrameAfterFrame
         return std::pair{int(int16_t(out.value_at(o + ob::screen_x, f))),
                          int(int16_t(out.value_at(o + ob::screen_y, f)))};
     };
-    const auto [last_first, last_last] = kEdgeArrivals[1];
+    const auto [last_first, last_last] = kEdgeStretches[2];
     int still = 0, fewest = 1 << 30, most = 0;
     uint64_t fewest_at = 0, most_at = 0;
     for (uint64_t f = last_first; f <= last_last; ++f) {

@@ -360,7 +360,9 @@ canvas imp_lying() {
 // What the pacer throws: a fireball, 16 x 12, in a group of its own (0x1B0,
 // orange; no figure's), its bright core (pens 13 and 10) ahead and its
 // flames trailing behind (pens 7 and 4), facing left as the pacer's
-// pictures do. The flames flicker: the second picture's trail is shorter.
+// pictures do. The flames would flicker (the second picture's trail is
+// shorter), but the thrown object's routine starts its animation and never
+// ticks it: in flight the fireball keeps its first picture.
 canvas fireball(bool flicker) {
     canvas k(16, 12);
     k.fill(2, 3, 7, 8, kImpBody), k.fill(3, 2, 6, 9, kImpBody);
@@ -552,7 +554,8 @@ pictures plant_animations(rom_builder& rom) {
     put_script(rom, rom::hit_spark_animation, 2, {fk_flash, fk0, fk0, fk0, fk0}, -1, "hit spark animation");
     // The pacer's throw: the arm drawn back (shown through the wind-up as
     // well), then flung ahead (the object leaves), held a moment, then it
-    // stops; the thrown object is the fireball, flickering.
+    // stops; the thrown object is the fireball (its second picture never
+    // shows: nothing ticks the thrown object's animation).
     put_script(rom, rom::ai_type0_throw_animation, 8, {fp[imp_wind_up], fp[imp_throw]}, -1,
                "pacer throw animation");
     put_script(rom, rom::ai_type0_thrown_animation, 4, {ff0, ff1}, -2, "pacer thrown fireball animation");

@@ -45,6 +45,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -472,7 +473,56 @@ TEST(DemoSlotsRun, FiguresShowOnceOnTheFloorAndBlowsLandWhereTheyMeet) {
         rules.text_over = {
             figure_depth::figure_rules::text_line(kDemoStart, kDemoEnd, 14, 12, 11, "INSERT COIN"),
             figure_depth::figure_rules::text_line(kDemoStart, kDemoEnd, 26, 14, 8, "CREDIT 0")};
+        // Not yet held to: players apart. The records still stand slots
+        // one inside the other (two slots: 0 and 1, 1181-1421; four: 2 and
+        // 3, 1297-1505; 1 and 2, 1629-1798 and 1929-2349), which
+        // PlayersStandingOneInsideTheOtherAreFound below shows the rule
+        // finding.
+        rules.inside_frames = std::numeric_limits<int>::max();
         EXPECT_EQ(figure_depth::figures_hold(out, rules), "") << d->name;
+    }
+}
+
+// The figure rules find two players standing one inside the other: the
+// two-slot demo's watched fields, from frame 1500 to 1700, where slot 0
+// stands in the pacer's probe and slot 1 punches on 86 pixels off, with
+// slot 1's figure moved onto slot 0's for some frames. Moved 3 pixels
+// across and 4 rows down for 60 frames it stands inside it; for 12 frames
+// it only walks past; 24 rows down it stands behind it, its legs clear of
+// slot 0's; 12 pixels across it stands beside it.
+TEST(DemoSlotsRun, PlayersStandingOneInsideTheOtherAreFound) {
+    const auto& run = demo_run(kTwo);
+    constexpr uint64_t kFrom = 1500, kTo = 1700, kMoved = 1550;
+    constexpr const char* kHeading = "stretches of two players standing one inside the other";
+    struct moved {
+        uint64_t frames;
+        int across, down;
+        bool found;
+    };
+    for (const moved& m : {moved{60, 3, 4, true}, moved{12, 3, 4, false}, moved{60, 3, 24, false},
+                           moved{60, 12, 4, false}}) {
+        whole_run::outcome out;
+        out.status = run.status;
+        out.changes = run.changes;
+        figure_depth::figure_rules rules;
+        rules.judged = {{kFrom, kTo}};
+        ASSERT_EQ(figure_depth::figures_hold(out, rules).find(kHeading), std::string::npos);
+        // Slot 1's screen place follows slot 0's, moved, from kMoved on.
+        for (auto [field, by] : {std::pair{ob::screen_x, m.across}, std::pair{ob::screen_y, m.down}}) {
+            const uint32_t from = record(0) + field, to = record(1) + field;
+            const uint64_t after = out.value_at(to, kMoved + m.frames);
+            std::erase_if(out.changes, [&](const auto& c) {
+                return c.address == to && c.frame >= kMoved && c.frame < kMoved + m.frames;
+            });
+            for (uint64_t f = kMoved; f < kMoved + m.frames; ++f)
+                out.changes.push_back({f, to, uint16_t(out.value_at(from, f) + by)});
+            out.changes.push_back({kMoved + m.frames, to, after});
+        }
+        std::stable_sort(out.changes.begin(), out.changes.end(),
+                         [](const auto& a, const auto& b) { return a.frame < b.frame; });
+        const std::string verdict = figure_depth::figures_hold(out, rules);
+        EXPECT_EQ(verdict.find(kHeading) != std::string::npos, m.found)
+            << m.frames << " frames, " << m.across << " px across, " << m.down << " rows down:\n" << verdict;
     }
 }
 

@@ -1392,6 +1392,89 @@ faults landed_inside(const fields& f, const figure_rules& rules) {
     return found;
 }
 
+// Players one inside the other: two players' figures on the ground, both
+// shown, whose middles stand fewer than `inside_across` pixels apart and
+// whose feet fewer than `inside_depth` rows apart, more than
+// `inside_frames` frames, in which the two are seen so (a frame in which
+// either blinks out, not shown, neither counts nor ends the stretch; one
+// that shows them apart, or either off its feet, ends it). Two figures a
+// few rows apart show one body, or one figure's legs hidden behind the
+// other's; one walking past another crosses in a few frames.
+faults players_inside_each_other(const fields& f, const synthetic::rom_builder& rom,
+                                 const std::vector<uint16_t>& palette, const figure_rules& rules,
+                                 uint64_t last) {
+    faults found;
+    std::vector<uint32_t> players;
+    for (uint32_t a : figure_objects())
+        if (is_player(a)) players.push_back(a);
+    for (size_t i = 0; i < players.size(); ++i)
+        for (size_t j = i + 1; j < players.size(); ++j) {
+            const uint32_t a = players[i], b = players[j];
+            // The frames in which something the check reads of either changed.
+            std::vector<uint64_t> when = moments(f, a);
+            const std::vector<uint64_t> more = moments(f, b);
+            when.insert(when.end(), more.begin(), more.end());
+            std::sort(when.begin(), when.end());
+            when.erase(std::unique(when.begin(), when.end()), when.end());
+            uint64_t first = 0, seen = 0;
+            std::string what;
+            int widest_across = 0, widest_depth = 0;
+            auto close = [&](uint64_t end) {
+                if (seen > uint64_t(rules.inside_frames)) {
+                    char t[240];
+                    std::snprintf(t, sizeof t,
+                                  "frames %llu-%llu (%llu of them seen): %s stand one inside the other, "
+                                  "their middles within %d px and their feet within %d rows of each other",
+                                  static_cast<unsigned long long>(first), static_cast<unsigned long long>(end),
+                                  static_cast<unsigned long long>(seen), what.c_str(), widest_across,
+                                  widest_depth);
+                    found.add(t);
+                }
+                seen = 0;
+                widest_across = widest_depth = 0;
+            };
+            uint64_t end = 0;
+            for (size_t k = 0; k < when.size(); ++k) {
+                const uint64_t frame = when[k], next = k + 1 < when.size() ? when[k + 1] : last + 1;
+                if (!rules.judges(frame)) {
+                    if (seen) close(end);
+                    seen = 0;
+                    continue;
+                }
+                placed p{}, q{};
+                const bool shown_a = place_at(f, rom, palette, a, frame, p) == shows::figure,
+                           shown_b = place_at(f, rom, palette, b, frame, q) == shows::figure;
+                auto on_feet = [&](uint32_t x) {
+                    return ((f.at(x + ob::flags, frame) >> object_flag::alive) & 1) &&
+                           s16(f.at(x + ob::height, frame)) == 0;
+                };
+                if (!on_feet(a) || !on_feet(b)) {
+                    if (seen) close(end);
+                    continue;
+                }
+                if (!shown_a || !shown_b) continue;  // one blinks out: the stretch goes on
+                const int across = std::abs(p.x - q.x), depth = std::abs(p.feet - q.feet);
+                if (across >= rules.inside_across || depth >= rules.inside_depth) {
+                    if (seen) close(end);
+                    continue;
+                }
+                if (!seen) {
+                    first = frame;
+                    char t[96];
+                    std::snprintf(t, sizeof t, "%s at %s and %s at %s", name(a).c_str(), at_place(p).c_str(),
+                                  name(b).c_str(), at_place(q).c_str());
+                    what = t;
+                }
+                seen += next - frame;
+                end = next - 1;
+                widest_across = std::max(widest_across, across);
+                widest_depth = std::max(widest_depth, depth);
+            }
+            if (seen) close(end);
+        }
+    return found;
+}
+
 void watch_figures(whole_run::options& o) {
     watch(o, figure_objects());
     auto add = [&o](uint32_t address, int bytes) {
@@ -1736,6 +1819,7 @@ std::string figures_hold(const whole_run::outcome& out, const figure_rules& rule
     const faults behind = blows_behind_their_striker(f, rom, palette, rules);
     const faults stopped_inside = walkers_stopped_inside(out, f, rules);
     const faults landed_on = landed_inside(f, rules);
+    const faults players_inside = players_inside_each_other(f, rom, palette, rules, last);
 
     std::string failed;
     auto say = [&failed](const faults& x, const char* what) {
@@ -1761,6 +1845,7 @@ std::string figures_hold(const whole_run::outcome& out, const figure_rules& rule
     say(behind, "blows landed behind their striker");
     say(stopped_inside, "stretches of an enemy stopped inside a player");
     say(landed_on, "landings inside a figure of the other side");
+    say(players_inside, "stretches of two players standing one inside the other");
     if (figures_seen == 0) failed += "no figure was seen in any picture\n";
     if (rules.must_strike && blows == 0) failed += "no blow landed\n";
     if (rules.must_strike && counted.bursts == 0) failed += "no burst showed\n";

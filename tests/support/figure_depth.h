@@ -222,6 +222,12 @@ struct figure_rules {
     // nearer than `stand_apart` pixels to a player's on its line and stand
     // there `stand_frames` frames running.
     int stand_frames = 8, stand_apart = 12;
+    // Two players on the ground whose middles stand fewer than
+    // `inside_across` pixels apart (half a figure's 16) and whose feet fewer
+    // than `inside_depth` rows apart (half a figure's height) stand one
+    // inside the other, or one's legs hidden behind the other's body; more
+    // than `inside_frames` frames so is no walk past.
+    int inside_across = 8, inside_depth = 20, inside_frames = 16;
 };
 
 // How much of a run `figures_hold` judged: what a test of a run (or of the

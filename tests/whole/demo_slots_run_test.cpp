@@ -9,34 +9,37 @@
 // What the recorded inputs do, by stream frame (slot n's byte in each word;
 // a press reaches its slot 3 frames after the demo's first frame, and the
 // demo starts at frame 1147 of the attract cycle):
-// - two slots: slot 1 walks over beside slot 0 and both face right; the
-//   stalker comes to stand beside them, 36 pixels right of slot 0 (34 of
-//   slot 1), and both punch it, in turns (the blows land from frame 1215 to
-//   1413); slot 0 walks right and up into the pacer's throwing probe
-//   (268-337), the stalker following it to its stand; the pacer, walking
-//   right, stops 47 pixels short of slot 0 and its thrown objects knock it
-//   down twice (frames 1663 and 1696) while slot 1 punches on; slot 0 walks
-//   back down once it stands again (565), turns right to the stalker that
-//   came down beside it (668) and punches it (from 672) till it is beaten
-//   (frame 1851), and slot 1 walks up ahead of the pacer in its turn
-//   (582-638), where the throws knock it down again and again (from frame
-//   1802);
-// - four slots: slot 3, placed past the screen's right edge by the slot
-//   offsets, re-enters; the stalker walks up to stand beside slot 1,
-//   between slots 1 and 2, and slot 1's punches catch it there (frames 1200
-//   to 1236); slot 2 turns to it with a step (83), punches it (86) and grabs
-//   it (104), 24 pixels in front of it, side by side, and throws it (116);
-//   slot 3 walks back past the thrown stalker and down to stand beside it
-//   (80-157), not in it; then slots 1 and 2 stand together in the pacer's
-//   probe with slot 0 further along the line of its throws, and each is
-//   knocked down (slot 1 from frame 1580, slot 2 from 1631, slot 0 at 1912)
-//   as the ones before it walk away (640, 731, 760); slot 3 walks over into
-//   the line they left (680-810) while slot 0 is down, and is knocked down
-//   there again and again (from frame 1984) while slot 0, out of the line,
-//   punches on.
-// Each walk down lets go as its figure reaches the floor's bottom edge, and
-// the four-slot demo's slot 1 its walk left at the screen's left edge: held
-// on, they would stride on the spot there.
+// - two slots: slot 1 walks over to slot 0, and the stalker, come up to
+//   stand beside it, turns to slot 0 and stands 36 pixels right of it (it
+//   picks the nearest player's point anew every 16 frames); slot 1 steps
+//   on down and round behind the stalker and up to stand 34 pixels right of
+//   it, facing it (34-82), and both punch it, in turns, from either side
+//   (the blows land from frame 1215 to 1407, slot 1's from 1245); slot 0
+//   walks right and up into the pacer's throwing probe (268-337), the
+//   stalker following it to its stand, while slot 1 walks back round below
+//   them to its place beside slot 0's (262-315); the pacer, walking right,
+//   stops 47 pixels short of slot 0 and its thrown objects knock it down
+//   twice (frames 1663 and 1696) while slot 1 punches on; slot 0 walks back
+//   down once it stands again (565), turns right to the stalker that came
+//   down beside it (668) and punches it (from 672) till it is beaten (frame
+//   1887), and slot 1 walks up ahead of the pacer in its turn (582-638),
+//   where the throws knock it down again and again (from frame 1802);
+// - four slots: slot 0 steps aside (2-12) from its place, where slot 3,
+//   placed past the screen's right edge by the slot offsets, re-enters; the
+//   stalker walks up to stand beside slot 1, between slots 1 and 2, and
+//   slot 1's punches catch it there (frames 1200 to 1236); slot 2 turns to
+//   it with a step (83), punches it (86) and grabs it (104), 24 pixels in
+//   front of it, side by side, and throws it (116); slot 3 walks right to
+//   stand beside the thrown stalker, on the line above its and short of
+//   slot 2 (80-122), in neither; then slots 1 and 2 stand side by side in
+//   the pacer's probe, slot 2 in front, with slot 0 further along the line
+//   of its throws, and each is knocked down (slot 1 from frame 1596, slot 2
+//   from 1650, slot 0 at 1928) as the ones before it walk away (640, 731,
+//   760); slot 3 walks over into the line they left (715-810) while slot 0
+//   is down, and is knocked down there again and again (from frame 1977)
+//   while slot 0, out of the line, punches on.
+// Each walk down lets go as its figure reaches the floor's bottom edge:
+// held on, it would stride on the spot there.
 // The checks lay what each slot does to its own byte of the words: a step
 // or a blow with nothing in that byte to explain it fails, whatever the
 // other slots held.
@@ -83,14 +86,23 @@ std::vector<span> two_slot_inputs() {
         // before), so that it strides from its first step: the first a frame
         // after the slots appear, the others once the blows or the hurt
         // before them are over.
-        {1, 1, 8, kUp | kLeft}, {1, 8, 32, kLeft},  {0, 34, 35, kRight}, {1, 36, 37, kRight},  // side by side
+        {1, 1, 8, kUp | kLeft}, {1, 8, 32, kLeft},  {0, 34, 35, kRight},  // the stalker turns to slot 0
+        // Round behind the stalker to its far side, 34 pixels off: 2 nearer,
+        // its point would be nearer the stalker than slot 0's, and the
+        // stalker would turn to it.
+        {1, 34, 42, kDown | kRight}, {1, 43, 71, kRight}, {1, 72, 80, kUp}, {1, 81, 82, kLeft},
+        // Back round below to its place beside slot 0's, out of slot 0's
+        // way, once its blows are over.
+        {1, 262, 269, kDown}, {1, 270, 305, kLeft}, {1, 306, 313, kUp}, {1, 314, 315, kRight},
         {0, 268, 312, kRight},  {0, 312, 337, kUp},  // into the probe
         {0, 565, 621, kDown},                        // pressed once two fireballs have struck
         {0, 668, 669, kRight},                       // back to the stalker
         {1, 582, 612, kRight},  {1, 612, 638, kUp},
     };
     for (uint32_t k = 0; k < 17; ++k) s.push_back({0, 60 + 12 * k, 61 + 12 * k, kButton1});
-    for (uint32_t k = 0; k < 20; ++k) s.push_back({1, 66 + 12 * k, 67 + 12 * k, kButton1});
+    // Slot 1's presses fall 6 frames after slot 0's, on the stalker stunned
+    // by slot 0's blow: a press on it standing would grab it.
+    for (uint32_t k = 0; k < 14; ++k) s.push_back({1, 90 + 12 * k, 91 + 12 * k, kButton1});
     for (uint32_t k = 0; k < 16; ++k) s.push_back({1, 350 + 12 * k, 351 + 12 * k, kButton1});
     for (uint32_t k = 0; k < 20; ++k) s.push_back({0, 672 + 12 * k, 673 + 12 * k, kButton1});
     return s;
@@ -99,17 +111,19 @@ std::vector<span> two_slot_inputs() {
 std::vector<span> four_slot_inputs() {
     std::vector<span> s = {
         {2, 2, 3, kRight},                           // faces the stalker
-        {3, 80, 141, kRight}, {3, 141, 157, kDown},  // past the thrown stalker
-        {0, 100, 110, kLeft}, {0, 110, 135, kUp},
+        {3, 80, 122, kRight},                        // beside the stalker, short of slot 2
+        // Aside before slot 3 drops in at its place; in the line it faces
+        // away from the others, its punches into the open.
+        {0, 2, 12, kLeft},    {0, 110, 135, kUp}, {0, 137, 138, kRight},
         {0, 760, 770, kDown},  // the far place in the line
         {0, 809, 858, kDown},  // pressed anew after two blows
-        {1, 300, 359, kLeft}, {1, 375, 408, kUp},
+        {1, 300, 352, kLeft}, {1, 375, 408, kUp},  // 18 pixels behind slot 2's place
         {1, 640, 660, kDown},  // first in the line
         {1, 666, 705, kDown},  // pressed anew after a blow
         {2, 351, 448, kLeft}, {2, 448, 489, kUp},
         {2, 731, 780, kDown},                         // beside it; down once a fireball is over
         {2, 83, 84, kLeft},   {2, 86, 87, kButton1},  // turns, grabs
-        {3, 680, 768, kLeft}, {3, 769, 810, kUp},     // into the line they left
+        {3, 715, 784, kLeft}, {3, 785, 810, kUp},     // into the line they left
     };
     // Slot 2 punches every 12 frames, but not at 80 and 92: it turns (83)
     // and punches the stalker standing beside slot 1 (86), its press at 104
@@ -209,11 +223,11 @@ whole_run::options demo_options(const demo_setting& d, int slices) {
                             {ob::target_slot, 1}});
     // The figures through the demo, every frame: the slots stand together,
     // in front of and behind one another and the enemies, and the second
-    // slot punches the stalker standing beside the first (four slots:
-    // 1200-1236, two: 1221-1413), the third slot, with four, from the other
-    // side (1241): in the frame after each blow the stalker stands stunned,
-    // where a stun that listed it by its height would draw it behind the
-    // slot standing over it.
+    // slot punches the stalker (four slots: standing beside the first,
+    // 1200-1236; two: from its other side, 1245-1407), the third slot, with
+    // four, from the other side (1241): in the frame after each blow the
+    // stalker stands stunned, where a stun that listed it by its height
+    // would draw it behind the slot standing over it.
     figure_depth::watch_figures(o);
     for (uint64_t f = kDemoStart; f < kDemoEnd; ++f) o.pictures.push_back(f);
     // The other slicings are held to the table alone, whose picture column
@@ -454,11 +468,11 @@ TEST(DemoSlotsRun, TheLowerOfTwoFiguresIsInFront) {
 
 // Every figure of the demos shows, once, on the floor; every blow lands
 // where the two figures meet and its burst shows on the figure struck
-// (figure_depth::figures_hold). The second slot's punches on the stalker
-// (1221 to 1413 with two slots, 1200 to 1236 with four) land 34 and 38
-// pixels off, where the punch's fist reaches it; with four, the third
-// slot's punch (1241) and its throw (1278) 24 pixels off, the stalker held
-// side by side with it.
+// (figure_depth::figures_hold), and no two slots stand one inside the
+// other. The second slot's punches on the stalker (1245 to 1407 with two
+// slots, 1200 to 1236 with four) land 34 and 38 pixels off, where the
+// punch's fist reaches it; with four, the third slot's punch (1241) and its
+// throw (1278) 24 pixels off, the stalker held side by side with it.
 TEST(DemoSlotsRun, FiguresShowOnceOnTheFloorAndBlowsLandWhereTheyMeet) {
     for (const demo_setting* d : {&kTwo, &kFour}) {
         const auto& out = demo_run(*d);
@@ -473,6 +487,49 @@ TEST(DemoSlotsRun, FiguresShowOnceOnTheFloorAndBlowsLandWhereTheyMeet) {
             figure_depth::figure_rules::text_line(kDemoStart, kDemoEnd, 14, 12, 11, "INSERT COIN"),
             figure_depth::figure_rules::text_line(kDemoStart, kDemoEnd, 26, 14, 8, "CREDIT 0")};
         EXPECT_EQ(figure_depth::figures_hold(out, rules), "") << d->name;
+    }
+}
+
+// The figure rules find two players standing one inside the other: the
+// two-slot demo's watched fields, from frame 1500 to 1700, where slot 0
+// stands in the pacer's probe and slot 1 punches on 86 pixels off, with
+// slot 1's figure moved onto slot 0's for some frames. Moved 3 pixels
+// across and 4 rows down for 60 frames it stands inside it; for 12 frames
+// it only walks past; 24 rows down it stands behind it, its legs clear of
+// slot 0's; 12 pixels across it stands beside it.
+TEST(DemoSlotsRun, PlayersStandingOneInsideTheOtherAreFound) {
+    const auto& run = demo_run(kTwo);
+    constexpr uint64_t kFrom = 1500, kTo = 1700, kMoved = 1550;
+    constexpr const char* kHeading = "stretches of two players standing one inside the other";
+    struct moved {
+        uint64_t frames;
+        int across, down;
+        bool found;
+    };
+    for (const moved& m : {moved{60, 3, 4, true}, moved{12, 3, 4, false}, moved{60, 3, 24, false},
+                           moved{60, 12, 4, false}}) {
+        whole_run::outcome out;
+        out.status = run.status;
+        out.changes = run.changes;
+        figure_depth::figure_rules rules;
+        rules.judged = {{kFrom, kTo}};
+        ASSERT_EQ(figure_depth::figures_hold(out, rules).find(kHeading), std::string::npos);
+        // Slot 1's screen place follows slot 0's, moved, from kMoved on.
+        for (auto [field, by] : {std::pair{ob::screen_x, m.across}, std::pair{ob::screen_y, m.down}}) {
+            const uint32_t from = record(0) + field, to = record(1) + field;
+            const uint64_t after = out.value_at(to, kMoved + m.frames);
+            std::erase_if(out.changes, [&](const auto& c) {
+                return c.address == to && c.frame >= kMoved && c.frame < kMoved + m.frames;
+            });
+            for (uint64_t f = kMoved; f < kMoved + m.frames; ++f)
+                out.changes.push_back({f, to, uint16_t(out.value_at(from, f) + by)});
+            out.changes.push_back({kMoved + m.frames, to, after});
+        }
+        std::stable_sort(out.changes.begin(), out.changes.end(),
+                         [](const auto& a, const auto& b) { return a.frame < b.frame; });
+        const std::string verdict = figure_depth::figures_hold(out, rules);
+        EXPECT_EQ(verdict.find(kHeading) != std::string::npos, m.found)
+            << m.frames << " frames, " << m.across << " px across, " << m.down << " rows down:\n" << verdict;
     }
 }
 
@@ -561,11 +618,11 @@ TEST(TwoSlotDemoRun, TheStalkerIsBeatenByTheirBlowsTogether) {
 constexpr const char* kTwoSlotTable = R"(
 400 65A9F9CE1F5B181D B70AF524C1DD7481 5243B0F9E735BCFD 6D81F6DC9241367F B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 C1ACD22084AC0996 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 196EE4FC3CA5CA04 16E6EC437DD4317F 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 E5802C32EEBD5F70
 800 9C71AC928BF30D4D FCC44E725A75963A CF80B46C84D16AC0 207D6B3BA6DF0C0C B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 E395EB9CD2375722 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 84ED23CE4724B4A3 16E6EC437DD4317F 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 7D90B89135F6DA6F
-1200 A41B5CA0BBC8F195 C59B207587A2421A 79C50A7A76CE4C92 C288D0EFBD68E6D2 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 CABC9D55AF1BB41C B93A0C83CE3B6325 B93A0C83CE3B6325 566E7A79F0A84E09 05CBAA09D58EDE22 16E6EC437DD4317F 4B8F64A27E44A711 B93A0C83CE3B6325 FABAB0A42D39D457 B93A0C83CE3B6325 B93A0C83CE3B6325 3C992892AFE20643
-1600 06ACA105464B9A7D 717B379649FC74CB 2B4D7DB761D0AA3C 9EA83775FF01EE9E B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 DD9F5DCCB0310668 B93A0C83CE3B6325 B93A0C83CE3B6325 5A56AB6A7057AA7A 5B63517FC53B08C5 16E6EC437DD4317F AB26A57D5625FA62 B93A0C83CE3B6325 23143D6087BFB6BA B93A0C83CE3B6325 B93A0C83CE3B6325 7F9F0AF23D667430
-2000 8DB48DD9F6237325 374AD928E60FD55A 0EDD61676F15496C 6E539A3FD28499E2 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 870561184357AFE4 B93A0C83CE3B6325 B93A0C83CE3B6325 115C113715B570D7 BA77E1A1866F8F53 16E6EC437DD4317F 48255CFF197D5F3C B93A0C83CE3B6325 CC0418A32AED6B43 B93A0C83CE3B6325 B93A0C83CE3B6325 46DE424D91F43221
-2400 BDB0A99AE389D0ED D6A0C61A10019426 A786D30C73A982C1 5F69C70F071FF2D5 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 BA5F7E48F0BA284B B93A0C83CE3B6325 B93A0C83CE3B6325 6F6CC31FDFC93FD1 F98A33A3A6738A68 16E6EC437DD4317F 3E087A1FDDE7DC1E B93A0C83CE3B6325 7158ACB8EA9732DE B93A0C83CE3B6325 B93A0C83CE3B6325 8BCAB224297F3C17
-2800 E2F3B23C9D10A3E5 A3C078D8478EFBEB A0BBCDA82D2B1B78 490C91B7A7708694 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 B9AF9F23A9A7A5D1 B93A0C83CE3B6325 B93A0C83CE3B6325 6F6CC31FDFC93FD1 4113D8F151A89B7A 16E6EC437DD4317F 3E087A1FDDE7DC1E B93A0C83CE3B6325 7158ACB8EA9732DE B93A0C83CE3B6325 B93A0C83CE3B6325 36CB8B6A29C483D7
+1200 3E043AC5CD5A69ED FBF6C86CC309B8AA 79C50A7A76CE4C92 C288D0EFBD68E6D2 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 45B21F4F4E795E7F B93A0C83CE3B6325 B93A0C83CE3B6325 0DA6948CCD82E058 10C7A2A8E2269696 16E6EC437DD4317F 13CD4C96F32B3C2E B93A0C83CE3B6325 94498297B71FD0D6 B93A0C83CE3B6325 B93A0C83CE3B6325 272ABAF24FA30D13
+1600 06ACA105464B9A7D AE93E5D82EFD4480 2B4D7DB761D0AA3C CD348FD67963679E B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 10E7CDE594049C58 B93A0C83CE3B6325 B93A0C83CE3B6325 3540E640265F1458 5B63517FC53B08C5 16E6EC437DD4317F A5BD52DD7B8A265F B93A0C83CE3B6325 23143D6087BFB6BA B93A0C83CE3B6325 B93A0C83CE3B6325 90B24B573E5F6970
+2000 8DB48DD9F6237325 87CD1578E981A4E6 0EDD61676F15496C 1B274F2086EE13E3 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 90B4D9B7AE285DF0 B93A0C83CE3B6325 B93A0C83CE3B6325 186375341DFEE1BE BA77E1A1866F8F53 16E6EC437DD4317F B9A9B67BB50A0BF4 B93A0C83CE3B6325 CC0418A32AED6B43 B93A0C83CE3B6325 B93A0C83CE3B6325 46DE424D91F43221
+2400 BDB0A99AE389D0ED CB494A02D00B6EB4 A786D30C73A982C1 5F69C70F071FF2D5 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 065A7490B1A35E08 B93A0C83CE3B6325 B93A0C83CE3B6325 85638EF9AB7D7724 F98A33A3A6738A68 16E6EC437DD4317F DF54FBB03148F56E B93A0C83CE3B6325 7158ACB8EA9732DE B93A0C83CE3B6325 B93A0C83CE3B6325 8BCAB224297F3C17
+2800 E2F3B23C9D10A3E5 E76FABB30026BF1D A0BBCDA82D2B1B78 490C91B7A7708694 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 381DFA7A82D5069E B93A0C83CE3B6325 B93A0C83CE3B6325 85638EF9AB7D7724 4113D8F151A89B7A 16E6EC437DD4317F DF54FBB03148F56E B93A0C83CE3B6325 7158ACB8EA9732DE B93A0C83CE3B6325 B93A0C83CE3B6325 36CB8B6A29C483D7
 )";
 constexpr whole_run::scenery kTwoSlotScenery{.cuts = 1, .layers = whole_run::kNbg0};
 
@@ -607,11 +664,11 @@ TEST(FourSlotDemoRun, TheSlotPlacedOffTheScreenReEnters) {
 constexpr const char* kFourSlotTable = R"(
 400 65A9F9CE1F5B181D 4368883E01E1ABEF 5243B0F9E735BCFD 6D81F6DC9241367F B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 C1ACD22084AC0996 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 FC056B2B8E1E4AF2 1D2BAD43E0A0510B 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 E5802C32EEBD5F70
 800 9C71AC928BF30D4D C98EF25AEFADBB80 CF80B46C84D16AC0 207D6B3BA6DF0C0C B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 E395EB9CD2375722 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 A53696887CDEA8A1 1D2BAD43E0A0510B 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 7D90B89135F6DA6F
-1200 3C6F2F5B013B00D5 B0F45AE88F2E388E 79C50A7A76CE4C92 FB9244772D27B64F B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 E1949FA05ED46666 B93A0C83CE3B6325 B93A0C83CE3B6325 432A8200966C7101 0DF6EB96DC4A1EF8 1D2BAD43E0A0510B D66FAABF9C991CD7 B93A0C83CE3B6325 B9D87D9E24D744E5 B93A0C83CE3B6325 B93A0C83CE3B6325 A9D9D81C78F9AACE
-1600 A5A1557D3EF8F1B5 AF46F379460E83F7 2B4D7DB761D0AA3C 72AB018ECC3478C6 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 5E4D9B335A5E5F7C B93A0C83CE3B6325 B93A0C83CE3B6325 F919DE5901A776C4 C803CD6F369B2A11 1D2BAD43E0A0510B AEF5516C20A3B6D3 B93A0C83CE3B6325 E774142B17665DE1 B93A0C83CE3B6325 B93A0C83CE3B6325 221B3493D49D66DC
-2000 B4B96CA92729B1A5 3F0F03426A4A3B0E 0EDD61676F15496C 8F78FC01AB8FFF23 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 1EE61332FD2EA29C B93A0C83CE3B6325 B93A0C83CE3B6325 9C4BD00FC562C7A5 F3451FBBE0ACC04E 1D2BAD43E0A0510B EEA05E511F5A52B0 B93A0C83CE3B6325 0DD5EFF6A602A4FE B93A0C83CE3B6325 B93A0C83CE3B6325 AE74F918454C185E
-2400 BDB0A99AE389D0ED ABA311F462CDD43B A786D30C73A982C1 60AC474D452E2606 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 D6E801A80CDC920E B93A0C83CE3B6325 B93A0C83CE3B6325 5E6CDAE94A82CF19 FD3B717479807350 1D2BAD43E0A0510B A9719D80FA085D76 B93A0C83CE3B6325 46A1F068A4181B6E B93A0C83CE3B6325 B93A0C83CE3B6325 DE8DD200872F9070
-2800 E2F3B23C9D10A3E5 50ECD088772497FE A0BBCDA82D2B1B78 90EE9D7B858D236B B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 E8FA1F974E0B4424 B93A0C83CE3B6325 B93A0C83CE3B6325 5E6CDAE94A82CF19 91FA3108A2016C56 1D2BAD43E0A0510B A9719D80FA085D76 B93A0C83CE3B6325 46A1F068A4181B6E B93A0C83CE3B6325 B93A0C83CE3B6325 6C6B1D1042C6B69C
+1200 32367C1F2110F4BD FF67C9DCF1206327 79C50A7A76CE4C92 FB9244772D27B64F B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 E1949FA05ED46666 B93A0C83CE3B6325 B93A0C83CE3B6325 AC1033F8D62FA0C5 0DF6EB96DC4A1EF8 1D2BAD43E0A0510B 7EE091D9A4C8A8D9 B93A0C83CE3B6325 7BC0A79B1BED6B0E B93A0C83CE3B6325 B93A0C83CE3B6325 1C979A6E7A8A4A0A
+1600 AC038E24D21147B5 ABE08D82487EA620 2B4D7DB761D0AA3C 58DCB4490732C9BA B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 8F0BD248C2FA71C3 B93A0C83CE3B6325 B93A0C83CE3B6325 300C2F0648E59BBC 92CCC77330F0724D 1D2BAD43E0A0510B 685E3CA79667537E B93A0C83CE3B6325 898ADA172F63309A B93A0C83CE3B6325 B93A0C83CE3B6325 709879C34D1FC81A
+2000 FAAF9C83FEE0288D 813F2D127F14A72D 0EDD61676F15496C CD96DD455CDD11AA B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 E76F3E4D589940C9 B93A0C83CE3B6325 B93A0C83CE3B6325 01EEDC14ED4E1BC8 63F98D68F68503FA 1D2BAD43E0A0510B D6ABF2988A0AB208 B93A0C83CE3B6325 97043A63E79AA380 B93A0C83CE3B6325 B93A0C83CE3B6325 3F6387F5FBE06906
+2400 BDB0A99AE389D0ED B030FF17066246A1 A786D30C73A982C1 2D8DB30B23ACF5FA B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 1B7B9B1BC5019A0E B93A0C83CE3B6325 B93A0C83CE3B6325 AB0AA83CCC01182E B4A4363801CA920C 1D2BAD43E0A0510B 1F88CE86122B1182 B93A0C83CE3B6325 4F446EFD972B265C B93A0C83CE3B6325 B93A0C83CE3B6325 6DF8580253C0DF47
+2800 E2F3B23C9D10A3E5 1AE91E186C8DABF0 A0BBCDA82D2B1B78 0DC42A7E0B81EBF7 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 2D8DB90B06304C24 B93A0C83CE3B6325 B93A0C83CE3B6325 AB0AA83CCC01182E 861FF1262C50BB5A 1D2BAD43E0A0510B 1F88CE86122B1182 B93A0C83CE3B6325 4F446EFD972B265C B93A0C83CE3B6325 B93A0C83CE3B6325 FCB42536CE45E64B
 )";
 constexpr whole_run::scenery kFourSlotScenery{.cuts = 1, .layers = whole_run::kNbg0};
 

@@ -1026,7 +1026,7 @@ void judge_spots(const fields& f, const synthetic::rom_builder& rom, const std::
             placed p{};
             const uint64_t st = f.at(a + ob::state, frame);
             const bool walking = st == player_state::standing || st == player_state::standing_weak;
-            const bool judged = rules.judges(frame) && walking && directions(frame) &&
+            const bool judged = walking && directions(frame) &&
                                 place_at(f, rom, palette, a, frame, p, true) == shows::figure && p.ground &&
                                 !p.flung;
             const int wx = s16(f.at(a + ob::world_x, frame)), wy = s16(f.at(a + ob::world_y, frame));

@@ -353,7 +353,9 @@ void watch_figures(whole_run::options& o);
 //   (in the standing states, which walk) goes along the floor: no
 //   `spot_frames` frames running with its legs changing picture at least
 //   twice while it keeps within `spot_reach` pixels of one place in the
-//   world (walking against the screen's edge).
+//   world (walking against the screen's edge). It reads the watched records
+//   alone, so it judges every frame of the run, in `rules.judged` or not: a
+//   stride on the spot between pictured stretches is found too.
 // The pictures show the objects as listed two frames before: the rules
 // that read pictures judge, for each frame of `rules.judged`, the picture
 // two frames after it, the others every frame. A judged stretch must be

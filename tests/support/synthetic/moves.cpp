@@ -9,7 +9,7 @@
 // second character's is the arc), both kicks landing on the first skeleton
 // (the stalker), a grab of the stalker as it walks in front of the player
 // and a throw; then a walk away from the thrown stalker, after the imp, and
-// a tour of the floor to its right end. While an enemy holds the player,
+// a tour of the floor on to the right. While an enemy holds the player,
 // the presses of the walk away are the struggle that shortens the hold.
 // Only a run that plays through the attract cycle twice reaches this demo
 // (the attract run ends during the first).
@@ -82,8 +82,8 @@ const std::vector<span> kMoves = {
     // far edge, the camera following; left and up back along the far edge.
     {502, 570, kDown},
     {502, 638, kRight},
-    {502, 678, kUp},
-    {502, 678, kLeft},
+    {502, 718, kUp},
+    {502, 718, kLeft},
     // A running jump to the right along the far edge (a direction pressed in
     // the air and let go before the landing, so no walk starts without its
     // stride), then back to the left: the run that plants the holds has
@@ -93,8 +93,8 @@ const std::vector<span> kMoves = {
     {754, 776, kRight},
     {818, 840, kLeft},
     // Down to the near edge to the right, where the pillars come into sight,
-    // a jump, up to the far edge and on to the right, a jump, and down to the
-    // right to the floor's right end, pressed anew once each jump has landed.
+    // a jump, up to the far edge and on to the right, a jump, and down and on
+    // to the right to the demo's end, pressed anew once each jump has landed.
     // (No blow lands on the imp in this demo: its body box is laid flat, with
     // no height span of its own, and keeps the one its entry in the table of
     // boxes last held, none behind the thrown stalker's; so the tour strikes
@@ -106,7 +106,7 @@ const std::vector<span> kMoves = {
     {972, 1066, kRight},
     {1074, 1075, kButton2},
     {1124, 1174, kDown},
-    {1124, 1174, kRight},
+    {1124, 1190, kRight},
 };
 
 // Angles of the arc special (1,024 to a turn; the sine table has 1,280

@@ -8,9 +8,11 @@
 // jump attack while rising, the air special at the top of a jump (the
 // second character's is the arc), both kicks landing on the first skeleton
 // (the stalker), a grab of the stalker as it walks in front of the player
-// and a throw, and, while an enemy holds the player, the struggle that
-// shortens the hold. Only a run that plays through the attract cycle twice
-// reaches this demo (the attract run ends during the first).
+// and a throw; then a walk away from the thrown stalker, after the imp, and
+// a tour of the floor on to the right. While an enemy holds the player,
+// the presses of the walk away are the struggle that shortens the hold.
+// Only a run that plays through the attract cycle twice reaches this demo
+// (the attract run ends during the first).
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -25,9 +27,8 @@ namespace {
 
 constexpr uint32_t kStreamWords = 1400;  // the demo's 1,200 frames and its fades
 
-// Input bits of player 1 (the low byte of each stream word; down 0x01 and up
-// 0x02 are not held in the demo).
-constexpr uint32_t kRight = 0x04, kLeft = 0x08, kButton1 = 0x10, kButton2 = 0x20;
+// Input bits of player 1 (the low byte of each stream word).
+constexpr uint32_t kDown = 0x01, kUp = 0x02, kRight = 0x04, kLeft = 0x08, kButton1 = 0x10, kButton2 = 0x20;
 
 // Stream frames [from, to) with these bits held.
 struct span {
@@ -62,50 +63,50 @@ const std::vector<span> kMoves = {
     {328, 329, kButton1},
     {359, 360, kButton1},  // the grab
     {369, 370, kButton1},  // the throw
-    // Held (from stream frame 420, in the run that plants a hold): the
-    // struggle, button 1 pressed anew every other frame; free, the same
-    // presses are a flurry of blows.
-    {430, 431, kButton1},
-    {432, 433, kButton1},
-    {434, 435, kButton1},
-    {436, 437, kButton1},
-    {438, 439, kButton1},
-    {440, 441, kButton1},
-    {442, 443, kButton1},
-    {444, 445, kButton1},
-    {446, 447, kButton1},
-    {448, 449, kButton1},
-    {450, 451, kButton1},
-    {452, 453, kButton1},
-    {454, 455, kButton1},
-    {456, 457, kButton1},
-    {458, 459, kButton1},
-    {460, 461, kButton1},
-    {462, 463, kButton1},
-    {464, 465, kButton1},
-    {466, 467, kButton1},
-    {468, 469, kButton1},
-    // Then a jump and, once landed, back to the left of the floor, and a
-    // long walk across it to the right (one press, held: the run that plants
-    // a second hold, at stream frame 560, lets it run its full length). A
-    // walk starts its stride from a press made on the ground: each walk
-    // below is pressed after the jump before it has landed.
-    {474, 475, kButton2},
-    {540, 556, kLeft},
-    {560, 670, kRight},
-    // Back to the left, blows, a jump attack, to the right again with a
-    // jump, and left to the demo's end.
-    {820, 821, kButton2},
-    {884, 906, kLeft},
-    {904, 905, kButton1},
-    {916, 917, kButton1},
-    {940, 941, kButton2},
-    {944, 945, kButton1},
-    {990, 1020, kRight},
-    {1000, 1001, kButton2},
-    {1050, 1090, kLeft},
-    {1070, 1071, kButton2},
-    {1090, 1091, kButton1},
+    // Then, the stalker held for good, the player turns away from it and
+    // walks up the floor to the left, after the imp, which walks off the
+    // screen's left edge: left held, up pressed anew every other frame. (The
+    // run that plants a hold, from stream frame 420, holds the player beside
+    // the stalker: there the same presses are the struggle that shortens the
+    // hold.) On up to the floor's far edge, where the imp walked.
+    {420, 470, kLeft},
+    {430, 431, kUp}, {432, 433, kUp}, {434, 435, kUp}, {436, 437, kUp}, {438, 439, kUp},
+    {440, 441, kUp}, {442, 443, kUp}, {444, 445, kUp}, {446, 447, kUp}, {448, 449, kUp},
+    {450, 451, kUp}, {452, 453, kUp}, {454, 455, kUp}, {456, 457, kUp}, {458, 459, kUp},
+    {460, 461, kUp}, {462, 463, kUp}, {464, 465, kUp}, {466, 467, kUp}, {468, 469, kUp},
+    {476, 491, kUp},
+    // A tour of the floor in one press, which the run that plants a second
+    // hold (from stream frame 492, until it runs its full length) must not
+    // see pressed anew: all four directions at once, let go one by one.
+    // Right and down walk down to the near edge, then right and up up to the
+    // far edge, the camera following; left and up back along the far edge.
+    {502, 570, kDown},
+    {502, 638, kRight},
+    {502, 718, kUp},
+    {502, 718, kLeft},
+    // A running jump to the right along the far edge (a direction pressed in
+    // the air and let go before the landing, so no walk starts without its
+    // stride), then back to the left: the run that plants the holds has
+    // dropped the player back in by then (the re-entry), and walks it left
+    // past the stalker.
+    {750, 751, kButton2},
+    {754, 776, kRight},
+    {818, 840, kLeft},
+    // Down to the near edge to the right, where the pillars come into sight,
+    // a jump, up to the far edge and on to the right, a jump, and down and on
+    // to the right to the demo's end, pressed anew once each jump has landed.
+    // (No blow lands on the imp in this demo: its body box is laid flat, with
+    // no height span of its own, and keeps the one its entry in the table of
+    // boxes last held, none behind the thrown stalker's; so the tour strikes
+    // at nothing.)
+    {846, 914, kDown},
+    {846, 914, kRight},
+    {922, 923, kButton2},
+    {972, 1040, kUp},
+    {972, 1066, kRight},
+    {1074, 1075, kButton2},
+    {1124, 1174, kDown},
+    {1124, 1190, kRight},
 };
 
 // Angles of the arc special (1,024 to a turn; the sine table has 1,280

@@ -574,7 +574,7 @@ TEST(PlayRun, TheRaisedForegroundLeavesThePanelAndTheFigureInSight) {
     ASSERT_EQ(out.pictures.count(kForegroundPicture), 1u);
     const auto& p = out.pictures.at(kForegroundPicture);
 
-    EXPECT_GE(picture_text::one_colour_columns(p, 80, 208), 8)
+    EXPECT_GE(picture_text::one_colour_columns(p, 80, 208), 6)
         << "a pillar stands in front of the floor, over its slabs and seams";
 
     char energy[16];
@@ -590,15 +590,17 @@ TEST(PlayRun, TheRaisedForegroundLeavesThePanelAndTheFigureInSight) {
 
 // A player who walks right until the camera stops, and stands there, stops
 // behind the raised foreground's second pillar, which stands in front of
-// it. The pillar's shaft is narrower than the figure's body: in every
-// picture while the player stands there, some of its red shows beside the
-// shaft, in the box where it stands.
-constexpr uint64_t kPillarStop = 900, kPillarFrames = 1000;
+// it. The pillar's shaft is well under half as wide as the figure's body:
+// in every picture while the player stands there, at least two fifths as
+// much of its red shows beside the shaft, in the box where it stands, as
+// when it stood in the open before its walk.
+constexpr uint64_t kInTheOpen = 400, kPillarStop = 900, kPillarFrames = 1000;
 whole_run::options pillar_options() {
     whole_run::options o =
         whole_run::run_options("60 press coin1\n+30 press button1 2\n150 press button1\n420 hold right1\n" +
                                    std::to_string(kPillarStop) + " release right1\n",
                                kPillarFrames, 500, 1, 120);
+    o.pictures.push_back(kInTheOpen);
     for (uint64_t f = kPillarStop; f <= kPillarFrames; f += 5) o.pictures.push_back(f);
     o.watch = {{kScreenX, 2}, {kScreenY, 2}, {kForegroundLayer, 2}};
     return o;
@@ -607,9 +609,12 @@ whole_run::options pillar_options() {
 TEST(PlayRun, APlayerStandingBehindAPillarStaysInSight) {
     const auto& out = whole_run::run_once(IRONBELL_PROBE_EXE, "behind_a_pillar", pillar_options());
     ASSERT_EQ(out.status, 0) << out.err;
-    ASSERT_EQ(out.pictures.size(), size_t((kPillarFrames - kPillarStop) / 5 + 1));
+    ASSERT_EQ(out.pictures.size(), size_t((kPillarFrames - kPillarStop) / 5 + 2));
     const uint32_t red = picture_text::colour_of(synthetic::kPlayerPalette[synthetic::body_pen(0)]);
+    const int open = whole_run::figure_pixels(out, kInTheOpen, var::player_records, red);
+    ASSERT_GE(open, 100) << "the player stands in the open before its walk";
     for (const auto& [frame, p] : out.pictures) {
+        if (frame == kInTheOpen) continue;
         ASSERT_EQ(out.value_at(kForegroundLayer, frame) & 15, 8u) << "the layer is raised, frame " << frame;
         const int x = int16_t(out.value_at(kScreenX, frame));
         int shaft = 0;  // columns of the player's box that a pillar's shaft fills from the skirting down
@@ -618,9 +623,10 @@ TEST(PlayRun, APlayerStandingBehindAPillarStaysInSight) {
             for (int y = 80; y < 208 && one; ++y) one = p.at(c, y) == p.at(c, 80);
             shaft += one;
         }
-        EXPECT_GE(shaft, 8) << "a pillar stands over the player at x " << x << ", frame " << frame;
-        EXPECT_GE(whole_run::figure_pixels(out, frame, var::player_records, red), 20)
-            << "the player at x " << x << " shows beside the pillar, frame " << frame;
+        EXPECT_GE(shaft, 6) << "a pillar stands over the player at x " << x << ", frame " << frame;
+        const int shown = whole_run::figure_pixels(out, frame, var::player_records, red);
+        EXPECT_GE(5 * shown, 2 * open) << "the player at x " << x << " shows " << shown << " of its " << open
+                                       << " pixels of red beside the pillar, frame " << frame;
     }
 }
 
@@ -770,8 +776,8 @@ TEST(PlayRun, TheRankingEntryHoldsTheScoreAndTheInitials) {
 constexpr const char* kExpected = R"(
 600 58D5538126833B8D 68686435D5C06B2A 2E3E79096E30623B 51D2D1B5890091B1 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 A03181FF56ACA640 B93A0C83CE3B6325 B93A0C83CE3B6325 48B7B0658721D3F9 D34D5048BE44DBA1 603E746F789F99B2 CBC9183153076D74 B93A0C83CE3B6325 9520A2D90E48E29C B93A0C83CE3B6325 B93A0C83CE3B6325 8831452F5CBB9F08
 1200 BDC26CE8885F6B45 7777A7530DAA03F3 D0717C569C91EBBD 96A5703C8BDB4C38 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 286F5481EAA914D7 B93A0C83CE3B6325 B93A0C83CE3B6325 2E89AC438A9278E4 686318DC3F75BF2B AA402E733A55AC7B 1DA1740E937C8CE4 B93A0C83CE3B6325 144697E4B92D9CBC B93A0C83CE3B6325 B93A0C83CE3B6325 098B97F8D455D209
-1800 D5AF98AD619B568D 0E4555E5AC23D814 A6299BD3A0808C2D 59496A94E1AEDDA2 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 B68528C964E8D7E7 B93A0C83CE3B6325 B93A0C83CE3B6325 E3CA0E57DACC621B 46BFA0E6F86071B9 4B6CF559F853F3E5 B9DB9404038BE90F B93A0C83CE3B6325 0CFB3CF488BD5A1C B93A0C83CE3B6325 B93A0C83CE3B6325 628CFA22BFE0BD48
-2400 39A58ED43A603B95 345EAEEA1DAB6BF6 A3EADE0EFB33796A 820E6F01C19FB964 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 F5957038EDA2D909 B93A0C83CE3B6325 B93A0C83CE3B6325 E51EA7214396C0F6 74E4BD811E8898DD 4B6CF559F853F3E5 66A1B1665B08557F B93A0C83CE3B6325 A29539D5120DCC99 B93A0C83CE3B6325 B93A0C83CE3B6325 0FEAC01D6DD5CADE
+1800 FD348293C48419AD 0E4555E5AC23D814 A6299BD3A0808C2D 59496A94E1AEDDA2 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 B68528C964E8D7E7 B93A0C83CE3B6325 B93A0C83CE3B6325 E3CA0E57DACC621B 46BFA0E6F86071B9 4B6CF559F853F3E5 B9DB9404038BE90F B93A0C83CE3B6325 0CFB3CF488BD5A1C B93A0C83CE3B6325 B93A0C83CE3B6325 628CFA22BFE0BD48
+2400 DEF29990D4834875 345EAEEA1DAB6BF6 A3EADE0EFB33796A 820E6F01C19FB964 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 F5957038EDA2D909 B93A0C83CE3B6325 B93A0C83CE3B6325 E51EA7214396C0F6 74E4BD811E8898DD 4B6CF559F853F3E5 66A1B1665B08557F B93A0C83CE3B6325 A29539D5120DCC99 B93A0C83CE3B6325 B93A0C83CE3B6325 0FEAC01D6DD5CADE
 3000 4DF849B364205D8D 064BEF9CD267D166 931190E591AC13BB 1B7104C7627346E5 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 0A6DEDAF94BD136D B93A0C83CE3B6325 B93A0C83CE3B6325 A5951E5DD4697CED 28F4C671DC268207 4B6CF559F853F3E5 3ABC7B5CF2E35587 B93A0C83CE3B6325 174787B5CE347072 B93A0C83CE3B6325 B93A0C83CE3B6325 A31A177001458DA5
 3600 35BC0A5392911F9D 8DC03144C48BC824 D2487A2F5A6D950F 1B7104C7627346E5 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 F4FE1F04758CE81D B93A0C83CE3B6325 B93A0C83CE3B6325 A5951E5DD4697CED 6A2B3EB0BDAF8395 4B6CF559F853F3E5 4CD9547C797AD3D3 B93A0C83CE3B6325 174787B5CE347072 B93A0C83CE3B6325 B93A0C83CE3B6325 A31A177001458DA5
 4200 D8BE28785F381735 7718A5A44210BDAA C86775ADA1A66D8B 6761FB25BB4812C1 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 41987192FC9CEFE1 B93A0C83CE3B6325 B93A0C83CE3B6325 0464AC9ABCCE3270 8D66956C867674C1 D1979F53056B8EBE FE260A6C6894FE1C B93A0C83CE3B6325 0D27FA3869625396 B93A0C83CE3B6325 B93A0C83CE3B6325 4194D1D03976F3D6

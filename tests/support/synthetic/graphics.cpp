@@ -885,17 +885,17 @@ uint8_t tile_pen(uint16_t tile, int x, int y) {
 
 // The pen of pixel (x, y) of a pillar piece, x 0-31 across both halves:
 // pen 1 the outline, 2 to 5 from shade to highlight, 0 (clear) beside the
-// shaft. The shaft is 10 pixels wide, lit from the left: narrower than a
+// shaft. The shaft is 6 pixels wide, lit from the left: well under half a
 // figure's body (14 of its 24), so that a figure standing behind it, where
-// its walk right stops under the second pillar among others, shows on one
-// side or both. The capital's slab and the foot's plinth take the whole 32.
+// its walk right stops under the second pillar among others, shows its
+// arms, its sides and its legs' outer halves on both sides of it. The
+// capital's slab and the foot's plinth take the whole 32.
 uint8_t pillar_pen(uint16_t piece, int x, int y) {
     auto shaft = [](int px) -> uint8_t {
-        if (px < 11 || px > 20) return 0;
-        const int r = px - 11;  // 0-9
-        if (r == 0 || r == 9) return 1;
-        if (r >= 2 && r <= 4) return r == 3 ? 5 : 4;
-        return r < 2 ? 2 : 3;
+        if (px < 13 || px > 18) return 0;
+        const int r = px - 13;  // 0-5
+        if (r == 0 || r == 5) return 1;
+        return r == 1 ? 5 : r == 2 ? 4 : r == 3 ? 3 : 2;
     };
     auto band = [](int px, int inset, uint8_t body) -> uint8_t {
         if (px < inset || px > 31 - inset) return 0;
@@ -906,7 +906,7 @@ uint8_t pillar_pen(uint16_t piece, int x, int y) {
         if (y == 0 || y == 4) return band(x, 0, 1);
         if (y < 4) return band(x, 0, y == 1 ? 5 : 4);
         if (y < 7) return band(x, 2, y == 5 ? 4 : 3);
-        if (y == 7) return band(x, 8, 2);
+        if (y == 7) return band(x, 10, 2);
         return shaft(x);
     case kFootTile:  // the shaft, a rounded band, a plinth on the floor
         if (y < 9) return shaft(x);

@@ -9,11 +9,13 @@
 // A second run plays the same area in the attract cycle's demo, which with
 // the four-slot setting has no player: once the drifting object has gone and
 // the area is won, the camera controller asks for the area change by zoom,
-// which the in-game flow takes with no slot in play or out, on to area 3.
+// which the in-game flow takes with no slot in play or out, on to area 3:
+// the pictures show the area's field shrink about the screen's centre to
+// half size, then area 3's field at 1:1.
 //
 // A third run is the second with the area change by terrain asked for by a
 // poke while area 2 plays: the area goes on to 3 with the playfield zoomed
-// out and back in.
+// out and back in, the field seen at half size growing back to 1:1.
 //
 // Pokes of the first run stand in for what the data of one stage cannot
 // raise (the second has none):
@@ -26,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -37,6 +40,7 @@
 #include "game/flow/vars.h"
 #include "game/hardware.h"
 #include "game/routines.h"
+#include "tests/support/picture_text.h"
 #include "tests/support/play_script.h"
 #include "tests/support/synthetic_rom.h"
 #include "tests/support/whole_run.h"
@@ -175,6 +179,8 @@ std::vector<uint8_t> four_slot_eeprom() {
 constexpr uint64_t kDemoFrames = 1500;
 using whole_run::kPool64;
 constexpr uint16_t kUpperLayersOff = 0x3000;
+// Every frame's picture from a little before the area change on.
+constexpr uint64_t kDemoPicturesFrom = 1400;
 
 // No script: the attract cycle runs to its first demo with the four-slot
 // setting, whose rows have the demos play stage 3 area 2 with no player.
@@ -185,6 +191,7 @@ whole_run::options demo_options(int slices) {
                {var::system_flags, 4}, {var::nbg0_zoom, 2},    {var::layer_control, 2}};
     o.watch_pool(kPool128, {{ob::flags, 2}, {ob::routine, 4}, {ob::world_x, 2}});
     o.watch_pool(kPool64, {{ob::state, 1}, {ob::routine, 4}});
+    for (uint64_t f = kDemoPicturesFrom; f <= kDemoFrames; ++f) o.pictures.push_back(f);
     return o;
 }
 
@@ -262,6 +269,78 @@ TEST(PlayerlessDemoRun, TheWonAreaChangesByZoomWithNobodyInPlay) {
     EXPECT_EQ(out.value_at(var::game_flags, area3) >> game_flag::area_change & 1, 0u);
 }
 
+// ---- what the pictures show of a zoomed area change ----
+
+// The field's two colour families, as stage 1's tiles colour them: the
+// wall's aubergine (blue over green) and the floor's and skirting's tans
+// (red over green over blue). Black, the text's white and the skirting's
+// grey seam are neither.
+bool wall_colour(uint32_t c) { return (c & 0xFF) > (c >> 8 & 0xFF); }
+bool floor_colour(uint32_t c) {
+    const uint32_t r = c >> 16, g = c >> 8 & 0xFF, b = c & 0xFF;
+    return r > g && g > b;
+}
+
+// The share of a picture's pixels that show the field.
+double field_share(const picture_text::picture& p) {
+    int n = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) n += wall_colour(p.at(x, y)) || floor_colour(p.at(x, y));
+    return double(n) / (p.width * p.height);
+}
+
+// The height of the field's wall band (four tile rows above the skirting)
+// down the screen's middle column, about which the zoom shrinks the field:
+// its longest run of wall rows.
+int wall_band(const picture_text::picture& p) {
+    int best = 0, run = 0;
+    for (int y = 0; y < p.height; ++y) {
+        run = wall_colour(p.at(p.width / 2, y)) ? run + 1 : 0;
+        best = std::max(best, run);
+    }
+    return best;
+}
+
+// From `from` to `to`, each picture shows the field over the whole screen
+// (the text layer's lines aside), at the size the zoom word gives: a picture
+// shows the video registers as the frame before left them, and at 1:1
+// (0x200) the wall band is `full` rows high. Returns the frames that fail.
+std::string field_at_zoom(const whole_run::outcome& out, uint64_t from, uint64_t to, int full) {
+    std::string bad;
+    for (uint64_t f = from; f <= to; ++f) {
+        const auto it = out.pictures.find(f);
+        if (it == out.pictures.end()) {
+            bad += " " + std::to_string(f) + " (no picture)";
+            continue;
+        }
+        const double share = field_share(it->second);
+        const int band = wall_band(it->second);
+        const double size = full * double(out.value_at(var::nbg0_zoom, f - 1)) / 0x200;
+        if (share < 0.95 || std::abs(band - size) > 1.0)
+            bad += " " + std::to_string(f) + " (field " + std::to_string(int(share * 100)) + "%, wall " +
+                   std::to_string(band) + " rows for " + std::to_string(size) + ")";
+    }
+    return bad;
+}
+
+// What a person sees of the area change by zoom: the field at 1:1 up to the
+// request; then the same field shrinking about the screen's centre step by
+// step with the zoom word, never a black screen, down to half size; then
+// area 3's field at 1:1 again to the run's end.
+TEST(PlayerlessDemoRun, ThePictureShowsTheFieldShrinkToHalfSizeThenArea3AtFullSize) {
+    const auto& out = demo_run();
+    ASSERT_EQ(out.pictures.size(), kDemoFrames - kDemoPicturesFrom + 1);
+    const uint64_t asked = first_with_bit(out, var::system_flags, system_flag::area_change_by_zoom);
+    const uint64_t area3 = out.first_frame(var::stage, 0x0303);
+    ASSERT_GT(asked, kDemoPicturesFrom);
+    ASSERT_GT(area3, asked);
+    const int full = wall_band(out.pictures.at(asked));
+    EXPECT_GE(full, 48) << "the wall at 1:1";
+    EXPECT_EQ(field_at_zoom(out, kDemoPicturesFrom, kDemoFrames, full), "");
+    EXPECT_EQ(wall_band(out.pictures.at(area3)), full / 2) << "the last zoomed picture: half size";
+    EXPECT_EQ(wall_band(out.pictures.at(area3 + 1)), full) << "area 3 at 1:1";
+}
+
 // ---- the area change by terrain ----
 
 // The playerless demo again, with the area change by terrain asked for while
@@ -275,6 +354,8 @@ whole_run::options terrain_options(int slices) {
     o.every = 340;
     o.script = play_script::poke(kTerrainPoke, var::system_flags + 1, 0x02);
     o.watch.push_back({var::nbg1_zoom, 2});
+    o.pictures.clear();
+    for (uint64_t f = kTerrainPoke; f <= kTerrainFrames; ++f) o.pictures.push_back(f);
     return o;
 }
 
@@ -325,10 +406,24 @@ TEST(PlayerlessDemoTerrainRun, TheAreaChangesByTerrainAndThePlayfieldZoomsOutAnd
     EXPECT_TRUE(std::binary_search(out.entered.begin(), out.entered.end(), entry::sub_08865E));
 }
 
+// The same seen: the field at half size from the frame after the request is
+// taken, growing back step by step to 1:1, then area 3's field at 1:1, with
+// the text layer's lines over it; never a black screen.
+TEST(PlayerlessDemoTerrainRun, ThePictureShowsTheFieldAtHalfSizeGrowBackTo1To1) {
+    const auto& out = terrain_run();
+    ASSERT_EQ(out.pictures.size(), kTerrainFrames - kTerrainPoke + 1);
+    const uint64_t taken = kTerrainPoke + 2;
+    const int full = wall_band(out.pictures.at(kTerrainPoke));
+    EXPECT_GE(full, 48) << "the wall at 1:1";
+    EXPECT_EQ(field_at_zoom(out, kTerrainPoke, kTerrainFrames, full), "");
+    EXPECT_EQ(wall_band(out.pictures.at(taken + 1)), full / 2) << "half size";
+    EXPECT_EQ(wall_band(out.pictures.at(kTerrainFrames)), full) << "back at 1:1";
+}
+
 constexpr const char* kDemoExpected = R"(
 500 3249CA392406FFE5 F6F0E034E9BD504C CA0AE380765C7E77 6D81F6DC9241367F B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 5C51232E55068056 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 5ADB0834E9BF7DF1 1D2BAD43E0A0510B 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 0293DE5302046D18
 1000 ADB6F3FF46106F45 0B61D451BBB04D77 FA0118673D813530 FD93F9B8FF9FAA42 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 E395EB9CD2375722 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 7F8D073526960BF5 1D2BAD43E0A0510B 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 E5D21703F8F996EE
-1500 ED40DC4A6C4FC325 AD0DD9647047767E 0BE343AE96E06748 76D29532AFB578FC B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 69E23150B4AF90F2 B93A0C83CE3B6325 B93A0C83CE3B6325 FDDD8011BAD0409B 3ADADE76AEAAB29F 1D2BAD43E0A0510B 9D3D0D0AB21F51BD B93A0C83CE3B6325 88D12F3BA2D5C9F9 B93A0C83CE3B6325 B93A0C83CE3B6325 53F295FD9D188486
+1500 E3627CD9DC1065E5 0A5BDDD54D16A91B 0BE343AE96E06748 76D29532AFB578FC B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 69E23150B4AF90F2 B93A0C83CE3B6325 B93A0C83CE3B6325 FDDD8011BAD0409B BD6B8FF8F3577646 1D2BAD43E0A0510B 9D3D0D0AB21F51BD B93A0C83CE3B6325 88D12F3BA2D5C9F9 B93A0C83CE3B6325 B93A0C83CE3B6325 53F295FD9D188486
 )";
 constexpr whole_run::scenery kDemoScenery{.cuts = 1, .layers = whole_run::kNbg0};
 
@@ -359,7 +454,7 @@ constexpr const char* kTerrainExpected = R"(
 340 3B3F40107A7AB28D EEA77859DACC6C66 71F6B81756A60EC7 E82516C45B4E665D B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 4F0232C92FD763DD B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 9CFCB95490830184 1D2BAD43E0A0510B 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 81308560BC798576
 680 428E655202765285 A0A95DDF94FB02B9 0A8B3094B94D7EE7 453363FE476533E7 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 E395EB9CD2375722 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 2440E90C1C2E386F 1D2BAD43E0A0510B 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 F598D1AD3D68A01B
 1020 ADB6F3FF46106F45 4148234118835701 B2A6808CA14E784B FD93F9B8FF9FAA42 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 E395EB9CD2375722 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 41CF47E4E02AD34F 1D2BAD43E0A0510B 9D3D0D0AB21F51BD B93A0C83CE3B6325 AC57B1B33797B542 B93A0C83CE3B6325 B93A0C83CE3B6325 E5D21703F8F996EE
-1360 81635CAB073BEEAD 3F5F4E5BFE268113 8B2F05B602091B02 FB26D4250E843325 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 A19C89385D2D6650 B93A0C83CE3B6325 B93A0C83CE3B6325 4C5D1930D8DB04E2 A12F6503669EA4A7 1D2BAD43E0A0510B 9D3D0D0AB21F51BD B93A0C83CE3B6325 88D12F3BA2D5C9F9 B93A0C83CE3B6325 B93A0C83CE3B6325 827FBC824AE64FE1
+1360 F3C4E2307A936D05 4C74E83A2521AD66 8B2F05B602091B02 FB26D4250E843325 B93A0C83CE3B6325 B93A0C83CE3B6325 B93A0C83CE3B6325 A19C89385D2D6650 B93A0C83CE3B6325 B93A0C83CE3B6325 4C5D1930D8DB04E2 52C64DDDEA08FEEE 1D2BAD43E0A0510B 9D3D0D0AB21F51BD B93A0C83CE3B6325 88D12F3BA2D5C9F9 B93A0C83CE3B6325 B93A0C83CE3B6325 827FBC824AE64FE1
 )";
 constexpr whole_run::scenery kTerrainScenery{.cuts = 1, .layers = whole_run::kNbg0};
 

@@ -38,6 +38,7 @@
 #include "game/flow/tables.h"
 #include "game/routines.h"
 #include "tests/support/synthetic/data_block.h"
+#include "tests/support/synthetic/stage_graphics.h"
 #include "tests/support/synthetic_rom.h"
 
 namespace synthetic {
@@ -250,6 +251,22 @@ void plant_endings(rom_builder& rom) {
         c.bytes({0xFF, 0xFF, 0xFF, 0xFF}, "stage 3 area 2 camera script: final thresholds");
         rom.put32(rom::camera_script_table + 4 * ((3 - 1) * 5 + 2 - 1), script,
                   "camera scripts: stage 3 area 2");
+    }
+    // Stage 3 area 2's page words: the map pages NBG0 and NBG1 show while
+    // the playfield is zoomed out about the screen's centre at an area
+    // change from it (by zoom, or by terrain on to area 3), when the cameras
+    // no longer pick pages. The area's own field, as its cameras pick it in
+    // play: field pages 8 and 9 side by side, above and below alike, so the
+    // zoomed-out field shows its wall and floor at half size, not the clear
+    // page 0 the demo leaves.
+    {
+        using stage_graphics::kFieldPages;
+        constexpr uint32_t kEntry = (3 - 1) * 5 + 2 - 1;
+        const uint16_t pair = uint16_t(kFieldPages[1] << 8 | kFieldPages[0]);  // left page in the low byte
+        for (uint32_t w = 0; w < 4; ++w)
+            rom.put16(rom::area_page_words + 8 * kEntry + 2 * w, pair,
+                      w < 2 ? "area page words: stage 3 area 2, NBG0 (its field)"
+                            : "area page words: stage 3 area 2, NBG1 (its field)");
     }
     // Stage 3's descriptor: stage 1's (graphics, playfield selectors, the
     // records of areas 0 to 2) and a record for area 3 like area 2's, which

@@ -153,7 +153,10 @@ void plant_stage(rom_builder& rom) {
     copy_stage_row(rom, rom::terrain_lists, 0, 5, 4, "terrain lists: stage 3 (stage 1's)", 2);
     copy_stage_row(rom, rom::player_start_y, 0, 5, 2, "player start y: stage 3 (stage 1's)", 2);
     copy_stage_row(rom, rom::area_music, 0, 5, 1, "area music: stage 3 (stage 1's)", 2);
-    copy_stage_row(rom, rom::area_mixer_nibbles, 0, 5, 4, "area mixer nibbles: stage 3 (stage 1's)", 2);
+    // The tile layers' priorities for area 3 too: the mixer leaves out a
+    // layer of priority 0, so without them area 3 would show no tile layer,
+    // only the backdrop's black.
+    copy_stage_row(rom, rom::area_mixer_nibbles, 0, 5, 4, "area mixer nibbles: stage 3 (stage 1's)");
     copy_stage_row(rom, rom::area_page_words, 0, 5, 8, "area page words: stage 3 (stage 1's)", 2);
     // By 6 x stage + area, but for area 3.
     copy_stage_row(rom, rom::area_ranks, 6, 6, 1, "area ranks: stage 3 (stage 1's)", 3);

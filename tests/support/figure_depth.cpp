@@ -1425,9 +1425,9 @@ faults players_inside_each_other(const fields& f, const synthetic::rom_builder& 
                     std::snprintf(t, sizeof t,
                                   "frames %llu-%llu (%llu of them seen): %s stand one inside the other, "
                                   "their middles within %d px and their feet within %d rows of each other",
-                                  static_cast<unsigned long long>(first), static_cast<unsigned long long>(end),
-                                  static_cast<unsigned long long>(seen), what.c_str(), widest_across,
-                                  widest_depth);
+                                  static_cast<unsigned long long>(first),
+                                  static_cast<unsigned long long>(end), static_cast<unsigned long long>(seen),
+                                  what.c_str(), widest_across, widest_depth);
                     found.add(t);
                 }
                 seen = 0;

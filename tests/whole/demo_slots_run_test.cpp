@@ -86,18 +86,28 @@ std::vector<span> two_slot_inputs() {
         // before), so that it strides from its first step: the first a frame
         // after the slots appear, the others once the blows or the hurt
         // before them are over.
-        {1, 1, 8, kUp | kLeft}, {1, 8, 32, kLeft},  {0, 34, 35, kRight},  // the stalker turns to slot 0
+        {1, 1, 8, kUp | kLeft},
+        {1, 8, 32, kLeft},
+        {0, 34, 35, kRight},  // the stalker turns to slot 0
         // Round behind the stalker to its far side, 34 pixels off: 2 nearer,
         // its point would be nearer the stalker than slot 0's, and the
         // stalker would turn to it.
-        {1, 34, 42, kDown | kRight}, {1, 43, 71, kRight}, {1, 72, 80, kUp}, {1, 81, 82, kLeft},
+        {1, 34, 42, kDown | kRight},
+        {1, 43, 71, kRight},
+        {1, 72, 80, kUp},
+        {1, 81, 82, kLeft},
         // Back round below to its place beside slot 0's, out of slot 0's
         // way, once its blows are over.
-        {1, 262, 269, kDown}, {1, 270, 305, kLeft}, {1, 306, 313, kUp}, {1, 314, 315, kRight},
-        {0, 268, 312, kRight},  {0, 312, 337, kUp},  // into the probe
-        {0, 565, 621, kDown},                        // pressed once two fireballs have struck
-        {0, 668, 669, kRight},                       // back to the stalker
-        {1, 582, 612, kRight},  {1, 612, 638, kUp},
+        {1, 262, 269, kDown},
+        {1, 270, 305, kLeft},
+        {1, 306, 313, kUp},
+        {1, 314, 315, kRight},
+        {0, 268, 312, kRight},
+        {0, 312, 337, kUp},     // into the probe
+        {0, 565, 621, kDown},   // pressed once two fireballs have struck
+        {0, 668, 669, kRight},  // back to the stalker
+        {1, 582, 612, kRight},
+        {1, 612, 638, kUp},
     };
     for (uint32_t k = 0; k < 17; ++k) s.push_back({0, 60 + 12 * k, 61 + 12 * k, kButton1});
     // Slot 1's presses fall 6 frames after slot 0's, on the stalker stunned
@@ -110,20 +120,26 @@ std::vector<span> two_slot_inputs() {
 
 std::vector<span> four_slot_inputs() {
     std::vector<span> s = {
-        {2, 2, 3, kRight},                           // faces the stalker
-        {3, 80, 122, kRight},                        // beside the stalker, short of slot 2
+        {2, 2, 3, kRight},     // faces the stalker
+        {3, 80, 122, kRight},  // beside the stalker, short of slot 2
         // Aside before slot 3 drops in at its place; in the line it faces
         // away from the others, its punches into the open.
-        {0, 2, 12, kLeft},    {0, 110, 135, kUp}, {0, 137, 138, kRight},
+        {0, 2, 12, kLeft},
+        {0, 110, 135, kUp},
+        {0, 137, 138, kRight},
         {0, 760, 770, kDown},  // the far place in the line
         {0, 809, 858, kDown},  // pressed anew after two blows
-        {1, 300, 352, kLeft}, {1, 375, 408, kUp},  // 18 pixels behind slot 2's place
+        {1, 300, 352, kLeft},
+        {1, 375, 408, kUp},    // 18 pixels behind slot 2's place
         {1, 640, 660, kDown},  // first in the line
         {1, 666, 705, kDown},  // pressed anew after a blow
-        {2, 351, 448, kLeft}, {2, 448, 489, kUp},
-        {2, 731, 780, kDown},                         // beside it; down once a fireball is over
-        {2, 83, 84, kLeft},   {2, 86, 87, kButton1},  // turns, grabs
-        {3, 715, 784, kLeft}, {3, 785, 810, kUp},     // into the line they left
+        {2, 351, 448, kLeft},
+        {2, 448, 489, kUp},
+        {2, 731, 780, kDown},  // beside it; down once a fireball is over
+        {2, 83, 84, kLeft},
+        {2, 86, 87, kButton1},  // turns, grabs
+        {3, 715, 784, kLeft},
+        {3, 785, 810, kUp},  // into the line they left
     };
     // Slot 2 punches every 12 frames, but not at 80 and 92: it turns (83)
     // and punches the stalker standing beside slot 1 (86), its press at 104
@@ -506,8 +522,8 @@ TEST(DemoSlotsRun, PlayersStandingOneInsideTheOtherAreFound) {
         int across, down;
         bool found;
     };
-    for (const moved& m : {moved{60, 3, 4, true}, moved{12, 3, 4, false}, moved{60, 3, 24, false},
-                           moved{60, 12, 4, false}}) {
+    for (const moved& m :
+         {moved{60, 3, 4, true}, moved{12, 3, 4, false}, moved{60, 3, 24, false}, moved{60, 12, 4, false}}) {
         whole_run::outcome out;
         out.status = run.status;
         out.changes = run.changes;
@@ -529,7 +545,8 @@ TEST(DemoSlotsRun, PlayersStandingOneInsideTheOtherAreFound) {
                          [](const auto& a, const auto& b) { return a.frame < b.frame; });
         const std::string verdict = figure_depth::figures_hold(out, rules);
         EXPECT_EQ(verdict.find(kHeading) != std::string::npos, m.found)
-            << m.frames << " frames, " << m.across << " px across, " << m.down << " rows down:\n" << verdict;
+            << m.frames << " frames, " << m.across << " px across, " << m.down << " rows down:\n"
+            << verdict;
     }
 }
 

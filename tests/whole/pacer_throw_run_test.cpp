@@ -599,14 +599,17 @@ TEST(PacerThrowRun, BehindThePacerFireballsShowOnlyOnThePlayersSide) {
 // the pacer takes the place the skeleton's body kept its height in.)
 constexpr uint64_t kImpPlaced = 800, kImpPunchFrames = 870;
 constexpr uint32_t kImp = kPool128.object(120);
-constexpr int kFistFrom = 12, kFistTo = 32, kImpHalf = 16;  // pixels ahead of the player; either side of the pacer
+constexpr int kFistFrom = 12, kFistTo = 32,
+              kImpHalf = 16;  // pixels ahead of the player; either side of the pacer
 whole_run::options imp_punch_options() {
     constexpr uint32_t pr = var::player_records;
     const uint16_t x = uint16_t(4 * (156 - 20));  // the player stands at 156 pixels after its turn left
-    std::string s = play_script::coin_and_start() + "500 press button1\n700 press up1 40\n780 press left1 2\n" +
+    std::string s = play_script::coin_and_start() +
+                    "500 press button1\n700 press up1 40\n780 press left1 2\n" +
                     play_script::poke(kImpPlaced, kImp + ob::world_x, uint8_t(x)) +
                     play_script::poke(kImpPlaced, kImp + ob::world_x + 1, x >> 8);
-    for (uint64_t f = kImpPlaced + 1; f < kImpPlaced + 48; f += 16) s += play_script::at(f, "press button1 2");
+    for (uint64_t f = kImpPlaced + 1; f < kImpPlaced + 48; f += 16)
+        s += play_script::at(f, "press button1 2");
     whole_run::options o = whole_run::run_options(s, kImpPunchFrames, 300, 1, 240);
     o.watch = {{pr + ob::state, 1}, {pr + ob::flags, 2}, {pr + ob::world_x, 2}};
     o.watch_pool(kPool128, {{ob::world_x, 2}, {ob::energy, 2}});
@@ -624,7 +627,8 @@ TEST(PacerThrowRun, PunchesPassThroughThePacerWhileTheSkeletonStands) {
     const int player = int16_t(out.value_at(kPlayerX, blows[0])) / 4,
               imp = int16_t(out.value_at(kImp + ob::world_x, blows[0])) / 4;
     EXPECT_TRUE(imp + kImpHalf > player - kFistTo && imp - kImpHalf < player - kFistFrom)
-        << "the first fist reaches the pacer: the player at " << player << " px, the pacer at " << imp << " px";
+        << "the first fist reaches the pacer: the player at " << player << " px, the pacer at " << imp
+        << " px";
     EXPECT_EQ(out.value_at(kImp + ob::energy, kImpPlaced), kPacerEnergy);
     EXPECT_TRUE(out.changes_in(kImp + ob::energy, kImpPlaced).empty()) << "a punch took the pacer's energy";
     EXPECT_NE(out.value_at(kStalker + ob::energy, kImpPunchFrames - 1), 0u) << "the skeleton still stands";

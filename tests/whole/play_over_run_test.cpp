@@ -15,7 +15,10 @@
 //
 // A third run is the second with the area change by terrain asked for by a
 // poke while area 2 plays: the area goes on to 3 with the playfield zoomed
-// out and back in, the field seen at half size growing back to 1:1.
+// out and back in, the field seen at half size growing back to 1:1. It does
+// not grow about the screen's centre: camera controllers go on applying the
+// cameras through the zoom (below), so the field's 1:1 top-left corner
+// stands at the screen's centre until the zoom is over.
 //
 // Pokes of the first run stand in for what the data of one stage cannot
 // raise (the second has none):
@@ -289,16 +292,49 @@ double field_share(const picture_text::picture& p) {
     return double(n) / (p.width * p.height);
 }
 
-// The height of the field's wall band (four tile rows above the skirting)
-// down the screen's middle column, about which the zoom shrinks the field:
-// its longest run of wall rows.
-int wall_band(const picture_text::picture& p) {
-    int best = 0, run = 0;
+// The field's wall band (four tile rows above the skirting) down the
+// screen's middle column: its longest run of wall rows, the first of the
+// longest when two are as long (a field at half size shows the map's band
+// twice, 128 rows apart).
+struct band {
+    int top = -1, height = 0;
+};
+band wall_rows(const picture_text::picture& p) {
+    band best, run;
     for (int y = 0; y < p.height; ++y) {
-        run = wall_colour(p.at(p.width / 2, y)) ? run + 1 : 0;
-        best = std::max(best, run);
+        if (!wall_colour(p.at(p.width / 2, y))) {
+            run = {};
+            continue;
+        }
+        if (run.height++ == 0) run.top = y;
+        if (run.height > best.height) best = run;
     }
     return best;
+}
+int wall_band(const picture_text::picture& p) { return wall_rows(p).height; }
+
+// The screen's centre row, about which the centred layer mode zooms the field.
+constexpr int kCentreRow = 112;
+
+// The wall band's top row at zoom word `zoom`, for a field whose band starts
+// at row `top` at 1:1, when the field is zoomed about the screen's centre.
+double centred_top(int top, uint64_t zoom) { return kCentreRow + (top - kCentreRow) * double(zoom) / 0x200; }
+
+// From `from` to `to`, the frames whose wall band does not start within a
+// row of where zooming about the screen's centre puts it (`top` at 1:1), by
+// the zoom word the frame before left.
+std::string off_centre(const whole_run::outcome& out, uint64_t from, uint64_t to, int top) {
+    std::string bad;
+    for (uint64_t f = from; f <= to; ++f) {
+        const auto it = out.pictures.find(f);
+        if (it == out.pictures.end()) continue;  // field_at_zoom reports it
+        const double want = centred_top(top, out.value_at(var::nbg0_zoom, f - 1));
+        const int seen = wall_rows(it->second).top;
+        if (std::abs(seen - want) > 1.0)
+            bad += " " + std::to_string(f) + " (wall from row " + std::to_string(seen) + " for " +
+                   std::to_string(want) + ")";
+    }
+    return bad;
 }
 
 // From `from` to `to`, each picture shows the field over the whole screen
@@ -337,6 +373,7 @@ TEST(PlayerlessDemoRun, ThePictureShowsTheFieldShrinkToHalfSizeThenArea3AtFullSi
     const int full = wall_band(out.pictures.at(asked));
     EXPECT_GE(full, 48) << "the wall at 1:1";
     EXPECT_EQ(field_at_zoom(out, kDemoPicturesFrom, kDemoFrames, full), "");
+    EXPECT_EQ(off_centre(out, kDemoPicturesFrom, kDemoFrames, wall_rows(out.pictures.at(asked)).top), "");
     EXPECT_EQ(wall_band(out.pictures.at(area3)), full / 2) << "the last zoomed picture: half size";
     EXPECT_EQ(wall_band(out.pictures.at(area3 + 1)), full) << "area 3 at 1:1";
 }
@@ -367,8 +404,8 @@ const whole_run::outcome& terrain_run() {
 
 // A poke lands at the end of the frame after its own; the request is taken
 // in the frame after that: the area goes on to 3 (not one with placed
-// objects), and the playfield zooms out to half size about the screen's
-// centre with the upper layers off; it zooms back in by 8 a frame, and once
+// objects), and the playfield zooms out to half size with the layers in the
+// centred mode (upper layers off); it zooms back in by 8 a frame, and once
 // at 1:1 play goes on with the upper layers on again. (The scroll words the
 // zoom back un-centres are written from the cameras again before the frame
 // ends, so the run sees no trace of it.)
@@ -409,15 +446,36 @@ TEST(PlayerlessDemoTerrainRun, TheAreaChangesByTerrainAndThePlayfieldZoomsOutAnd
 // The same seen: the field at half size from the frame after the request is
 // taken, growing back step by step to 1:1, then area 3's field at 1:1, with
 // the text layer's lines over it; never a black screen.
+//
+// Where it stands: the centred mode scrolls NBG0 and NBG1 by the screen's
+// centre (160, 112) more than the cameras and sets the centre words to it,
+// so that the field zooms about the screen's centre, as the area change by
+// zoom shows. Here two camera controllers run through the zoom: area 2's,
+// still following (the poke asks for the change while it does), and area
+// 3's, which the change by terrain sets up before it zooms back in; each
+// applies the cameras every frame, which writes the plain scroll words over
+// the centred ones. The centre words stay, so the field zooms about its 1:1
+// top-left corner, drawn at the screen's centre: its wall band starts at
+// the centre row and grows downwards; once the zoom is back at 1:1 the
+// field stands 112 rows too low (and 160 columns too far right) for one
+// picture, until leaving the centred mode clears the centre words.
 TEST(PlayerlessDemoTerrainRun, ThePictureShowsTheFieldAtHalfSizeGrowBackTo1To1) {
     const auto& out = terrain_run();
     ASSERT_EQ(out.pictures.size(), kTerrainFrames - kTerrainPoke + 1);
-    const uint64_t taken = kTerrainPoke + 2;
+    const uint64_t taken = kTerrainPoke + 2, back = taken + 33;
     const int full = wall_band(out.pictures.at(kTerrainPoke));
     EXPECT_GE(full, 48) << "the wall at 1:1";
     EXPECT_EQ(field_at_zoom(out, kTerrainPoke, kTerrainFrames, full), "");
     EXPECT_EQ(wall_band(out.pictures.at(taken + 1)), full / 2) << "half size";
     EXPECT_EQ(wall_band(out.pictures.at(kTerrainFrames)), full) << "back at 1:1";
+
+    const int top = wall_rows(out.pictures.at(kTerrainPoke)).top;
+    for (uint64_t f = taken + 1; f <= back; ++f) {
+        const double want = kCentreRow + top * double(out.value_at(var::nbg0_zoom, f - 1)) / 0x200;
+        EXPECT_NEAR(wall_rows(out.pictures.at(f)).top, want, 1.0) << "frame " << f;
+    }
+    EXPECT_EQ(wall_rows(out.pictures.at(back)).top, kCentreRow + top) << "1:1, still below the centre";
+    EXPECT_EQ(wall_rows(out.pictures.at(back + 1)).top, top) << "the centred mode left";
 }
 
 constexpr const char* kDemoExpected = R"(

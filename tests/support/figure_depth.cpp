@@ -1438,7 +1438,6 @@ faults players_inside_each_other(const fields& f, const synthetic::rom_builder& 
                 const uint64_t frame = when[k], next = k + 1 < when.size() ? when[k + 1] : last + 1;
                 if (!rules.judges(frame)) {
                     if (seen) close(end);
-                    seen = 0;
                     continue;
                 }
                 placed p{}, q{};

@@ -8,9 +8,12 @@
 // top edge, walks that bring the skeleton up to the player from in front on
 // either side of it and from behind on either side, and one right at it
 // where it stands (it walks on ahead), a grab and a throw, and
-// last the character's ground special, which ends the run (its object has
-// no translated code). The figure rules (tests/support/figure_depth.h) read
-// every frame.
+// last the character's ground special facing right, which ends the run (its
+// object has no translated code). Short runs of their own make each
+// character's ground special facing left, the skeleton in front of it on
+// its left, and the first character's facing right (its run, held to the
+// checkpoint table, ends before a special). The figure rules
+// (tests/support/figure_depth.h) read every frame.
 //
 // No control script can press button 2 or put the skeleton where a move
 // needs it, so the run stands in for both: before each move it places the
@@ -238,8 +241,8 @@ std::vector<move> moves_of(uint8_t character, throws t, bool special) {
     if (t == throws::left)
         v.push_back({k::grab_throw, -50, false, kTopY, false, "walking up on the left, at the top edge", 0, 0,
                      press_for(-50, -14)});
-    // The special strikes as late as its fourth frame: the skeleton, placed
-    // against the player, has walked 12 pixels on by then. A thrown
+    // The special strikes in its sixth frame: the skeleton, placed against
+    // the player, has walked 10 pixels on by then. A thrown
     // skeleton, held still where it is placed, is struck by nothing: it is
     // placed beside the player, where the skeleton stands, not inside it.
     if (special) {
@@ -329,11 +332,32 @@ const character_run kRed{"sides_red", 0, throws::right, false}, kBlue{"sides_blu
     kGreen{"sides_green", 2, throws::left, true}, kGold{"sides_gold", 3, throws::none, true};
 const character_run kRuns[] = {kRed, kBlue, kGreen, kGold};
 
-std::vector<move> red_special_moves() {
-    std::vector<move> v = {{move_kind::special, 4, true, kMiddleY, true, "in front"}};
-    v[0].frame = kFirstMove;
-    return v;
-}
+// The short runs that make a ground special alone, after the walk from
+// standing: red's facing right (its table run ends before one), and every
+// character's facing left, the skeleton in front of it on its left, so that
+// the special's pose, its strike and its burst are seen mirrored. Placed 42
+// pixels off, walking on towards its stand on the player's right, the
+// skeleton comes 10 pixels nearer by the strike, its middle 32 pixels
+// ahead: in the punch's reach, in front; struck, it stands stunned until
+// the special's object ends the run. None is held to a checkpoint table: a
+// special ends its run.
+struct special_run {
+    const char* name;
+    uint8_t character;
+    bool right;
+    std::vector<move> moves() const {
+        std::vector<move> v = {
+            right ? move{move_kind::special, 4, true, kMiddleY, true, "in front"}
+                  : move{move_kind::special, -42, false, kMiddleY, true, "in front, on the left"}};
+        v[0].frame = kFirstMove;
+        return v;
+    }
+};
+const special_run kSpecialRuns[] = {{"sides_red_special", 0, true},
+                                    {"sides_red_special_left", 0, false},
+                                    {"sides_blue_special_left", 1, false},
+                                    {"sides_green_special_left", 2, false},
+                                    {"sides_gold_special_left", 3, false}};
 
 constexpr uint64_t kWalkAfter = 30;
 // The frames pictured from each move's start: every one, to the next
@@ -360,9 +384,9 @@ whole_run::options options_of(uint8_t character, const std::vector<move>& moves,
 whole_run::options run_options(const character_run& r, int slices = 1) {
     return options_of(r.character, r.moves(), r.frames(), slices, !r.special);
 }
-whole_run::options red_special_options() {
-    const auto m = red_special_moves();
-    return options_of(0, m, m.back().frame + 40, 1, false);
+whole_run::options special_options(const special_run& r) {
+    const auto m = r.moves();
+    return options_of(r.character, m, m.back().frame + 40, 1, false);
 }
 
 const whole_reach::listed kRedReach(kRed.name, [] { return run_options(kRed); });
@@ -371,14 +395,14 @@ const whole_reach::listed kGreenReach(kGreen.name, [] { return run_options(kGree
 const whole_reach::listed kGoldReach(kGold.name, [] { return run_options(kGold); });
 
 // The suite's runs, made at once as its first test starts: each
-// character's, the red table run's two other slicings and red's special.
+// character's, the red table run's two other slicings and the specials'.
 void make_sides_runs() {
     static const bool made = [] {
         std::vector<std::pair<std::string, whole_run::options>> runs;
         for (const character_run& r : kRuns) runs.push_back({r.name, run_options(r)});
         runs.push_back({std::string(kRed.name) + "_7", run_options(kRed, 7)});
         runs.push_back({std::string(kRed.name) + "_1000", run_options(kRed, 1000)});
-        runs.push_back({"sides_red_special", red_special_options()});
+        for (const special_run& r : kSpecialRuns) runs.push_back({r.name, special_options(r)});
         whole_run::make_at_once(IRONBELL_PROBE_EXE, runs);
         return true;
     }();
@@ -389,9 +413,9 @@ const whole_run::outcome& run_of(const character_run& r) {
     make_sides_runs();
     return whole_run::run_once(IRONBELL_PROBE_EXE, r.name, run_options(r));
 }
-const whole_run::outcome& red_special_run() {
+const whole_run::outcome& run_of(const special_run& r) {
     make_sides_runs();
-    return whole_run::run_once(IRONBELL_PROBE_EXE, "sides_red_special", red_special_options());
+    return whole_run::run_once(IRONBELL_PROBE_EXE, r.name, special_options(r));
 }
 
 // A run that ends with a ground special ends as that special's object
@@ -442,10 +466,12 @@ TEST(SidesRun, EveryMoveFromEitherSideHoldsTheFigureRules) {
         EXPECT_EQ(out.value_at(kCharacter, kFirstMove), r.character) << r.name;
         EXPECT_EQ(figure_depth::figures_hold(out, rules_for(out, r.moves())), "") << r.name;
     }
-    const auto& out = red_special_run();
-    expect_ended(out, "sides_red_special", true);
-    EXPECT_EQ(figure_depth::figures_hold(out, rules_for(out, red_special_moves())), "")
-        << "sides_red_special";
+    for (const special_run& r : kSpecialRuns) {
+        const auto& out = run_of(r);
+        expect_ended(out, r.name, true);
+        EXPECT_EQ(out.value_at(kCharacter, kFirstMove), r.character) << r.name;
+        EXPECT_EQ(figure_depth::figures_hold(out, rules_for(out, r.moves())), "") << r.name;
+    }
 }
 
 // The frames from `from` to `to` (both included) in which the skeleton's
@@ -484,7 +510,7 @@ TEST(SidesRun, BlowsLandOnlyOnTheSideThePlayerFaces) {
         }
     };
     for (const character_run& r : kRuns) judge(run_of(r), r.name, r.moves());
-    judge(red_special_run(), "sides_red_special", red_special_moves());
+    for (const special_run& r : kSpecialRuns) judge(run_of(r), r.name, r.moves());
 }
 
 // A grab takes the skeleton side by side with the player, in front of it,

@@ -19,10 +19,19 @@
 // the imp's next throws fly past; a jump is forced with the player's state
 // byte, and the energy of the weak and the beaten scenes is poked.
 //
+// The fireball's hit is tested on the floor's plane alone (across and in
+// depth, not in height): it strikes a jumping player however high above it
+// the player is. Met at the top of a jump, the fireball passes 35 pixels
+// under the player's feet as the player reels (the figure rules' blows from
+// afar), so the run jumps as the fireball comes: it meets the rising
+// player's legs.
+//
 // Every hit of the set turns the player to face left, wherever the blow
-// comes from: the set plants no reaction codes, so each hit's reaction is
-// the first, whose facing is left. Only a defeat turns the player to face
-// its attacker: here right, towards the imp.
+// comes from: a hurt player takes the facing of its reaction code, and the
+// set plants no facing for any code (the fireball's hit gives no code of
+// its own; the player keeps the one it had). Only a defeat turns the player
+// to face its attacker: here right, towards the imp, and it lies with its
+// head that way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,9 +72,9 @@ constexpr uint8_t kWalkLeftStart = 5;  // the imp's state: a walk left begins
 constexpr uint8_t kThrowRelease = 18;  // and the throw's release: the fireball leaves
 constexpr int kStrength = 6;           // energy a fireball takes
 constexpr int kWeakEnergy = 50, kLastEnergy = 5;
-// Frames from a scene's placing: the forced jump (the player at the top of
-// it as the fireball comes), the step down out of the band (the player
-// stands again by then), the weak scene's turn right.
+// Frames from a scene's placing: the forced jump (the player 12 pixels up
+// and rising as the fireball strikes, 7 frames on), the step down out of the
+// band (the player stands again by then), the weak scene's turn right.
 constexpr uint64_t kJumpAt = 30, kAwayAt = 57, kTurnAt = 62, kSceneFrames = 100;
 
 enum class scene_kind { ground, air, weak, beaten, beaten_in_the_air };

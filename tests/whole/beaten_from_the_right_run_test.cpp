@@ -1,14 +1,15 @@
 // Stage 1's two first enemies beaten from their right, on the synthetic ROM
 // set in stage 1 area 1: the first character joins, and the player, on the
 // enemy's right and facing left, punches the grey skeleton (the stalker),
-// then the imp (the pacer), one blow beating each. The other runs beat the
-// stalker only from its left, where it stands on the player's right (the
-// play run beats the imp from its right, standing still inside the
-// player's front); here the blow that beats each comes from the enemy's
-// right as it walks up to the player, facing it, and the enemy, knocked
-// flat onto its back with its head away from the player, falls on the far
-// side of it. The figure rules (tests/support/figure_depth.h) read every
-// frame of both beatings.
+// then the imp (the pacer), one blow beating each; two short runs beat the
+// stalker so with a jump kick and with the air special. The other runs
+// beat the stalker only from its left, where it stands on the player's
+// right (the play run beats the imp from its right, standing still inside
+// the player's front); here the blow that beats each comes from the
+// enemy's right as it walks up to the player, facing it, and the enemy,
+// knocked flat onto its back with its head away from the player, falls on
+// the far side of it. The figure rules (tests/support/figure_depth.h) read
+// every frame of every beating.
 //
 // No control script can put an enemy where a blow needs it, press button 2
 // or take an enemy's energy, so the run stands in for them as the sides run
@@ -31,8 +32,9 @@
 // A jump kick that beats the imp is left out: the imp, unlike the stalker,
 // is knocked flat in the blow's own frame, and the kick's spark, where the
 // leg met its upright body, shows 9 pixels above the flat imp (the figure
-// rules' Bursts fail it). No third enemy of the area can be beaten (the
-// skeletons the area sends later are not), so no air special beats one.
+// rules' Bursts fail it). So two short runs beat the stalker from its
+// right in the air instead, one with a jump kick, one with the air special
+// (the jump forced with the player's state byte, as the sides run does).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,27 +64,63 @@ constexpr uint32_t kFlags = kPlayer + ob::flags, kX = kPlayer + ob::world_x, kY 
 // them.
 constexpr uint32_t kStalker = whole_run::kPool128.object(121), kImp = whole_run::kPool128.object(120);
 
-constexpr uint64_t kFrames = 920;
+// The blows that beat: a punch (button 1 in the frame after the placing),
+// a jump kick and the air special (the jump forced in the frame after the
+// placing, button 1 as the jump rises, 5 frames later, or at its top, 17
+// frames later).
+enum class blow { punch, jump_kick, air_special };
 
-// A beating: the enemy, its points, where the player is placed (pixels:
-// across, and down the floor from the playfield camera's top) and how far
-// left of it the enemy stands, and the enemy's state set with its place (0:
-// left as it is). Button 1 punches in the frame after the placing.
+// A beating: the enemy, its points, the blow, where the player is placed
+// (pixels: across, and down the floor from the playfield camera's top) and
+// how far left of it the enemy stands, and the enemy's state set with its
+// place (0: left as it is).
 struct beating {
     const char* name;
     uint32_t enemy;
     uint32_t points;
+    blow by;
     uint64_t frame;
     int x, y, left;
     uint8_t state;
 };
-// The stalker on the start line (150 pixels down), the imp on its line, the
-// floor's top edge (80 pixels down), put to walking right (state 3). Each
-// walks up to the punch, which meets it some 28 pixels ahead.
-constexpr beating kBeatings[] = {
-    {"the stalker, punched", kStalker, 5000, 700, 160, 150, 42, 0},
-    {"the imp, punched", kImp, 300, 800, 200, 80, 42, ai_state::walk_right_start},
+
+// The runs: the punches, held to the checkpoint table, and two short runs
+// in which the stalker is beaten in the air. The stalker stands on the
+// start line (150 pixels down), the imp on its line, the floor's top edge
+// (80 pixels down), put to walking right (state 3). Each walks up to the
+// punch, which meets it some 28 pixels ahead (the imp 35). A jump's drift
+// carries the player left 2 pixels a frame as the stalker walks right as
+// fast: placed 136 pixels off, the stalker meets the kick's leg 36 pixels
+// ahead as the player comes down, and the player lands 30 pixels from it
+// (placed 128 off, kicked 28 ahead, it lies with its feet under the front
+// of the player landing 22 pixels off); placed 132 pixels off, it meets the
+// air special's sweep 36 pixels ahead, and the player lands 30 pixels from
+// it (placed 128 off, swept 32 ahead, its feet lie under the player's front
+// as the player lands 26 pixels off; placed 136 off, swept 40 ahead at the
+// end of the reach, it is not drawn in the blow's frame and the flash shows
+// beside it, over its near edge: the figure rules' Shown fails it).
+struct run {
+    const char* name;
+    std::vector<beating> beatings;
+    uint64_t frames;
+    bool table;
 };
+const run kPunches{
+    "beaten_from_the_right",
+    {{"the stalker, punched", kStalker, 5000, blow::punch, 700, 160, 150, 42, 0},
+     {"the imp, punched", kImp, 300, blow::punch, 800, 200, 80, 42, ai_state::walk_right_start}},
+    920,
+    true};
+const run kKick{"beaten_from_the_right_by_a_kick",
+                {{"the stalker, kicked in a jump", kStalker, 5000, blow::jump_kick, 700, 200, 150, 136, 0}},
+                820,
+                false};
+const run kAirSpecial{
+    "beaten_from_the_right_by_an_air_special",
+    {{"the stalker, swept by the air special", kStalker, 5000, blow::air_special, 700, 200, 150, 132, 0}},
+    820,
+    false};
+const run* const kRuns[] = {&kPunches, &kKick, &kAirSpecial};
 
 std::string poke8(uint64_t frame, uint32_t address, uint8_t value) {
     char line[48];
@@ -96,42 +134,54 @@ std::string poke16(uint64_t frame, uint32_t address, uint16_t value) {
 
 // The join, the first character taken, then the beatings: the player and
 // the enemy placed, the player facing left (its flags' mirror bit clear),
-// the enemy's energy poked to 1, and the punch.
-std::string script() {
+// the enemy's energy poked to 1, and the blow.
+std::string script(const run& r) {
     std::string s = "60 press coin1\n+30 press button1 2\n150 press button1\n";
-    for (const beating& b : kBeatings) {
+    for (const beating& b : r.beatings) {
         const uint64_t f = b.frame;
         s += poke16(f, kX, uint16_t(4 * b.x)) + poke16(f, kY, uint16_t(4 * b.y)) + poke8(f, kFlags, 0x21) +
              poke16(f, b.enemy + ob::world_x, uint16_t(4 * (b.x - b.left))) +
              poke16(f, b.enemy + ob::world_y, uint16_t(4 * b.y)) + poke16(f, b.enemy + ob::energy, 1);
         if (b.state) s += poke8(f, b.enemy + ob::state, b.state);
-        s += std::to_string(f + 1) + " press button1 2\n";
+        if (b.by == blow::punch)
+            s += std::to_string(f + 1) + " press button1 2\n";
+        else
+            s += poke8(f + 1, kPlayer + ob::state, player_state::jump) +
+                 std::to_string(f + (b.by == blow::jump_kick ? 6 : 18)) + " press button1\n";
     }
     return s;
 }
 
 // Every frame pictured from the first placing to the end.
-whole_run::options options_of(int slices) {
-    whole_run::options o = whole_run::table_run_options(script(), kFrames, 300, slices, 240);
+whole_run::options options_of(const run& r, int slices = 1) {
+    whole_run::options o = r.table ? whole_run::table_run_options(script(r), r.frames, 300, slices, 240)
+                                   : whole_run::run_options(script(r), r.frames, 300, slices, 240);
     figure_depth::watch_figures(o);
     o.watch.push_back({kScore, 4});
     o.watch.push_back({var::live_enemy_count, 1});
     if (slices == 1)
-        for (uint64_t f = kBeatings[0].frame; f < kFrames; ++f) o.pictures.push_back(f);
+        for (uint64_t f = r.beatings[0].frame; f < r.frames; ++f) o.pictures.push_back(f);
     return o;
 }
 
-const whole_reach::listed kReach("beaten_from_the_right", [] { return options_of(1); });
+const whole_reach::listed kPunchesReach(kPunches.name, [] { return options_of(kPunches); });
+const whole_reach::listed kKickReach(kKick.name, [] { return options_of(kKick); });
+const whole_reach::listed kAirSpecialReach(kAirSpecial.name, [] { return options_of(kAirSpecial); });
 
-const whole_run::outcome& beaten_run() {
+// The suite's runs, made at once as its first test starts: each run, and
+// the table run's two other slicings.
+const whole_run::outcome& run_of(const run& r) {
     static const bool made = [] {
-        whole_run::make_at_once(IRONBELL_PROBE_EXE, {{"beaten_from_the_right", options_of(1)},
-                                                     {"beaten_from_the_right_7", options_of(7)},
-                                                     {"beaten_from_the_right_1000", options_of(1000)}});
+        std::vector<std::pair<std::string, whole_run::options>> runs;
+        for (const run* each : kRuns) runs.push_back({each->name, options_of(*each)});
+        for (int slices : {7, 1000})
+            runs.push_back(
+                {std::string(kPunches.name) + "_" + std::to_string(slices), options_of(kPunches, slices)});
+        whole_run::make_at_once(IRONBELL_PROBE_EXE, runs);
         return true;
     }();
     (void)made;
-    return whole_run::run_once(IRONBELL_PROBE_EXE, "beaten_from_the_right", options_of(1));
+    return whole_run::run_once(IRONBELL_PROBE_EXE, r.name, options_of(r));
 }
 
 int middle(const whole_run::outcome& out, uint32_t object, uint64_t frame) {
@@ -156,23 +206,25 @@ uint64_t freed_after(const whole_run::outcome& out, const beating& b, uint64_t b
 // of the placing itself and the next three: a figure moved by a poke shows
 // in the next pictures where neither frame's list has it. The run means
 // blows to land and bursts to show.
-figure_depth::figure_rules rules() {
-    figure_depth::figure_rules r;
-    r.judged.clear();
-    for (size_t i = 0; i < std::size(kBeatings); ++i)
-        r.judged.push_back({kBeatings[i].frame + 4,
-                            i + 1 < std::size(kBeatings) ? kBeatings[i + 1].frame - 1 : kFrames - 3});
-    r.must_strike = true;
-    return r;
+figure_depth::figure_rules rules_for(const run& r) {
+    figure_depth::figure_rules rules;
+    rules.judged.clear();
+    const auto& b = r.beatings;
+    for (size_t i = 0; i < b.size(); ++i)
+        rules.judged.push_back({b[i].frame + 4, i + 1 < b.size() ? b[i + 1].frame - 1 : r.frames - 3});
+    rules.must_strike = true;
+    return rules;
 }
 
-TEST(BeatenFromTheRightRun, BothBeatingsHoldTheFigureRules) {
-    const auto& out = beaten_run();
-    ASSERT_EQ(out.status, 0) << out.err;
-    figure_depth::figure_count count;
-    EXPECT_EQ(figure_depth::figures_hold(out, rules(), &count), "");
-    EXPECT_EQ(count.blows, 2) << "the two blows that beat the enemies";
-    EXPECT_EQ(count.blows_burst, 2);
+TEST(BeatenFromTheRightRun, EveryBeatingHoldsTheFigureRules) {
+    for (const run* r : kRuns) {
+        const auto& out = run_of(*r);
+        ASSERT_EQ(out.status, 0) << r->name << ": " << out.err;
+        figure_depth::figure_count count;
+        EXPECT_EQ(figure_depth::figures_hold(out, rules_for(*r), &count), "") << r->name;
+        EXPECT_EQ(count.blows, int(r->beatings.size())) << r->name << ": the blows that beat the enemies";
+        EXPECT_EQ(count.blows_burst, count.blows) << r->name;
+    }
 }
 
 // Each enemy is beaten by one blow from its right: in the frame of the
@@ -183,25 +235,30 @@ TEST(BeatenFromTheRightRun, BothBeatingsHoldTheFigureRules) {
 // framework's defeated state ran), and the player's score rises by the
 // enemy's own points, no more.
 TEST(BeatenFromTheRightRun, OneBlowFromTheRightBeatsEachEnemyAndScoresItsPoints) {
-    const auto& out = beaten_run();
-    for (const beating& b : kBeatings) {
-        SCOPED_TRACE(b.name);
-        const uint64_t blow = blow_of(out, b);
-        ASSERT_GT(blow, b.frame);
-        EXPECT_LT(blow, b.frame + 40);
-        EXPECT_EQ(out.value_at(b.enemy + ob::energy, blow - 1), 1u);
-        EXPECT_EQ((out.value_at(kFlags, blow) >> object_flag::mirror_x) & 1, 0u) << "the player faces left";
-        const int ahead = middle(out, kPlayer, blow) - middle(out, b.enemy, blow);
-        EXPECT_GE(ahead, 12) << "the enemy's middle " << ahead << " px left of the player's";
-        EXPECT_LE(ahead, 44) << "the enemy's middle " << ahead << " px left of the player's";
-        EXPECT_EQ(out.value_at(b.enemy + ob::world_y, blow - 1), out.value_at(kY, blow - 1))
-            << "on the player's line";
-        const uint64_t state = out.value_at(b.enemy + ob::state, blow);
-        EXPECT_TRUE(state == ai_state::defeat || state == ai_state::defeat_rise) << "state " << state;
-        EXPECT_EQ(out.value_at(kScore, blow) - out.value_at(kScore, blow - 1), b.points);
-        EXPECT_EQ(out.changes_in(kScore, b.frame, blow - 1).size(), 0u) << "no other blow scored";
+    for (const run* r : kRuns) {
+        const auto& out = run_of(*r);
+        uint32_t points = 0;
+        for (const beating& b : r->beatings) {
+            SCOPED_TRACE(b.name);
+            points += b.points;
+            const uint64_t blow = blow_of(out, b);
+            ASSERT_GT(blow, b.frame);
+            EXPECT_LT(blow, b.frame + 40);
+            EXPECT_EQ(out.value_at(b.enemy + ob::energy, blow - 1), 1u);
+            EXPECT_EQ((out.value_at(kFlags, blow) >> object_flag::mirror_x) & 1, 0u)
+                << "the player faces left";
+            const int ahead = middle(out, kPlayer, blow) - middle(out, b.enemy, blow);
+            EXPECT_GE(ahead, 12) << "the enemy's middle " << ahead << " px left of the player's";
+            EXPECT_LE(ahead, 44) << "the enemy's middle " << ahead << " px left of the player's";
+            EXPECT_EQ(out.value_at(b.enemy + ob::world_y, blow - 1), out.value_at(kY, blow - 1))
+                << "on the player's line";
+            const uint64_t state = out.value_at(b.enemy + ob::state, blow);
+            EXPECT_TRUE(state == ai_state::defeat || state == ai_state::defeat_rise) << "state " << state;
+            EXPECT_EQ(out.value_at(kScore, blow) - out.value_at(kScore, blow - 1), b.points);
+            EXPECT_EQ(out.changes_in(kScore, b.frame, blow - 1).size(), 0u) << "no other blow scored";
+        }
+        EXPECT_EQ(out.value_at(kScore, r->frames - 1), points) << r->name;
     }
-    EXPECT_EQ(out.value_at(kScore, kFrames - 1), 5300u);
 }
 
 // A beaten enemy falls where it was struck, on its own side: from the blow
@@ -219,45 +276,50 @@ TEST(BeatenFromTheRightRun, OneBlowFromTheRightBeatsEachEnemyAndScoresItsPoints)
 // than the 10 at the end towards the player, where its feet lie.
 constexpr int kLyingHalf = 20;
 TEST(BeatenFromTheRightRun, TheBeatenEnemyFallsAwayOnItsOwnSide) {
-    const auto& out = beaten_run();
-    for (const beating& b : kBeatings) {
-        SCOPED_TRACE(b.name);
-        const uint64_t blow = blow_of(out, b);
-        ASSERT_GT(blow, 0u);
-        const uint64_t freed = freed_after(out, b, blow);
-        ASSERT_GT(freed, blow + 8) << "the fall takes a while";
-        ASSERT_LT(freed, kFrames - 2);
-        const int struck = middle(out, b.enemy, blow);
-        for (uint64_t f = blow; f < freed; ++f) {
-            EXPECT_EQ(middle(out, b.enemy, f), struck) << "frame " << f;
-            EXPECT_GE(middle(out, kPlayer, f) - struck, kLyingHalf)
-                << "frame " << f << ": the player stays right of it";
+    for (const run* r : kRuns) {
+        const auto& out = run_of(*r);
+        for (const beating& b : r->beatings) {
+            SCOPED_TRACE(b.name);
+            const uint64_t blow = blow_of(out, b);
+            ASSERT_GT(blow, 0u);
+            const uint64_t freed = freed_after(out, b, blow);
+            ASSERT_GT(freed, blow + 8) << "the fall takes a while";
+            ASSERT_LT(freed, r->frames - 2);
+            const int struck = middle(out, b.enemy, blow);
+            for (uint64_t f = blow; f < freed; ++f) {
+                EXPECT_EQ(middle(out, b.enemy, f), struck) << "frame " << f;
+                EXPECT_GE(middle(out, kPlayer, f) - struck, kLyingHalf)
+                    << "frame " << f << ": the player stays right of it";
+            }
+            EXPECT_GT(int16_t(out.value_at(b.enemy + ob::screen_y, freed - 1)), 224)
+                << "off the screen's bottom";
+            EXPECT_EQ(out.value_at(var::live_enemy_count, freed),
+                      out.value_at(var::live_enemy_count, freed - 1) - 1);
+            if (b.enemy != kStalker) continue;
+            int shown = 0, flat = 0;
+            for (uint64_t f = blow + 2; f <= freed + 1; ++f) {
+                ASSERT_EQ(out.pictures.count(f), 1u) << "frame " << f;
+                const auto& p = out.pictures.at(f);
+                const int front = int16_t(out.value_at(kScreenX, f - 2)) - 8;
+                shown += picture_text::grey_pixels(p, 0, figure_depth::kFloorTop, front, p.height) > 0;
+                EXPECT_EQ(picture_text::grey_pixels(p, front, figure_depth::kFloorTop, p.width, p.height), 0)
+                    << "picture " << f << ": the beaten skeleton shows right of x " << front;
+                const int x = int16_t(out.value_at(b.enemy + ob::screen_x, f - 2)),
+                          y = int16_t(out.value_at(b.enemy + ob::screen_y, f - 2));
+                int columns = 0;
+                for (int c = x - kLyingHalf; c < x + kLyingHalf; ++c)
+                    columns += picture_text::grey_pixels(p, c, y - 16, c + 1, y + 1) > 0;
+                if (columns < 32) continue;
+                ++flat;
+                const int far = picture_text::grey_pixels(p, x - kLyingHalf, y - 16, x - kLyingHalf + 10,
+                                                          y + 1),
+                          near = picture_text::grey_pixels(p, x + kLyingHalf - 10, y - 16, x + kLyingHalf,
+                                                           y + 1);
+                EXPECT_GT(far, near) << "picture " << f << ": the skull lies towards the player";
+            }
+            EXPECT_GE(shown, 20) << "the beaten skeleton shows on the player's left as it falls";
+            EXPECT_GE(flat, 4) << "pictures of the skeleton knocked flat";
         }
-        EXPECT_GT(int16_t(out.value_at(b.enemy + ob::screen_y, freed - 1)), 224) << "off the screen's bottom";
-        EXPECT_EQ(out.value_at(var::live_enemy_count, freed),
-                  out.value_at(var::live_enemy_count, freed - 1) - 1);
-        if (b.enemy != kStalker) continue;
-        int shown = 0, flat = 0;
-        for (uint64_t f = blow + 2; f <= freed + 1; ++f) {
-            ASSERT_EQ(out.pictures.count(f), 1u) << "frame " << f;
-            const auto& p = out.pictures.at(f);
-            const int front = int16_t(out.value_at(kScreenX, f - 2)) - 8;
-            shown += picture_text::grey_pixels(p, 0, figure_depth::kFloorTop, front, p.height) > 0;
-            EXPECT_EQ(picture_text::grey_pixels(p, front, figure_depth::kFloorTop, p.width, p.height), 0)
-                << "picture " << f << ": the beaten skeleton shows right of x " << front;
-            const int x = int16_t(out.value_at(b.enemy + ob::screen_x, f - 2)),
-                      y = int16_t(out.value_at(b.enemy + ob::screen_y, f - 2));
-            int columns = 0;
-            for (int c = x - kLyingHalf; c < x + kLyingHalf; ++c)
-                columns += picture_text::grey_pixels(p, c, y - 16, c + 1, y + 1) > 0;
-            if (columns < 32) continue;
-            ++flat;
-            const int far = picture_text::grey_pixels(p, x - kLyingHalf, y - 16, x - kLyingHalf + 10, y + 1),
-                      near = picture_text::grey_pixels(p, x + kLyingHalf - 10, y - 16, x + kLyingHalf, y + 1);
-            EXPECT_GT(far, near) << "picture " << f << ": the skull lies towards the player";
-        }
-        EXPECT_GE(shown, 20) << "the beaten skeleton shows on the player's left as it falls";
-        EXPECT_GE(flat, 4) << "pictures of the skeleton knocked flat";
     }
 }
 
@@ -274,12 +336,12 @@ constexpr const char* kExpected = R"(
 constexpr whole_run::scenery kScenery{.cuts = 1, .layers = whole_run::kNbg0};
 
 TEST(BeatenFromTheRightRun, CheckpointsMatchTheirTableWithAnyTimeSlicing) {
-    EXPECT_EQ(whole_run::slicing_mismatches(kExpected, kScenery, beaten_run(),
+    EXPECT_EQ(whole_run::slicing_mismatches(kExpected, kScenery, run_of(kPunches),
                                             [](int slices) {
                                                 return whole_run::run_once(
                                                     IRONBELL_PROBE_EXE,
                                                     "beaten_from_the_right_" + std::to_string(slices),
-                                                    options_of(slices));
+                                                    options_of(kPunches, slices));
                                             }),
               "");
 }

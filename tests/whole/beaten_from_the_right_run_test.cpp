@@ -231,9 +231,11 @@ TEST(BeatenFromTheRightRun, EveryBeatingHoldsTheFigureRules) {
 // blow the player faces left and the enemy's middle stands 12 to 44 pixels
 // ahead of it, on the player's left, on its line (never behind the
 // striker); the enemy's energy falls from 1 to 0, it turns to its defeat
-// (state 23, which only the hit reaction of a defeating blow sets: the
-// framework's defeated state ran), and the player's score rises by the
-// enemy's own points, no more.
+// (state 23, which only the hit reaction of a defeating blow sets: for
+// the stalker, the routine of the enemy framework's defeated state, 7,
+// forced by the blow's defeated flag; the imp, a platform enemy outside the
+// framework, reacts in its own routine and rises at once, state 24), and
+// the player's score rises by the enemy's own points, no more.
 TEST(BeatenFromTheRightRun, OneBlowFromTheRightBeatsEachEnemyAndScoresItsPoints) {
     for (const run* r : kRuns) {
         const auto& out = run_of(*r);

@@ -282,14 +282,6 @@ canvas skeleton_lunge(bool thrust) {
     return k;
 }
 
-// A picture turned about its upright middle: what faced left faces right.
-canvas mirrored(const canvas& k) {
-    canvas m(k.w, k.h);
-    for (int y = 0; y < k.h; ++y)
-        for (int x = 0; x < k.w; ++x) m.fill(x, y, x, y, k.at(k.w - 1 - x, y));
-    return m;
-}
-
 // Beaten and knocked flat: the bones lying along the ground (the lowest on
 // the bottom row), 40 x 16, knocked back onto its back: the skull behind,
 // away from the blow of a player it faced, the feet ahead (drawn with the
@@ -305,7 +297,7 @@ canvas skeleton_lying() {
     k.fill(22, 7, 24, 13, kBone), k.fill(23, 6, 23, 14, kBoneShade);
     k.fill(25, 8, 36, 9, kBone), k.fill(25, 12, 36, 13, kBone);
     k.fill(37, 6, 38, 9, kBoneShade), k.fill(37, 12, 38, 15, kBoneShade);
-    return mirrored(k);
+    return k.mirrored();
 }
 
 // The pacer: a horned violet imp, 32 x 32, hunched on short bowed legs with
@@ -365,7 +357,7 @@ canvas imp_lying() {
     k.fill(35, 3, 37, 8, kImpShade), k.fill(35, 10, 37, 15, kImpShade);
     k.fill(12, 1, 20, 3, kImpBody), k.fill(21, 0, 23, 3, kImpShade);
     k.outline();
-    return mirrored(k);
+    return k.mirrored();
 }
 
 // What the pacer throws: a fireball, 16 x 12, in a group of its own (0x1B0,

@@ -185,7 +185,9 @@ canvas airborne(air_pose p, uint32_t c) {
     return k;
 }
 
-// Defeated: lying on the ground, the head ahead.
+// Defeated: knocked back onto its back, lying on the ground, 40 x 16, the
+// head behind, away from the blow of an enemy it faced, the feet ahead
+// (drawn with the head on the left, then turned), as the enemies lie.
 canvas lying(uint32_t c) {
     canvas k(40, 16);
     k.fill(1, 6, 8, 14, kSkin);
@@ -194,7 +196,7 @@ canvas lying(uint32_t c) {
     k.fill(23, 8, 35, 13, dark_pen(c));
     k.fill(36, 7, 38, 14, kOutline);
     k.outline();
-    return k;
+    return k.mirrored();
 }
 
 // The character-select portrait: the standing figure in a frame of the

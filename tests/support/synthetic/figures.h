@@ -55,6 +55,14 @@ struct canvas {
                 if (x >= 0 && y >= 0 && x < w && y < h) px[size_t(y * w + x)] = pen;
     }
     uint8_t at(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h ? px[size_t(y * w + x)] : 0; }
+    // The picture turned about its upright middle: what faced left faces
+    // right.
+    canvas mirrored() const {
+        canvas m(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) m.px[size_t(y * w + x)] = at(w - 1 - x, y);
+        return m;
+    }
     // An edge in pen `edge` around every shape drawn in a higher pen, so
     // that a figure stands out from the floor.
     void outline(uint8_t edge = kOutline) {

@@ -23,8 +23,8 @@
 // depth, not in height): it strikes a jumping player however high above it
 // the player is. Met at the top of a jump, the fireball passes 35 pixels
 // under the player's feet as the player reels (the figure rules' blows from
-// afar), so the run jumps as the fireball comes: it meets the rising
-// player's legs.
+// afar), so the run jumps as the fireball comes: it strikes the rising
+// player a few pixels under its feet.
 //
 // Every hit of the set turns the player to face left, wherever the blow
 // comes from: a hurt player takes the facing of its reaction code, and the

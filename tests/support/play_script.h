@@ -38,6 +38,10 @@ inline std::string poke(uint64_t frame, uint32_t address, uint8_t value) {
                   value);
     return line;
 }
+// A 16-bit word, low byte first, as the guest keeps it.
+inline std::string poke16(uint64_t frame, uint32_t address, uint16_t value) {
+    return poke(frame, address, uint8_t(value)) + poke(frame, address + 1, uint8_t(value >> 8));
+}
 inline std::string at(uint64_t frame, const std::string& action) {
     return std::to_string(frame) + " " + action + "\n";
 }

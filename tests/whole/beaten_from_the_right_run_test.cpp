@@ -50,6 +50,7 @@
 #include "game/flow/vars.h"
 #include "tests/support/figure_depth.h"
 #include "tests/support/picture_text.h"
+#include "tests/support/play_script.h"
 #include "tests/support/whole_run.h"
 #include "tests/whole/reach_runs.h"
 
@@ -122,14 +123,9 @@ const run kAirSpecial{
     false};
 const run* const kRuns[] = {&kPunches, &kKick, &kAirSpecial};
 
+using play_script::poke16;
 std::string poke8(uint64_t frame, uint32_t address, uint8_t value) {
-    char line[48];
-    std::snprintf(line, sizeof line, "%llu poke %06X %02X\n", static_cast<unsigned long long>(frame), address,
-                  value);
-    return line;
-}
-std::string poke16(uint64_t frame, uint32_t address, uint16_t value) {
-    return poke8(frame, address, uint8_t(value)) + poke8(frame, address + 1, uint8_t(value >> 8));
+    return play_script::poke(frame, address, value);
 }
 
 // The join, the first character taken, then the beatings: the player and

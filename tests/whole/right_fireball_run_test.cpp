@@ -99,11 +99,9 @@ bool jumps(const scene& s) { return s.kind == scene_kind::air || s.kind == scene
 // continue's countdown shows.
 constexpr uint64_t kFrames = kFirstScene + 4 * kSceneFrames + 10;
 
+using play_script::poke16;
 std::string poke8(uint64_t frame, uint32_t address, uint8_t value) {
     return play_script::poke(frame, address, value);
-}
-std::string poke16(uint64_t frame, uint32_t address, uint16_t value) {
-    return poke8(frame, address, uint8_t(value)) + poke8(frame, address + 1, uint8_t(value >> 8));
 }
 
 std::string script_of(const std::vector<scene>& scenes) {

@@ -160,6 +160,7 @@ const whole_run::outcome& run_of(bool air_defeat) {
 // it to the next scene; the last scene to the run's last pictured frame.
 figure_depth::figure_rules rules_for(const std::vector<scene>& scenes) {
     figure_depth::figure_rules rules;
+    rules.judged.clear();  // the default: every frame
     for (size_t i = 0; i < scenes.size(); ++i) {
         const uint64_t f = scenes[i].frame;
         if (last_scene(scenes[i])) {
@@ -169,7 +170,6 @@ figure_depth::figure_rules rules_for(const std::vector<scene>& scenes) {
             rules.judged.push_back({f + kAwayAt + 4, scenes[i + 1].frame - 1});
         }
     }
-    rules.judged.erase(rules.judged.begin());  // the default: every frame
     // The fireball's blows show no burst (the test below counts them).
     return rules;
 }
